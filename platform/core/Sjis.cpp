@@ -1,0 +1,187 @@
+#include "platform/core/Sjis.h"
+
+#include <algorithm>
+#include <bit>
+#include <cerrno>
+#include <cstring>
+#include <iconv.h>
+
+namespace platform {
+namespace {
+
+constexpr const char* kUtf32 = std::endian::native == std::endian::little ? "UTF-32LE" : "UTF-32BE";
+const iconv_t kNoDescriptor = reinterpret_cast<iconv_t>(-1);
+
+// The second byte of a two-byte CP932 character.
+bool IsSjisTrailByte(unsigned char b) {
+    return b >= 0x40 && b <= 0xFC && b != 0x7F;
+}
+
+// Bytes to drop where iconv refused CP932 input: a whole two-byte code if it is well formed
+// (it is merely unassigned), else the one byte, so that what follows is read afresh.
+std::size_t RefusedSjisLength(const unsigned char* p, std::size_t n) {
+    return n >= 2 && IsDBCSLeadByte(p[0]) && IsSjisTrailByte(p[1]) ? 2 : 1;
+}
+
+// Length of the well-formed UTF-8 sequence at p (Unicode table 3-7), or 0 if there is none.
+std::size_t WellFormedUtf8Length(const unsigned char* p, std::size_t n) {
+    const unsigned char b = p[0];
+    std::size_t length = 0;
+    unsigned char low = 0x80, high = 0xBF; // allowed range of the second byte
+    if (b < 0x80) return 1;
+    if (b >= 0xC2 && b <= 0xDF) {
+        length = 2;
+    } else if (b >= 0xE0 && b <= 0xEF) {
+        length = 3;
+        if (b == 0xE0) low = 0xA0;
+        if (b == 0xED) high = 0x9F; // no surrogates
+    } else if (b >= 0xF0 && b <= 0xF4) {
+        length = 4;
+        if (b == 0xF0) low = 0x90;
+        if (b == 0xF4) high = 0x8F; // nothing above U+10FFFF
+    } else {
+        return 0;
+    }
+    if (n < length || p[1] < low || p[1] > high) return 0;
+    for (std::size_t i = 2; i < length; ++i) {
+        if (p[i] < 0x80 || p[i] > 0xBF) return 0;
+    }
+    return length;
+}
+
+// Bytes to drop where iconv refused UTF-8 input: a whole character that has no CP932 form,
+// or a single byte that is not part of a well-formed character.
+std::size_t RefusedUtf8Length(const unsigned char* p, std::size_t n) {
+    return std::max<std::size_t>(WellFormedUtf8Length(p, n), 1);
+}
+
+std::size_t RefusedUtf32Length(const unsigned char*, std::size_t) {
+    return 4;
+}
+
+// One direction of conversion, with what to do at input iconv refuses.
+struct Route {
+    const char* from;
+    const char* to;
+    std::size_t inUnit;  // bytes of one input code unit
+    std::size_t outUnit; // bytes of one output code unit
+    std::string_view replacement;
+    std::size_t (*refusedLength)(const unsigned char*, std::size_t);
+};
+
+constexpr char32_t kReplacementChar = U'\uFFFD';
+const std::string_view kUtf32Replacement(reinterpret_cast<const char*>(&kReplacementChar), 4);
+
+enum RouteId { kSjisToUtf8, kUtf8ToSjis, kSjisToUtf32, kUtf32ToSjis, kRouteCount };
+
+const Route kRoutes[kRouteCount] = {
+    {"CP932", "UTF-8", 1, 1, "\xEF\xBF\xBD", RefusedSjisLength},
+    {"UTF-8", "CP932", 1, 1, "?", RefusedUtf8Length},
+    {"CP932", kUtf32, 1, 4, kUtf32Replacement, RefusedSjisLength},
+    {kUtf32, "CP932", 4, 1, "?", RefusedUtf32Length},
+};
+
+// Opening a descriptor loads a converter module, so each thread keeps its own open ones.
+class Descriptors {
+public:
+    Descriptors() { std::fill(std::begin(m_cd), std::end(m_cd), kNoDescriptor); }
+    ~Descriptors() {
+        for (iconv_t cd : m_cd) {
+            if (cd != kNoDescriptor) iconv_close(cd);
+        }
+    }
+    Descriptors(const Descriptors&) = delete;
+    Descriptors& operator=(const Descriptors&) = delete;
+
+    // The descriptor for a route, reset to its initial state; kNoDescriptor if iconv lacks it.
+    iconv_t Get(RouteId id) {
+        iconv_t& cd = m_cd[id];
+        if (cd == kNoDescriptor) cd = iconv_open(kRoutes[id].to, kRoutes[id].from);
+        if (cd != kNoDescriptor) iconv(cd, nullptr, nullptr, nullptr, nullptr);
+        return cd;
+    }
+
+private:
+    iconv_t m_cd[kRouteCount];
+};
+
+thread_local Descriptors t_descriptors;
+
+// Without a converter only ASCII can be carried over; everything else is replaced.
+std::string ConvertAsciiOnly(const Route& route, std::string_view in) {
+    std::string out;
+    for (std::size_t i = 0; i + route.inUnit <= in.size(); i += route.inUnit) {
+        char32_t unit = static_cast<unsigned char>(in[i]);
+        if (route.inUnit == 4) std::memcpy(&unit, in.data() + i, 4);
+        if (unit >= 0x80) {
+            out += route.replacement;
+        } else if (route.outUnit == 4) {
+            out.append(reinterpret_cast<const char*>(&unit), 4);
+        } else {
+            out += static_cast<char>(unit);
+        }
+    }
+    return out;
+}
+
+// Converts all of in; every refused piece of input is replaced and skipped, and each step
+// consumes input, so this always ends.
+std::string Convert(RouteId id, std::string_view in) {
+    const Route& route = kRoutes[id];
+    iconv_t cd = t_descriptors.Get(id);
+    if (cd == kNoDescriptor) return ConvertAsciiOnly(route, in);
+
+    std::string out;
+    char* inPtr = const_cast<char*>(in.data()); // iconv does not write through it
+    std::size_t inLeft = in.size();
+    char chunk[1024];
+    while (inLeft > 0) {
+        char* outPtr = chunk;
+        std::size_t outLeft = sizeof chunk;
+        const std::size_t result = iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft);
+        const int error = errno;
+        out.append(chunk, static_cast<std::size_t>(outPtr - chunk));
+        if (result != static_cast<std::size_t>(-1)) break;
+        if (error == E2BIG && outPtr != chunk) continue;
+        // EILSEQ (invalid or unmappable) or EINVAL (cut off at the end).
+        const std::size_t skip =
+            std::min(route.refusedLength(reinterpret_cast<unsigned char*>(inPtr), inLeft), inLeft);
+        out += route.replacement;
+        inPtr += skip;
+        inLeft -= skip;
+        iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    }
+    return out;
+}
+
+bool IsAscii(std::string_view text) {
+    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+std::u32string ToU32(const std::string& bytes) {
+    std::u32string out(bytes.size() / 4, U'\0');
+    std::memcpy(out.data(), bytes.data(), out.size() * 4);
+    return out;
+}
+
+} // namespace
+
+// CP932 and UTF-8 share the ASCII range byte for byte, and most texts are ASCII.
+std::string SjisToUtf8(std::string_view sjis) {
+    return IsAscii(sjis) ? std::string(sjis) : Convert(kSjisToUtf8, sjis);
+}
+
+std::string Utf8ToSjis(std::string_view utf8) {
+    return IsAscii(utf8) ? std::string(utf8) : Convert(kUtf8ToSjis, utf8);
+}
+
+std::u32string SjisToUtf32(std::string_view sjis) {
+    return ToU32(Convert(kSjisToUtf32, sjis));
+}
+
+std::string Utf32ToSjis(std::u32string_view utf32) {
+    return Convert(kUtf32ToSjis,
+                   std::string_view(reinterpret_cast<const char*>(utf32.data()), utf32.size() * 4));
+}
+
+} // namespace platform

@@ -1,0 +1,29 @@
+// Shift-JIS (code page 932) helpers. Texts cross the platform as zero-terminated CP932
+// byte strings; these conversions are for the edges that speak Unicode (glyph lookup,
+// text input, the clipboard, the terminal, the settings file).
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/core/WinTypes.h"
+
+// True for the bytes that begin a two-byte CP932 character: 0x81-0x9F and 0xE0-0xFC.
+constexpr BOOL IsDBCSLeadByte(BYTE b) {
+    return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+}
+
+namespace platform {
+
+// The conversions never fail. A CP932 byte that is not a character (0x80, 0xA0, 0xFD-0xFF,
+// a lead byte without a valid second byte, a lead byte at the end) becomes U+FFFD and the
+// next byte is read on its own; a well-formed but unassigned two-byte code becomes one
+// U+FFFD for both bytes, so its second byte never turns into a stray ASCII character.
+// Towards CP932, an unmappable or invalid code point becomes '?', and so does each byte
+// of input that is not well-formed UTF-8.
+std::string SjisToUtf8(std::string_view sjis);
+std::string Utf8ToSjis(std::string_view utf8);
+std::u32string SjisToUtf32(std::string_view sjis);
+std::string Utf32ToSjis(std::u32string_view utf32);
+
+} // namespace platform

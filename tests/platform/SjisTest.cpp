@@ -1,0 +1,138 @@
+#include "platform/core/Sjis.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using platform::SjisToUtf32;
+using platform::SjisToUtf8;
+using platform::Utf32ToSjis;
+using platform::Utf8ToSjis;
+
+TEST(Sjis, NarrowLiteralsAreCompiledToCp932) {
+    EXPECT_EQ(std::string("ソ表"), "\x83\x5C\x95\x5C");
+}
+
+TEST(Sjis, LeadBytesAreTheCp932Ranges) {
+    for (int b = 0; b < 256; ++b) {
+        const bool lead = (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+        EXPECT_EQ(IsDBCSLeadByte(static_cast<BYTE>(b)), lead ? TRUE : FALSE) << "byte " << b;
+    }
+}
+
+// The same text in all three encodings.
+struct Spelling {
+    const char* name;
+    std::string sjis;
+    std::string utf8;
+    std::u32string utf32;
+};
+
+const Spelling kSpellings[] = {
+    {"katakana so", "\x83\x5C", "\xE3\x82\xBD", U"ソ"},
+    {"kanji hyou", "\x95\x5C", "\xE8\xA1\xA8", U"表"},
+    {"circled one", "\x87\x40", "\xE2\x91\xA0", U"①"},
+    {"fullwidth tilde", "\x81\x60", "\xEF\xBD\x9E", U"～"},
+    {"halfwidth a", "\xB1", "\xEF\xBD\xB1", U"ｱ"},
+    {"ascii", "a\\~ 1", "a\\~ 1", U"a\\~ 1"},
+    // ASCII next to a two-byte character goes through iconv, which must keep 0x5C and 0x7E.
+    {"mixed", "\\~\x83\x5C", "\\~\xE3\x82\xBD", U"\\~ソ"},
+    {"empty", "", "", U""},
+};
+
+TEST(Sjis, ConvertsBothWaysThroughUtf8AndUtf32) {
+    for (const Spelling& s : kSpellings) {
+        SCOPED_TRACE(s.name);
+        EXPECT_EQ(SjisToUtf8(s.sjis), s.utf8);
+        EXPECT_EQ(Utf8ToSjis(s.utf8), s.sjis);
+        EXPECT_EQ(SjisToUtf32(s.sjis), s.utf32);
+        EXPECT_EQ(Utf32ToSjis(s.utf32), s.sjis);
+    }
+}
+
+TEST(Sjis, InvalidSjisBecomesReplacementCharacterAndConversionGoesOn) {
+    const std::string fffd = "\xEF\xBF\xBD";
+    const struct {
+        const char* name;
+        std::string sjis;
+        std::string utf8;
+    } cases[] = {
+        {"lone lead byte at the end", "a\x83", "a" + fffd},
+        {"0x80", "\x80", fffd},
+        {"0xA0", "\xA0", fffd},
+        {"0xFD", "\xFD", fffd},
+        {"run of invalid bytes", "\x80\xA0\xFF", fffd + fffd + fffd},
+        {"lead byte before a line feed keeps the line feed", "\x81\n", fffd + "\n"},
+        {"unassigned code keeps no stray backslash",
+         "\x85\x5C"
+         "b",
+         fffd + "b"},
+        {"character after an invalid byte", "\x80\x83\x5C", fffd + "\xE3\x82\xBD"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(SjisToUtf8(c.sjis), c.utf8);
+    }
+    EXPECT_EQ(SjisToUtf32("\x80"
+                          "a\x85\x40"
+                          "b\x83"),
+              U"\uFFFDa\uFFFDb\uFFFD");
+}
+
+TEST(Sjis, InvalidOrUnmappableUnicodeBecomesQuestionMark) {
+    const struct {
+        const char* name;
+        std::string utf8;
+        std::string sjis;
+    } cases[] = {
+        {"lead byte before a non-continuation byte", "\xC3\x28", "?("},
+        {"lone continuation byte", "\x80", "?"},
+        {"cut-off sequence at the end", "a\xE3\x82", "a??"},
+        {"overlong encoding", "\xC0\xAF", "??"},
+        {"encoded surrogate", "\xED\xA0\x80", "???"},
+        {"emoji has no CP932 form",
+         "a\xF0\x9F\x98\x80"
+         "b",
+         "a?b"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Utf8ToSjis(c.utf8), c.sjis);
+    }
+    const std::u32string utf32 = {U'a', 0x1F600, 0x110000, 0xD800, U'ソ'};
+    EXPECT_EQ(Utf32ToSjis(utf32), "a???\x83\x5C");
+}
+
+TEST(Sjis, LongTextsConvertWhole) {
+    std::string sjis, invalid(5000, '\x80');
+    for (int i = 0; i < 3000; ++i)
+        sjis += "\x83\x5C"
+                "a";
+    const std::string utf8 = SjisToUtf8(sjis);
+    EXPECT_EQ(utf8.size(), 3000u * 4);
+    EXPECT_EQ(Utf8ToSjis(utf8), sjis);
+    EXPECT_EQ(Utf32ToSjis(SjisToUtf32(sjis)), sjis);
+    EXPECT_EQ(SjisToUtf32(invalid), std::u32string(5000, U'\uFFFD'));
+}
+
+// Each thread keeps its own converters, so threads may convert at the same time.
+TEST(Sjis, ThreadsConvertAtTheSameTime) {
+    std::vector<std::thread> threads;
+    std::vector<int> failures(4, 0);
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([&failures, t] {
+            for (int i = 0; i < 2000; ++i) {
+                const std::string sjis = "\x95\x5C\x80" + std::to_string(i);
+                if (Utf8ToSjis(SjisToUtf8(sjis)) != "\x95\x5C?" + std::to_string(i)) ++failures[t];
+            }
+        });
+    }
+    for (std::thread& thread : threads) thread.join();
+    EXPECT_EQ(failures, std::vector<int>(4, 0));
+}
+
+} // namespace
