@@ -1,0 +1,50 @@
+// Files the Windows way: paths written with backslashes, opens that honour share
+// modes between the opens of this process, and the run-time's directory and
+// existence calls. Every call here turns '\' into '/' before the path reaches the
+// kernel, so "%s\\%s\\money%d_%02d.dat" works as it stands.
+#pragma once
+
+#include "platform/core/WinTypes.h"
+
+#include <cstddef>
+#include <cstdio>
+#include <string>
+
+// Share flags of _fsopen: what the open lets other opens do meanwhile.
+#define _SH_DENYRW 0x10 // nobody else may read or write
+#define _SH_DENYWR 0x20 // others may read
+#define _SH_DENYRD 0x30 // others may write
+#define _SH_DENYNO 0x40 // others may read and write (what fopen does)
+
+// Opens a stream as the run-time's fopen does ("r", "w", "a", with "+", "b" and
+// "t"), under the given share flag. Text mode (the default) reads a CR LF pair as
+// one line feed and stops at Ctrl+Z, as files made on Windows expect; it writes
+// bytes unchanged. Returns null with errno set when the file cannot be opened;
+// EACCES also when another open's share terms forbid this one, in which case a
+// "w" open has not truncated anything. fclose() releases the share terms.
+FILE* _fsopen(const char* path, const char* mode, int shflag);
+
+// 0 when the path exists (mode 0) or grants the access asked (2 write, 4 read,
+// 6 both); -1 otherwise.
+int _access(const char* path, int mode);
+
+// Creates one directory level, private to the user (these are money records).
+// FALSE when it cannot be created, also when it exists already.
+BOOL CreateDirectory(LPCSTR path, void* securityAttributes);
+BOOL DeleteFile(LPCSTR path);
+
+namespace platform {
+
+// The path as the kernel wants it: every backslash turned into '/'.
+std::string NativePath(const char* windowsPath);
+
+// Replaces the file at path with the given bytes without ever leaving a partial
+// file behind: the bytes go to a new temporary file in the same folder (never
+// named like the files it replaces), are flushed to disk, and the temporary file
+// is renamed over path in one step. Returns false, leaving path exactly as it
+// was, when any step fails, when path is read-only, or while another open holds
+// path without sharing write access (as an exclusive reader does). An existing
+// file's permissions are kept.
+bool ReplaceFileContents(const char* path, const void* data, std::size_t size);
+
+} // namespace platform

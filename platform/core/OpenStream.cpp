@@ -1,0 +1,170 @@
+#include "platform/core/OpenStream.h"
+
+#include "platform/core/Files.h"
+#include "platform/core/FileShare.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace platform::detail {
+
+namespace {
+
+// The state behind one stream: the descriptor, its share terms and, in text
+// mode, the read-ahead that turns CR LF into LF.
+struct Cookie {
+    int fd = -1;
+    std::unique_ptr<ShareLock> share;
+    bool text = false;
+    bool crPending = false; // a CR whose next byte has not been seen yet
+    bool atEnd = false;     // end of file or Ctrl+Z reached
+    size_t rawPos = 0;
+    size_t rawLen = 0;
+    char raw[8192];
+};
+
+ssize_t ReadRaw(int fd, char* buffer, size_t size) {
+    for (;;) {
+        ssize_t n = ::read(fd, buffer, size);
+        if (n >= 0 || errno != EINTR) return n;
+    }
+}
+
+ssize_t ReadText(Cookie& ck, char* buf, size_t size) {
+    size_t out = 0;
+    while (out < size && !ck.atEnd) {
+        if (ck.rawPos == ck.rawLen) {
+            if (out > 0) break; // hand out what is ready before reading on
+            ssize_t n = ReadRaw(ck.fd, ck.raw, sizeof ck.raw);
+            if (n < 0) return -1;
+            if (n == 0) {
+                ck.atEnd = true;
+                if (ck.crPending) {
+                    ck.crPending = false;
+                    buf[out++] = '\r';
+                }
+                break;
+            }
+            ck.rawPos = 0;
+            ck.rawLen = static_cast<size_t>(n);
+        }
+        const char c = ck.raw[ck.rawPos++];
+        if (ck.crPending) {
+            ck.crPending = false;
+            if (c == '\n') {
+                buf[out++] = '\n';
+                continue;
+            }
+            buf[out++] = '\r';
+            if (out == size) {
+                --ck.rawPos; // look at c again on the next call
+                break;
+            }
+        }
+        if (c == '\r') {
+            ck.crPending = true;
+        } else if (c == 0x1A) {
+            ck.atEnd = true;
+        } else {
+            buf[out++] = c;
+        }
+    }
+    return static_cast<ssize_t>(out);
+}
+
+ssize_t CookieRead(void* cookie, char* buf, size_t size) {
+    Cookie& ck = *static_cast<Cookie*>(cookie);
+    if (ck.text) return ReadText(ck, buf, size);
+    return ReadRaw(ck.fd, buf, size);
+}
+
+// stdio wants the number of bytes taken, and 0 for an error.
+ssize_t CookieWrite(void* cookie, const char* buf, size_t size) {
+    Cookie& ck = *static_cast<Cookie*>(cookie);
+    size_t done = 0;
+    while (done < size) {
+        ssize_t n = ::write(ck.fd, buf + done, size - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return 0;
+        }
+        done += static_cast<size_t>(n);
+    }
+    return static_cast<ssize_t>(done);
+}
+
+int CookieSeek(void* cookie, off64_t* offset, int whence) {
+    Cookie& ck = *static_cast<Cookie*>(cookie);
+    off64_t target = *offset;
+    if (ck.text && whence == SEEK_CUR) {
+        // Bytes read ahead are not yet the caller's.
+        target -= static_cast<off64_t>(ck.rawLen - ck.rawPos) + (ck.crPending ? 1 : 0);
+    }
+    off64_t result = ::lseek64(ck.fd, target, whence);
+    if (result < 0) return -1;
+    ck.rawPos = ck.rawLen = 0;
+    ck.crPending = false;
+    ck.atEnd = false;
+    *offset = result;
+    return 0;
+}
+
+int CookieClose(void* cookie) {
+    std::unique_ptr<Cookie> ck(static_cast<Cookie*>(cookie));
+    ck->share.reset();
+    return ::close(ck->fd) == 0 ? 0 : EOF;
+}
+
+const char* StdioMode(const StreamRequest& request) {
+    const int mode = request.openFlags & O_ACCMODE;
+    const bool append = (request.openFlags & O_APPEND) != 0;
+    if (mode == O_RDONLY) return "r";
+    if (mode == O_WRONLY) return append ? "a" : "w";
+    return append ? "a+" : "r+";
+}
+
+} // namespace
+
+FILE* OpenStream(const StreamRequest& request) {
+    const std::string path = NativePath(request.path);
+    int fd;
+    do {
+        fd = ::open(path.c_str(), request.openFlags | O_CLOEXEC, 0666);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) return nullptr;
+
+    auto fail = [fd](int error) -> FILE* {
+        ::close(fd);
+        errno = error;
+        return nullptr;
+    };
+    struct stat st {};
+    if (fstat(fd, &st) != 0) return fail(errno);
+    if (S_ISDIR(st.st_mode)) return fail(EISDIR);
+
+    auto cookie = std::make_unique<Cookie>();
+    cookie->fd = fd;
+    cookie->text = request.text;
+    cookie->share = ShareLock::Acquire(fd, request.access, request.share);
+    if (!cookie->share) return fail(EACCES);
+    if (request.truncate && ftruncate(fd, 0) != 0) {
+        const int error = errno;
+        cookie->share.reset();
+        return fail(error);
+    }
+
+    const cookie_io_functions_t functions{CookieRead, CookieWrite, CookieSeek, CookieClose};
+    FILE* stream = fopencookie(cookie.get(), StdioMode(request), functions);
+    if (!stream) {
+        const int error = errno;
+        cookie->share.reset();
+        return fail(error);
+    }
+    cookie.release(); // owned by the stream now; CookieClose frees it
+    return stream;
+}
+
+} // namespace platform::detail
