@@ -1,0 +1,59 @@
+// The contract between Quillion and its tools: the host's service object that a
+// tool calls, and the window messages the two exchange. The host implements
+// CToolHost; the tool only calls it. All texts are Shift-JIS.
+#pragma once
+
+#include "platform/core/WinTypes.h"
+
+// Sizes the tool relies on.
+constexpr int TOOL_SETTING_BUFFER_SIZE = 260; // GetToolSetting's buffer, terminator included
+
+class CToolHost {
+public:
+    // The stored text for (tool id, key) into a buffer of TOOL_SETTING_BUFFER_SIZE
+    // bytes, zero-terminated; empty when nothing is stored. The result is ignored.
+    virtual int GetToolSetting(int nToolId, LPCSTR pszKey, LPSTR pszBuffer) = 0;
+    // Stores the value for (tool id, key). The result is ignored.
+    virtual int SetToolSetting(int nToolId, LPCSTR pszKey, LPCSTR pszValue) = 0;
+    // Called with (1, 0): the folder under which the tool keeps its data, without
+    // a trailing backslash. The text is used at once, not kept.
+    virtual LPCSTR GetDataFolder(int nKind, int nReserved) = 0;
+    // By code:
+    //   0, 1, 2  (0, 0): the host's current year, month (1..12), day of month;
+    //   7  (pointer to a SYSTEMTIME with year, month, day set, 0): above 0 means
+    //      the tool leaves that day's total blank;
+    //   11 (year, month): the number of days of that month (low 16 bits used);
+    //   16 (weekday 0 = Sunday .. 6, 1): a const char* weekday label.
+    // Pointer-sized, because codes 7 and 16 carry pointers.
+    virtual INT_PTR GetCalendarInfo(int nCode, INT_PTR a, INT_PTR b) = 0;
+    // Code 2 (month, day, year): non-zero when that date is a holiday. Code 0
+    // (year, 0, 0) comes just before and code 1 (year, 0, 0) just after, as a
+    // pair, with at most one code 2 between them; their results are ignored.
+    virtual int QueryHoliday(int nCode, int a, int b, int c) = 0;
+
+protected:
+    ~CToolHost() = default; // the tool never deletes its host
+};
+
+// Calendar codes of GetCalendarInfo.
+enum : int {
+    CALENDAR_YEAR = 0,
+    CALENDAR_MONTH = 1,
+    CALENDAR_DAY = 2,
+    CALENDAR_IS_FUTURE = 7,
+    CALENDAR_DAYS_IN_MONTH = 11,
+    CALENDAR_WEEKDAY_LABEL = 16,
+};
+
+// Codes of QueryHoliday.
+enum : int { HOLIDAY_BEGIN = 0, HOLIDAY_END = 1, HOLIDAY_ASK = 2 };
+
+// Window messages between host and tool; wParam is the tool id unless noted.
+enum : UINT {
+    WM_EDIT_ITEMNAMES = 1124,    // host to tool: run the item-names dialog
+    WM_TOOL_ACTIVATED = 1130,    // tool to host, sent: the tool window was activated
+    WM_TOOL_OPENED = 1131,       // tool to host, posted: the tool window is set up, still hidden
+    WM_TOOL_CLOSING = 1132,      // tool to host, sent: the tool window is closing
+    WM_TOOL_SEARCHRESULT = 1135, // tool to the search's window, sent: wParam a CString* line
+    WM_REDRAW_GRID = 1225,       // host to tool: repaint the grid
+};
