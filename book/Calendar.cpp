@@ -1,0 +1,53 @@
+// The calendar layout of a book's days: six weeks of seven cells, Sunday first.
+#include "book/MonthBook.h"
+
+#include "tool/ToolHost.h"
+
+void MonthBook::LayOutCalendar(CToolHost& host, int year, int month) {
+    for (int& cell : m_anCalendar) cell = 0;
+    // A book without days shows nothing.
+    if (m_nDayCount <= 0) return;
+
+    const int monthLength = LOWORD(host.GetCalendarInfo(CALENDAR_DAYS_IN_MONTH, year, month));
+    const int weekday = m_nWeekday >= 0 && m_nWeekday <= 6 ? m_nWeekday : 0;
+    int day = m_nStartDay;
+    bool rolled = false;
+    // A start day the book month lacks (only a hand-made file has one) begins the
+    // book on the 1st of the following month, as the writer dates it.
+    if (day > monthLength) {
+        day = 1;
+        rolled = true;
+    }
+    int placed = 0;
+    for (int cell = weekday; cell < CALENDAR_CELLS; ++cell) {
+        m_anCalendar[cell] = day;
+        if (++placed >= m_nDayCount) return;
+        ++day;
+        if (!rolled && day > monthLength) {
+            day = 1;
+            rolled = true;
+        }
+    }
+}
+
+int MonthBook::GetCalendarDay(int n) const {
+    int count = 0;
+    for (int value : m_anCalendar) {
+        if (value != 0 && ++count == n) return value;
+    }
+    return 0;
+}
+
+// The running month moves on when a day smaller than the start day appears;
+// a book that starts on the 1st therefore never finds the following month's days.
+int MonthBook::FindBookDay(int month, int day) const {
+    int runningMonth = m_nBookMonth;
+    int count = 0;
+    for (int value : m_anCalendar) {
+        if (value == 0) continue;
+        ++count;
+        if (runningMonth == m_nBookMonth && value < m_nStartDay) runningMonth = runningMonth % 12 + 1;
+        if (value == day && runningMonth == month) return count;
+    }
+    return count;
+}

@@ -1,0 +1,10 @@
+// Numbers typed by the user or read from files are read as a decimal prefix:
+// leading white space, an optional sign, digits up to the first other character.
+#pragma once
+
+// The value of the decimal prefix of [begin, end): 0 without digits. A value
+// beyond the signed 32-bit range is clamped to it, so it never turns into an
+// unrelated number.
+int ParseDecimalPrefix(const char* begin, const char* end);
+// The same over a zero-terminated text.
+int ParseDecimalPrefix(const char* text);

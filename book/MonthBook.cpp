@@ -1,0 +1,57 @@
+#include "book/MonthBook.h"
+
+#include "platform/core/Sjis.h"
+
+#include <cstring>
+
+const char DEFAULT_ITEM_NAMES[BOOK_ITEM_COUNT][ITEM_NAME_SIZE] = {
+    "お給料",
+    "おこづかい",
+    "貯金",
+    "クレジットカード1",
+    "クレジットカード2",
+    "クレジットカード3",
+    "電話・インターネット",
+    "ガソリン",
+    "嗜好",
+    "交通費",
+    "美容院",
+    "コンビニ",
+    "レンタルCD・DVD",
+    "喫茶・外食",
+    "カラオケ",
+    "その他",
+};
+
+// Sums wrap as 32-bit two's complement: added as unsigned, where overflow is defined.
+void MonthBook::UpdateItemTotal(int item) {
+    if (item < 0 || item >= BOOK_ITEM_COUNT) return;
+    unsigned total = 0;
+    const int days = m_nDayCount < BOOK_MAX_DAYS ? m_nDayCount : BOOK_MAX_DAYS;
+    for (int d = 0; d < days; ++d) total += static_cast<unsigned>(m_days[d].nAmount[item]);
+    m_anItemTotal[item] = static_cast<int>(total);
+}
+
+void MonthBook::UpdateDayTotal(int day) {
+    if (day < 0 || day >= BOOK_MAX_DAYS) return;
+    unsigned total = 0;
+    const int rows = ItemRows();
+    for (int r = 0; r < rows; ++r) total += static_cast<unsigned>(m_days[day].nAmount[r]);
+    m_anDayTotal[day] = static_cast<int>(total);
+}
+
+void MonthBook::ClearDays() {
+    std::memset(m_days, 0, sizeof m_days);
+}
+
+void CopyField(char* field, int fieldSize, const char* text, int length) {
+    if (fieldSize <= 0) return;
+    int n = 0;
+    while (n < length && text[n] != '\0') {
+        const int width = IsDBCSLeadByte(static_cast<BYTE>(text[n])) && n + 1 < length && text[n + 1] ? 2 : 1;
+        if (n + width > fieldSize - 1) break;
+        n += width;
+    }
+    std::memcpy(field, text, static_cast<size_t>(n));
+    field[n] = '\0';
+}

@@ -1,0 +1,271 @@
+#include "book/MonthBookFile.h"
+
+#include "book/DecimalText.h"
+#include "book/FieldText.h"
+#include "platform/core/Files.h"
+#include "tool/ToolHost.h"
+
+#include <charconv>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <tuple>
+
+CString BookFolderPath(CToolHost& host) {
+    CString path;
+    path.Format("%s\\%s", host.GetDataFolder(1, 0), BOOK_FOLDER_NAME);
+    return path;
+}
+
+CString MonthBookPath(CToolHost& host, int year, int month) {
+    CString path;
+    path.Format("%s\\%s\\money%d_%02d.dat", host.GetDataFolder(1, 0), BOOK_FOLDER_NAME, year, month);
+    return path;
+}
+
+// ---------------------------------------------------------------------------
+// Writer
+
+namespace {
+
+int DaysInMonth(CToolHost& host, int year, int month) {
+    return LOWORD(host.GetCalendarInfo(CALENDAR_DAYS_IN_MONTH, year, month));
+}
+
+void NextMonth(int& year, int& month) {
+    if (++month > 12) {
+        month = 1;
+        ++year;
+    }
+}
+
+void AppendNumber(std::string& out, int value) {
+    char digits[16];
+    auto result = std::to_chars(digits, digits + sizeof digits, value);
+    out.append(digits, result.ptr);
+}
+
+// A name or memo as it goes into its line: never past its buffer, and a line
+// break inside it becomes a space so it cannot split the line. So does Ctrl+Z,
+// which ends a file read in text mode and would hide everything after it.
+void AppendText(std::string& out, const char* text, int bufferSize) {
+    const size_t start = out.size();
+    out.append(text, strnlen(text, static_cast<size_t>(bufferSize - 1)));
+    for (size_t i = start; i < out.size(); ++i) {
+        if (out[i] == '\r' || out[i] == '\n' || out[i] == '\x1A') out[i] = ' ';
+    }
+}
+
+} // namespace
+
+// The running date walks real calendar dates, the month lengths coming from the
+// host. The book ends before the first working day on or after the start day's
+// date in the following month (that month's last day when it is shorter). A
+// start day the book month lacks (a hand-made file) starts the walk on the 1st
+// of the following month. The length never exceeds BOOK_MAX_DAYS, and a book
+// has at least one day.
+int GeneratedBookLength(const MonthBook& book, CToolHost& host, int year, int month) {
+    int endYear = year, endMonth = month;
+    NextMonth(endYear, endMonth);
+    const int endMonthLength = DaysInMonth(host, endYear, endMonth);
+    const int endDay = book.m_nStartDay < endMonthLength ? book.m_nStartDay : endMonthLength;
+    const auto end = std::make_tuple(endYear, endMonth, endDay);
+
+    int y = year, m = month, day = book.m_nStartDay < 1 ? 1 : book.m_nStartDay;
+    int weekday = ((book.m_nWeekday % 7) + 7) % 7;
+    int monthLength = DaysInMonth(host, y, m);
+    if (day > monthLength) {
+        day = 1;
+        NextMonth(y, m);
+        monthLength = DaysInMonth(host, y, m);
+    }
+
+    for (int k = 1; k <= BOOK_MAX_DAYS; ++k) {
+        host.QueryHoliday(HOLIDAY_BEGIN, y, 0, 0);
+        const bool workday = weekday != 0 && weekday != 6;
+        if (k > 1 && std::make_tuple(y, m, day) >= end && workday &&
+            host.QueryHoliday(HOLIDAY_ASK, m, day, y) == 0) {
+            host.QueryHoliday(HOLIDAY_END, y, 0, 0);
+            return k - 1;
+        }
+        host.QueryHoliday(HOLIDAY_END, y, 0, 0);
+
+        if (++day > monthLength) {
+            day = 1;
+            NextMonth(y, m);
+            monthLength = DaysInMonth(host, y, m);
+        }
+        weekday = (weekday + 1) % 7;
+    }
+    return BOOK_MAX_DAYS;
+}
+
+BookSaveResult WriteMonthBook(const MonthBook& book, CToolHost& host, int year, int month) {
+    if (year <= 0 || month < 1 || month > 12) return BookSaveResult::InvalidMonth;
+
+    int days = book.m_nDayCount;
+    if (days <= 0) days = GeneratedBookLength(book, host, year, month);
+    if (days > BOOK_MAX_DAYS) days = BOOK_MAX_DAYS;
+
+    std::string out;
+    out.reserve(1024 + static_cast<size_t>(days) * BOOK_ITEM_COUNT * 80);
+    for (const auto& name : book.m_szItemNames) {
+        out += '$';
+        AppendText(out, name, ITEM_NAME_SIZE);
+        out += '\n';
+    }
+    out += "\n#0";
+    AppendNumber(out, book.m_nStartDay);
+    out += ' ';
+    AppendNumber(out, book.m_nWeekday);
+    out += "\n#1 ";
+    AppendNumber(out, book.m_nExtra1);
+    out += "\n#2 ";
+    AppendNumber(out, book.m_nExtra2);
+    out += "\n#3 ";
+    AppendNumber(out, book.m_nExtra3);
+    out += "\n\n";
+    // Every day carries all sixteen cell lines: the file's grammar fixes them.
+    for (int k = 1; k <= days; ++k) {
+        const DayEntry& entry = book.m_days[k - 1];
+        out += '@';
+        AppendNumber(out, k);
+        out += '\n';
+        for (int item = 0; item < BOOK_ITEM_COUNT; ++item) {
+            AppendNumber(out, entry.nAmount[item]);
+            out += ',';
+            AppendText(out, entry.szMemo[item], MEMO_SIZE);
+            out += '\n';
+        }
+    }
+
+    const CString path = MonthBookPath(host, year, month);
+    return platform::ReplaceFileContents(path, out.data(), out.size()) ? BookSaveResult::Written
+                                                                       : BookSaveResult::CannotWrite;
+}
+
+// ---------------------------------------------------------------------------
+// Reader
+
+namespace {
+
+// "#0<start day> <weekday>". The start day is stored before it is checked, as
+// is the weekday, so a refused header leaves both in the book.
+bool ReadHeader(MonthBook& book, const char* line, int length) {
+    const char* field = line + 2;
+    const int space = FindSeparator(field, length - 2, ' ');
+    if (space < 0) return false; // no weekday: the header cannot be read
+    book.m_nStartDay = ParseDecimalPrefix(field, field + space);
+    if (book.m_nStartDay < 1 || book.m_nStartDay > 31) return false;
+    book.m_nWeekday = ParseDecimalPrefix(field + space + 1, line + length);
+    return book.m_nWeekday >= 0 && book.m_nWeekday <= 6;
+}
+
+// "#1 <value>" to "#3 <value>"; a line without the space is passed over.
+void ReadExtra(MonthBook& book, const char* line, int length) {
+    const int space = FindSeparator(line, length, ' ');
+    if (space < 0) return;
+    const int value = ParseDecimalPrefix(line + space + 1, line + length);
+    switch (line[1]) {
+    case '1':
+        book.m_nExtra1 = value;
+        break;
+    case '2':
+        book.m_nExtra2 = value;
+        break;
+    default:
+        book.m_nExtra3 = value;
+        break;
+    }
+}
+
+// "<amount>,<memo>": only the first unescaped comma separates. The memo runs to
+// the line end whatever precedes it (a memo may end in a backslash) and is cut
+// to its buffer. A line without a comma is an amount with an empty memo.
+void ReadCell(DayEntry& entry, int item, const char* line, int length) {
+    const int comma = FindSeparator(line, length, ',');
+    if (comma < 0) {
+        entry.nAmount[item] = ParseDecimalPrefix(line, line + length);
+        entry.szMemo[item][0] = '\0';
+        return;
+    }
+    entry.nAmount[item] = ParseDecimalPrefix(line, line + comma);
+    CopyField(entry.szMemo[item], MEMO_SIZE, line + comma + 1, length - comma - 1);
+}
+
+} // namespace
+
+int ParseMonthBook(MonthBook& book, FILE* stream) {
+    int names = 0, days = 0, cells = 0;
+    char* buffer = nullptr;
+    size_t capacity = 0;
+    int result = BOOK_LOADED;
+    ssize_t read;
+    // Lines of any length are read whole.
+    while ((read = getline(&buffer, &capacity, stream)) > 0) {
+        const char* line = buffer;
+        int length = read > INT32_MAX ? INT32_MAX : static_cast<int>(read);
+        if (line[length - 1] == '\n') --length; // the last line may lack its line end
+        if (length == 0 || line[0] == '\0') continue;
+
+        if (line[0] == '$') {
+            if (names < BOOK_ITEM_COUNT)
+                CopyField(book.m_szItemNames[names], ITEM_NAME_SIZE, line + 1, length - 1);
+            ++names; // names past the sixteenth have no row
+            continue;
+        }
+        if (names == 0) std::memcpy(book.m_szItemNames, DEFAULT_ITEM_NAMES, sizeof book.m_szItemNames);
+
+        if (line[0] == '#') {
+            if (length >= 2 && line[1] == '0') {
+                if (!ReadHeader(book, line, length)) {
+                    result = BOOK_INVALID;
+                    break;
+                }
+            } else if (length >= 2 && line[1] >= '1' && line[1] <= '3') {
+                ReadExtra(book, line, length);
+            }
+            continue;
+        }
+        if (line[0] == '@') {
+            // Days beyond the book's capacity cannot be held; refusing the file
+            // keeps a later save from dropping them.
+            if (++days > BOOK_MAX_DAYS) {
+                result = BOOK_INVALID;
+                break;
+            }
+            cells = 0;
+            continue;
+        }
+        // A cell line. One before the first day, or past a day's sixteen rows,
+        // has no place in the book: the file is refused rather than cut.
+        if (days == 0 || cells >= BOOK_ITEM_COUNT) {
+            result = BOOK_INVALID;
+            break;
+        }
+        ReadCell(book.m_days[days - 1], cells, line, length);
+        ++cells;
+    }
+    std::free(buffer);
+    // A file that could not be read to its end must not pass for a shorter book.
+    if (result == BOOK_LOADED && std::ferror(stream)) result = BOOK_INVALID;
+    if (result == BOOK_LOADED) book.m_nDayCount = days;
+    return result;
+}
+
+int ReadMonthBook(MonthBook& book, CToolHost& host, int year, int month) {
+    book.ClearDays();
+    const CString path = MonthBookPath(host, year, month);
+    FILE* stream = _fsopen(path, "r", _SH_DENYNO);
+    if (!stream) return BOOK_MISSING;
+    const int result = ParseMonthBook(book, stream);
+    std::fclose(stream);
+    if (result != BOOK_LOADED) {
+        book.ClearDays(); // what was read of the refused file is not kept
+        return result;
+    }
+    for (int d = 0; d < book.m_nDayCount; ++d) book.UpdateDayTotal(d);
+    for (int item = 0; item < BOOK_ITEM_COUNT; ++item) book.UpdateItemTotal(item);
+    book.LayOutCalendar(host, year, month);
+    return BOOK_LOADED;
+}

@@ -1,0 +1,103 @@
+#include "tests/book/BookFixture.h"
+
+#include <vector>
+
+namespace {
+
+struct LayoutCase {
+    const char* name;
+    int year, month, startDay, weekday, dayCount;
+    std::vector<int> firstCells; // row-major, from cell 0
+};
+
+void PrintTo(const LayoutCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class CalendarLayout : public BookTest, public ::testing::WithParamInterface<LayoutCase> {};
+
+TEST_P(CalendarLayout, PlacesTheBookDaysFromTheStartWeekday) {
+    const LayoutCase& c = GetParam();
+    StartBook(c.startDay, c.weekday, c.dayCount);
+    book->m_nBookYear = c.year;
+    book->m_nBookMonth = c.month;
+    book->LayOutCalendar(host, c.year, c.month);
+
+    std::vector<int> cells(book->m_anCalendar, book->m_anCalendar + CALENDAR_CELLS);
+    EXPECT_EQ(std::vector<int>(cells.begin(), cells.begin() + c.firstCells.size()), c.firstCells);
+    int filled = 0;
+    for (int cell : cells) filled += cell != 0;
+    EXPECT_EQ(filled, c.dayCount);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Books, CalendarLayout,
+    ::testing::Values(
+        LayoutCase{"MarchFromTheFirst", 2010, 3, 1, 1, 31, {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10,
+                                                            11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21,
+                                                            22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 0,
+                                                            0,  0,  0,  0,  0,  0,  0,  0,  0}},
+        LayoutCase{"JanuaryFromThe25th", 2010, 1, 25, 1, 31, {0,  25, 26, 27, 28, 29, 30, 31, 1,  2,  3,  4,
+                                                              5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16,
+                                                              17, 18, 19, 20, 21, 22, 23, 24, 0,  0,  0}},
+        LayoutCase{"FebruaryRollsAfter28",
+                   2010,
+                   2,
+                   20,
+                   6,
+                   30,
+                   {0, 0, 0, 0, 0, 0, 20, 21, 22, 23, 24, 25, 26, 27, 28, 1}},
+        // A start day the month lacks (hand-made file) starts on the 1st of the next month.
+        LayoutCase{"StartDayBeyondTheMonth", 2010, 2, 31, 1, 3, {0, 1, 2, 3, 0}},
+        LayoutCase{"NoDays", 2010, 3, 1, 1, 0, {0, 0, 0, 0, 0, 0, 0, 0}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(BookTest, ThirtyFourDaysFromSaturdayEndInTheLastRow) {
+    StartBook(1, 6, 34);
+    book->LayOutCalendar(host, 2010, 5);
+    EXPECT_NE(book->m_anCalendar[6], 0);
+    EXPECT_NE(book->m_anCalendar[5 * 7 + 4], 0);
+    EXPECT_EQ(book->m_anCalendar[5 * 7 + 5], 0);
+    EXPECT_EQ(book->GetCalendarDay(34), 3); // 1 May + 33 days = 3 June
+    EXPECT_EQ(book->GetCalendarDay(35), 0);
+}
+
+TEST_F(BookTest, GetCalendarDayCountsBookDays) {
+    StartBook(25, 1, 31);
+    book->LayOutCalendar(host, 2010, 1);
+    EXPECT_EQ(book->GetCalendarDay(1), 25);
+    EXPECT_EQ(book->GetCalendarDay(8), 1);
+    EXPECT_EQ(book->GetCalendarDay(31), 24);
+    EXPECT_EQ(book->GetCalendarDay(32), 0);
+    EXPECT_EQ(book->GetCalendarDay(0), 0);
+}
+
+struct FindCase {
+    int startDay, weekday, dayCount, bookMonth;
+    int month, day, expected;
+};
+
+void PrintTo(const FindCase& c, std::ostream* os) {
+    *os << c.month << "/" << c.day;
+}
+
+class FindBookDayTest : public BookTest, public ::testing::WithParamInterface<FindCase> {};
+
+TEST_P(FindBookDayTest, FindsTheBookDayOfADate) {
+    const FindCase& c = GetParam();
+    StartBook(c.startDay, c.weekday, c.dayCount);
+    book->m_nBookMonth = c.bookMonth;
+    book->LayOutCalendar(host, 2010, c.bookMonth);
+    EXPECT_EQ(book->FindBookDay(c.month, c.day), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Dates, FindBookDayTest,
+                         ::testing::Values(FindCase{25, 1, 31, 1, 2, 3, 10},   // in the following month
+                                           FindCase{25, 1, 31, 1, 1, 27, 3},   // in the book month
+                                           FindCase{25, 1, 31, 1, 3, 1, 31},   // not a book day: the last
+                                           FindCase{25, 1, 31, 1, 1, 3, 31},   // January 3 is not in the book
+                                           FindCase{1, 1, 33, 3, 3, 1, 1},     // from the 1st
+                                           FindCase{1, 1, 33, 3, 4, 1, 33},    // April never found
+                                           FindCase{25, 6, 31, 12, 1, 1, 8})); // December into January
+
+} // namespace

@@ -1,0 +1,509 @@
+#include "platform/core/Files.h"
+#include "platform/core/StdioFile.h"
+#include "tests/book/BookFixture.h"
+
+#include <algorithm>
+#include <climits>
+#include <csignal>
+#include <cstring>
+#include <dirent.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+std::string BookText(const std::string& header, const std::string& days) {
+    std::string text;
+    for (int i = 0; i < BOOK_ITEM_COUNT; ++i) text += "$item" + std::to_string(i + 1) + "\n";
+    return text + "\n" + header + "\n\n" + days;
+}
+
+namespace {
+
+std::string Day(int k, const std::string& firstCell = "0,") {
+    std::string text = "@" + std::to_string(k) + "\n" + firstCell + "\n";
+    for (int i = 1; i < BOOK_ITEM_COUNT; ++i) text += "0,\n";
+    return text;
+}
+
+int CountLines(const std::string& text, const std::string& prefix) {
+    int count = 0;
+    size_t pos = 0;
+    while (pos < text.size()) {
+        size_t end = text.find('\n', pos);
+        if (text.compare(pos, prefix.size(), prefix) == 0) ++count;
+        if (end == std::string::npos) break;
+        pos = end + 1;
+    }
+    return count;
+}
+
+std::vector<std::string> FolderEntries(const std::string& folder) {
+    std::vector<std::string> names;
+    if (DIR* dir = opendir(folder.c_str())) {
+        while (dirent* entry = readdir(dir)) {
+            if (entry->d_name[0] != '.') names.push_back(entry->d_name);
+        }
+        closedir(dir);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// ---------------------------------------------------------------------------
+// Generated length of a new book
+
+struct GenerationCase {
+    const char* name;
+    int year, month, startDay;
+    std::vector<std::array<int, 3>> holidays;
+    int expectedDays;
+};
+
+void PrintTo(const GenerationCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class Generation : public BookTest, public ::testing::WithParamInterface<GenerationCase> {};
+
+TEST_P(Generation, EndsBeforeTheFirstWorkingDayOfTheNextPeriod) {
+    const GenerationCase& c = GetParam();
+    for (const auto& h : c.holidays) host.AddHoliday(h[0], h[1], h[2]);
+    StartBook(c.startDay, TestHost::Weekday(c.year, c.month, c.startDay));
+    ASSERT_EQ(Save(c.year, c.month), BookSaveResult::Written);
+    EXPECT_EQ(CountLines(FileOf(c.year, c.month), "@"), c.expectedDays);
+
+    // The holiday questions come in pairs around at most one date question.
+    int open = 0, asked = 0;
+    for (const auto& call : host.CallsOf("QueryHoliday")) {
+        if (call.code == HOLIDAY_BEGIN) {
+            EXPECT_EQ(open, 0);
+            open = 1;
+            asked = 0;
+        } else if (call.code == HOLIDAY_ASK) {
+            EXPECT_EQ(open, 1);
+            EXPECT_EQ(++asked, 1);
+        } else {
+            EXPECT_EQ(open, 1);
+            open = 0;
+        }
+    }
+    EXPECT_EQ(open, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Books, Generation,
+    ::testing::Values(
+        // 25 January to 24 February; 25 February 2010 is a Thursday.
+        GenerationCase{"JanuaryFrom25th", 2010, 1, 25, {}, 31},
+        // 25 September 2010 is a Saturday: the weekend is appended.
+        GenerationCase{"WeekendAppended", 2010, 8, 25, {}, 33},
+        GenerationCase{"WeekendAndHolidayMondayAppended", 2010, 8, 25, {{2010, 9, 27}}, 34},
+        // 1 April 2010 is a Thursday; 1 April 2017 a Saturday.
+        GenerationCase{"MarchFromTheFirst", 2010, 3, 1, {}, 31},
+        GenerationCase{"MarchBeforeAWeekend", 2017, 3, 1, {}, 33},
+        // 1 and 2 May 2004 are a weekend and 3 to 5 May holidays: 35 days, cut to 34.
+        GenerationCase{"NeverBeyondCapacity", 2004, 4, 1, {{2004, 5, 3}, {2004, 5, 4}, {2004, 5, 5}}, 34},
+        // 25 December 2010 to 24 January 2011: the running date crosses the year.
+        GenerationCase{"DecemberIntoJanuary", 2010, 12, 25, {{2011, 1, 25}}, 32},
+        // February 2010 has no 30th: its last day (a Sunday) stands in, so the book
+        // runs to the Monday after, 1 March.
+        GenerationCase{"StartDayTheNextMonthLacks", 2010, 1, 30, {}, 30},
+        // A start day the book month lacks (hand-made) begins on 1 March.
+        GenerationCase{"StartDayTheBookMonthLacks", 2010, 2, 31, {}, 30}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(BookTest, GenerationAsksAboutTheDatesOfTheFollowingMonth) {
+    StartBook(25, 1);
+    ASSERT_EQ(Save(2010, 1), BookSaveResult::Written);
+    std::vector<std::array<long long, 3>> asked;
+    for (const auto& call : host.CallsOf("QueryHoliday")) {
+        if (call.code == HOLIDAY_ASK) asked.push_back({call.a, call.b, call.c});
+    }
+    ASSERT_EQ(asked.size(), 1u); // only Thursday 25 February is a candidate
+    EXPECT_EQ(asked[0], (std::array<long long, 3>{2, 25, 2010}));
+}
+
+TEST_F(BookTest, ASetDayCountIsWrittenExactlyAndAsksNoHoliday) {
+    StartBook(25, 1, 31);
+    ASSERT_EQ(Save(2010, 1), BookSaveResult::Written);
+    const std::string text = FileOf(2010, 1);
+    EXPECT_EQ(CountLines(text, "@"), 31);
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 549);
+    EXPECT_TRUE(host.CallsOf("QueryHoliday").empty());
+}
+
+// ---------------------------------------------------------------------------
+// The writer's output
+
+TEST_F(BookTest, WritesTheGrammarByteForByte) {
+    std::memcpy(book->m_szItemNames, DEFAULT_ITEM_NAMES, sizeof book->m_szItemNames);
+    StartBook(25, 1, 1);
+    book->m_nExtra1 = -1;
+    book->m_nExtra3 = 7;
+    book->m_days[0].nAmount[0] = -300;
+    std::strcpy(book->m_days[0].szMemo[0], "a,b");
+    ASSERT_EQ(Save(2010, 2), BookSaveResult::Written);
+
+    std::string expected;
+    for (const auto& name : DEFAULT_ITEM_NAMES) expected += std::string("$") + name + "\n";
+    expected += "\n#025 1\n#1 -1\n#2 0\n#3 7\n\n@1\n-300,a,b\n";
+    for (int i = 1; i < BOOK_ITEM_COUNT; ++i) expected += "0,\n";
+    EXPECT_EQ(FileOf(2010, 2), expected);
+}
+
+TEST_F(BookTest, LineBreaksInNamesAndMemosBecomeSpaces) {
+    StartBook(1, 0, 1);
+    std::strcpy(book->m_szItemNames[0], "a\nb");
+    std::strcpy(book->m_days[0].szMemo[2], "x\r\ny");
+    std::strcpy(book->m_days[0].szMemo[15], "end\x1A"); // Ctrl+Z would end a text-mode read
+    ASSERT_EQ(Save(2010, 3), BookSaveResult::Written);
+    ASSERT_EQ(Load(2010, 3), BOOK_LOADED);
+    EXPECT_STREQ(book->m_szItemNames[0], "a b");
+    EXPECT_STREQ(book->m_days[0].szMemo[2], "x  y");
+    EXPECT_STREQ(book->m_days[0].szMemo[15], "end ");
+    EXPECT_EQ(book->m_nDayCount, 1);
+}
+
+TEST_F(BookTest, InvalidMonthsWriteNothing) {
+    for (auto [year, month] : {std::pair{2010, 13}, {2010, 0}, {0, 5}, {-1, 5}}) {
+        EXPECT_EQ(Save(year, month), BookSaveResult::InvalidMonth);
+    }
+    EXPECT_TRUE(FolderEntries(host.BookFolder()).empty());
+}
+
+// ---------------------------------------------------------------------------
+// Round trip
+
+TEST_F(BookTest, AFullBookSurvivesSaveAndLoad) {
+    for (int i = 0; i < BOOK_ITEM_COUNT; ++i) {
+        std::snprintf(book->m_szItemNames[i], ITEM_NAME_SIZE, "%sソ表%02d", i % 2 ? "項目" : "", i);
+    }
+    StartBook(5, 3, BOOK_MAX_DAYS);
+    book->m_nExtra1 = INT_MIN;
+    book->m_nExtra2 = INT_MAX;
+    book->m_nExtra3 = -42;
+    for (int d = 0; d < BOOK_MAX_DAYS; ++d) {
+        for (int i = 0; i < BOOK_ITEM_COUNT; ++i) {
+            DayEntry& e = book->m_days[d];
+            e.nAmount[i] = (d + i) % 3 == 0 ? INT_MIN : (d + i) % 3 == 1 ? INT_MAX : d * 100 - i;
+            // 63 bytes: 30 two-byte characters ending in 0x5C, then "\\,\\".
+            std::string memo;
+            for (int k = 0; k < 30; ++k) memo += k % 2 ? "表" : "ソ";
+            memo += (d + i) % 2 ? "\\,\\" : ",,,";
+            ASSERT_EQ(memo.size(), 63u);
+            std::strcpy(e.szMemo[i], memo.c_str());
+        }
+    }
+    const auto original = std::make_unique<MonthBook>(*book);
+    ASSERT_EQ(Save(2011, 7), BookSaveResult::Written);
+    const std::string firstFile = FileOf(2011, 7);
+
+    *book = MonthBook{};
+    book->m_layout = {16, 7};
+    ASSERT_EQ(Load(2011, 7), BOOK_LOADED);
+    EXPECT_EQ(std::memcmp(book->m_szItemNames, original->m_szItemNames, sizeof book->m_szItemNames), 0);
+    EXPECT_EQ(book->m_nStartDay, 5);
+    EXPECT_EQ(book->m_nWeekday, 3);
+    EXPECT_EQ(book->m_nExtra1, INT_MIN);
+    EXPECT_EQ(book->m_nExtra2, INT_MAX);
+    EXPECT_EQ(book->m_nExtra3, -42);
+    EXPECT_EQ(book->m_nDayCount, BOOK_MAX_DAYS);
+    EXPECT_EQ(std::memcmp(book->m_days, original->m_days, sizeof book->m_days), 0);
+
+    ASSERT_EQ(Save(2011, 7), BookSaveResult::Written);
+    EXPECT_EQ(FileOf(2011, 7), firstFile);
+}
+
+TEST_F(BookTest, LoadingComputesTotalsAndTheCalendar) {
+    PutFile(2010, 1, BookText("#025 1", Day(1, "100,") + Day(2, "-30,") + Day(3)));
+    ASSERT_EQ(Load(2010, 1), BOOK_LOADED);
+    EXPECT_EQ(book->m_nDayCount, 3);
+    EXPECT_EQ(book->m_anDayTotal[0], 100);
+    EXPECT_EQ(book->m_anDayTotal[1], -30);
+    EXPECT_EQ(book->m_anItemTotal[0], 70);
+    EXPECT_EQ(book->GetCalendarDay(3), 27);
+    EXPECT_EQ(book->m_anCalendar[0], 0);
+    EXPECT_EQ(book->m_anCalendar[1], 25);
+}
+
+// ---------------------------------------------------------------------------
+// Reading: header, names, cells
+
+struct HeaderCase {
+    const char* header;
+    int result, startDay, weekday;
+};
+
+void PrintTo(const HeaderCase& c, std::ostream* os) {
+    *os << c.header;
+}
+
+class Header : public BookTest, public ::testing::WithParamInterface<HeaderCase> {};
+
+TEST_P(Header, IsAcceptedOrRefused) {
+    const HeaderCase& c = GetParam();
+    // What the book held before, to see what a refusal leaves.
+    book->m_nDayCount = 9;
+    book->m_anItemTotal[0] = 77;
+    book->m_anCalendar[3] = 12;
+    book->m_days[0].nAmount[0] = 5;
+    PutFile(2010, 4, "$first\n$second\n\n" + std::string(c.header) + "\n#1 4\n\n" + Day(1, "300,x"));
+
+    EXPECT_EQ(Load(2010, 4), c.result);
+    EXPECT_EQ(book->m_nStartDay, c.startDay);
+    EXPECT_EQ(book->m_nWeekday, c.weekday);
+    EXPECT_STREQ(book->m_szItemNames[1], "second");
+    if (c.result == BOOK_LOADED) {
+        EXPECT_EQ(book->m_nDayCount, 1);
+        EXPECT_EQ(book->m_nExtra1, 4);
+        EXPECT_EQ(book->m_days[0].nAmount[0], 300);
+    } else {
+        EXPECT_EQ(book->m_nDayCount, 9);
+        EXPECT_EQ(book->m_anItemTotal[0], 77);
+        EXPECT_EQ(book->m_anCalendar[3], 12);
+        EXPECT_EQ(book->m_nExtra1, 0); // not read: the reading stopped at the header
+        EXPECT_EQ(book->m_days[0].nAmount[0], 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, Header,
+    ::testing::Values(HeaderCase{"#05 3", BOOK_LOADED, 5, 3}, HeaderCase{"#025 1", BOOK_LOADED, 25, 1},
+                      HeaderCase{"#032 3", BOOK_INVALID, 32, 0}, HeaderCase{"#05 7", BOOK_INVALID, 5, 7},
+                      HeaderCase{"#0 3", BOOK_INVALID, 0, 0}, HeaderCase{"#05 -1", BOOK_INVALID, 5, -1},
+                      HeaderCase{"#05", BOOK_INVALID, 1, 0}, // no weekday at all
+                      HeaderCase{"#099999999999 2", BOOK_INVALID, INT_MAX, 0}));
+
+TEST_F(BookTest, NamesComeFromTheFileOrTheDefaults) {
+    PutFile(2010, 5, "\n#01 0\n\n" + Day(1));
+    ASSERT_EQ(Load(2010, 5), BOOK_LOADED);
+    EXPECT_EQ(std::memcmp(book->m_szItemNames, DEFAULT_ITEM_NAMES, sizeof book->m_szItemNames), 0);
+
+    for (auto& name : book->m_szItemNames) std::strcpy(name, "old");
+    PutFile(2010, 6, "$a\n$b\n$\n$d\n$e\n\n#01 0\n");
+    ASSERT_EQ(Load(2010, 6), BOOK_LOADED);
+    EXPECT_STREQ(book->m_szItemNames[0], "a");
+    EXPECT_STREQ(book->m_szItemNames[2], "");
+    EXPECT_STREQ(book->m_szItemNames[4], "e");
+    EXPECT_STREQ(book->m_szItemNames[5], "old");
+    EXPECT_STREQ(book->m_szItemNames[15], "old");
+}
+
+TEST_F(BookTest, AnEmptyFileIsABookWithoutDaysThatChangesNothingElse) {
+    std::strcpy(book->m_szItemNames[0], "kept");
+    StartBook(12, 4, 20);
+    book->m_nExtra2 = 8;
+    PutFile(2010, 7, "");
+    ASSERT_EQ(Load(2010, 7), BOOK_LOADED);
+    EXPECT_EQ(book->m_nDayCount, 0);
+    EXPECT_STREQ(book->m_szItemNames[0], "kept");
+    EXPECT_EQ(book->m_nStartDay, 12);
+    EXPECT_EQ(book->m_nWeekday, 4);
+    EXPECT_EQ(book->m_nExtra2, 8);
+}
+
+TEST_F(BookTest, AMissingFileOnlyClearsTheDays) {
+    StartBook(12, 4, 20);
+    book->m_days[3].nAmount[2] = 9;
+    EXPECT_EQ(Load(2010, 8), BOOK_MISSING);
+    EXPECT_EQ(book->m_days[3].nAmount[2], 0);
+    EXPECT_EQ(book->m_nDayCount, 20);
+}
+
+TEST_F(BookTest, DaysAreNumberedByTheirOrderInTheFile) {
+    PutFile(2010, 9, BookText("#01 3", Day(7, "11,") + Day(3, "22,")));
+    ASSERT_EQ(Load(2010, 9), BOOK_LOADED);
+    EXPECT_EQ(book->m_nDayCount, 2);
+    EXPECT_EQ(book->m_days[0].nAmount[0], 11);
+    EXPECT_EQ(book->m_days[1].nAmount[0], 22);
+}
+
+struct CellCase {
+    const char* line;
+    int amount;
+    const char* memo;
+};
+
+void PrintTo(const CellCase& c, std::ostream* os) {
+    *os << c.line;
+}
+
+class CellLine : public BookTest, public ::testing::WithParamInterface<CellCase> {};
+
+TEST_P(CellLine, SplitsAtTheFirstUnescapedComma) {
+    const CellCase& c = GetParam();
+    PutFile(2010, 10, BookText("#01 5", Day(1, c.line)));
+    ASSERT_EQ(Load(2010, 10), BOOK_LOADED);
+    EXPECT_EQ(book->m_days[0].nAmount[0], c.amount);
+    EXPECT_STREQ(book->m_days[0].szMemo[0], c.memo);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, CellLine,
+    ::testing::Values(CellCase{"0,", 0, ""}, CellCase{"-300,a,b", -300, "a,b"},
+                      CellCase{"500,ソ表", 500, "ソ表"}, CellCase{"1,ソ,表", 1, "ソ,表"},
+                      CellCase{"  42  ,memo", 42, "memo"}, CellCase{"abc,x", 0, "x"},
+                      CellCase{"5\\,6,tail", 5, "tail"}, // the escaped comma does not split
+                      CellCase{"7,ends in \\", 7, "ends in \\"},
+                      CellCase{"900", 900, ""}, // no comma: an amount alone
+                      CellCase{"-2147483648,", INT_MIN, ""}, CellCase{"99999999999,", INT_MAX, ""},
+                      // 63-byte memo on a 76-byte line, read whole.
+                      CellCase{"-2147483648,123456789012345678901234567890123456789012345678901234567890abc",
+                               INT_MIN, "123456789012345678901234567890123456789012345678901234567890abc"},
+                      // A longer memo is cut to 63 bytes, never inside a two-byte character.
+                      CellCase{"1,12345678901234567890123456789012345678901234567890123456789012ソ", 1,
+                               "12345678901234567890123456789012345678901234567890123456789012"}));
+
+TEST_F(BookTest, ALongNameIsCutToThirtyOneBytes) {
+    // 40 bytes: "ab" and nineteen two-byte characters.
+    std::string name = "ab";
+    for (int i = 0; i < 19; ++i) name += "表";
+    PutFile(2010, 11, "$" + name + "\n\n#01 0\n");
+    ASSERT_EQ(Load(2010, 11), BOOK_LOADED);
+    EXPECT_EQ(std::string(book->m_szItemNames[0]), name.substr(0, 30));
+}
+
+TEST_F(BookTest, WindowsLineEndsReadLikeLineFeeds) {
+    std::string text = BookText("#025 1", Day(1, "10,memo") + Day(2, "20,"));
+    std::string crlf;
+    for (char c : text) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    PutFile(2010, 12, crlf + "\x1A");
+    ASSERT_EQ(Load(2010, 12), BOOK_LOADED);
+    EXPECT_EQ(book->m_nDayCount, 2);
+    EXPECT_STREQ(book->m_szItemNames[0], "item1");
+    EXPECT_STREQ(book->m_days[0].szMemo[0], "memo");
+    EXPECT_EQ(book->m_days[1].nAmount[0], 20);
+}
+
+// ---------------------------------------------------------------------------
+// Input outside the grammar
+
+struct MalformedCase {
+    const char* name;
+    std::string text;
+    int result;
+};
+
+void PrintTo(const MalformedCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class Malformed : public BookTest, public ::testing::WithParamInterface<MalformedCase> {};
+
+TEST_P(Malformed, NeverReachesBeyondTheBook) {
+    const MalformedCase& c = GetParam();
+    PutFile(2011, 1, c.text);
+    EXPECT_EQ(Load(2011, 1), c.result);
+    EXPECT_LE(book->m_nDayCount, BOOK_MAX_DAYS);
+    for (const auto& name : book->m_szItemNames)
+        EXPECT_LT(strnlen(name, ITEM_NAME_SIZE), size_t(ITEM_NAME_SIZE));
+    for (const auto& day : book->m_days) {
+        for (const auto& memo : day.szMemo) EXPECT_LT(strnlen(memo, MEMO_SIZE), size_t(MEMO_SIZE));
+    }
+}
+
+std::string ManyDays(int count) {
+    std::string days;
+    for (int k = 1; k <= count; ++k) days += Day(k);
+    return days;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, Malformed,
+    ::testing::Values(
+        MalformedCase{"LastCellWithoutLineEnd", BookText("#01 0", Day(1).substr(0, Day(1).size() - 1)),
+                      BOOK_LOADED},
+        MalformedCase{"ExtraWithoutSpace", BookText("#01 0\n#1", Day(1)), BOOK_LOADED},
+        MalformedCase{"HashAlone", BookText("#01 0\n#\n#9 x", Day(1)), BOOK_LOADED},
+        MalformedCase{"ThirtyFourDays", BookText("#01 0", ManyDays(34)), BOOK_LOADED},
+        MalformedCase{"ThirtyFiveDays", BookText("#01 0", ManyDays(35)), BOOK_INVALID},
+        MalformedCase{"SeventeenCells", BookText("#01 0", Day(1) + "1,\n"), BOOK_INVALID},
+        MalformedCase{"CellBeforeTheFirstDay", BookText("#01 0", "1,x\n" + Day(1)), BOOK_INVALID},
+        MalformedCase{"SeventeenNames",
+                      "$1\n$2\n$3\n$4\n$5\n$6\n$7\n$8\n$9\n$10\n$11\n$12\n$13\n$14\n$15\n$16\n$17\n",
+                      BOOK_LOADED},
+        MalformedCase{"ZeroBytes", std::string("$a\0b\n\0\n#01 0\n@1\n1,x\0y\n", 22), BOOK_LOADED},
+        MalformedCase{"HugeLine", BookText("#01 0", "@1\n5," + std::string(100000, 'x') + "\n"), BOOK_LOADED},
+        MalformedCase{"BinaryNoise", std::string("@\n\x83\n\xFF,\x5C\n\x81\x5C,\x5C", 12), BOOK_LOADED}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(BookTest, TheLastLineNeedsNoLineEnd) {
+    PutFile(2011, 3, BookText("#01 0", Day(1).substr(0, Day(1).size() - 3) + "5,last"));
+    ASSERT_EQ(Load(2011, 3), BOOK_LOADED);
+    EXPECT_EQ(book->m_days[0].nAmount[15], 5);
+    EXPECT_STREQ(book->m_days[0].szMemo[15], "last");
+}
+
+TEST_F(BookTest, ARefusedFileIsNotCutShortByItsLoad) {
+    // 17 cells in day 2: the file is refused and the day records stay cleared.
+    PutFile(2011, 2, BookText("#01 0", Day(1, "5,a") + Day(2) + "1,\n"));
+    EXPECT_EQ(Load(2011, 2), BOOK_INVALID);
+    EXPECT_EQ(book->m_days[0].nAmount[0], 0);
+}
+
+// ---------------------------------------------------------------------------
+// Writing safely
+
+class SavedBook : public BookTest {
+protected:
+    void SetUp() override {
+        StartBook(1, 5, 2);
+        book->m_days[0].nAmount[0] = 1234;
+        ASSERT_EQ(Save(2010, 1), BookSaveResult::Written);
+        before = FileOf(2010, 1);
+        book->m_days[0].nAmount[0] = 5678;
+    }
+    std::string before;
+};
+
+TEST_F(SavedBook, ASaveWhileTheFileIsHeldExclusivelyFails) {
+    CStdioFile reader; // as the search holds a month while it reads it
+    ASSERT_TRUE(reader.Open(host.BookFile(2010, 1).c_str(), CFile::modeRead | CFile::shareExclusive));
+    EXPECT_EQ(Save(2010, 1), BookSaveResult::CannotWrite);
+    EXPECT_EQ(Load(2010, 1), BOOK_MISSING); // the reader cannot open it either
+    reader.Close();
+    EXPECT_EQ(FileOf(2010, 1), before);
+    EXPECT_EQ(FolderEntries(host.BookFolder()), std::vector<std::string>{"money2010_01.dat"});
+
+    book->m_days[0].nAmount[0] = 5678;
+    EXPECT_EQ(Save(2010, 1), BookSaveResult::Written);
+    EXPECT_NE(FileOf(2010, 1), before);
+}
+
+TEST_F(SavedBook, AWriteThatFailsPartWayLeavesTheOldFile) {
+    for (auto& memo : book->m_days[1].szMemo) std::memset(memo, 'm', MEMO_SIZE - 1);
+    // Files may grow to 1000 bytes only: the write of about 1200 bytes stops with EFBIG part-way.
+    struct rlimit old {};
+    getrlimit(RLIMIT_FSIZE, &old);
+    auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = old;
+    small.rlim_cur = 1000;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const BookSaveResult result = Save(2010, 1);
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, previous);
+
+    EXPECT_EQ(result, BookSaveResult::CannotWrite);
+    EXPECT_EQ(FileOf(2010, 1), before);
+    EXPECT_EQ(FolderEntries(host.BookFolder()), std::vector<std::string>{"money2010_01.dat"});
+}
+
+TEST_F(SavedBook, AMissingFolderOrAReadOnlyFileCannotBeWritten) {
+    ASSERT_EQ(chmod(host.BookFile(2010, 1).c_str(), 0444), 0);
+    EXPECT_EQ(Save(2010, 1), BookSaveResult::CannotWrite);
+    EXPECT_EQ(FileOf(2010, 1), before);
+
+    ASSERT_EQ(chmod(host.BookFile(2010, 1).c_str(), 0600), 0);
+    ASSERT_EQ(unlink(host.BookFile(2010, 1).c_str()), 0);
+    ASSERT_EQ(rmdir(host.BookFolder().c_str()), 0);
+    EXPECT_EQ(Save(2010, 1), BookSaveResult::CannotWrite);
+}
+
+TEST_F(SavedBook, ReplacingKeepsThePermissions) {
+    ASSERT_EQ(chmod(host.BookFile(2010, 1).c_str(), 0640), 0);
+    ASSERT_EQ(Save(2010, 1), BookSaveResult::Written);
+    struct stat st {};
+    ASSERT_EQ(stat(host.BookFile(2010, 1).c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+}
+
+} // namespace
