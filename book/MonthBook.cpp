@@ -46,11 +46,17 @@ void MonthBook::ClearDays() {
 
 void CopyField(char* field, int fieldSize, const char* text, int length) {
     if (fieldSize <= 0) return;
-    int n = 0;
-    while (n < length && text[n] != '\0') {
-        const int width = IsDBCSLeadByte(static_cast<BYTE>(text[n])) && n + 1 < length && text[n + 1] ? 2 : 1;
-        if (n + width > fieldSize - 1) break;
-        n += width;
+    if (length < 0) length = 0;
+    int n = static_cast<int>(strnlen(text, static_cast<size_t>(length)));
+    if (n > fieldSize - 1) {
+        // Too long: walk the characters to cut at a character boundary.
+        int cut = 0;
+        while (cut < n) {
+            const int width = IsDBCSLeadByte(static_cast<BYTE>(text[cut])) && cut + 1 < n ? 2 : 1;
+            if (cut + width > fieldSize - 1) break;
+            cut += width;
+        }
+        n = cut;
     }
     std::memcpy(field, text, static_cast<size_t>(n));
     field[n] = '\0';

@@ -4,6 +4,7 @@
 #include "platform/core/FileShare.h"
 
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <memory>
 #include <sys/stat.h>
@@ -23,7 +24,7 @@ struct Cookie {
     bool atEnd = false;     // end of file or Ctrl+Z reached
     size_t rawPos = 0;
     size_t rawLen = 0;
-    char raw[8192];
+    char raw[65536];
 };
 
 ssize_t ReadRaw(int fd, char* buffer, size_t size) {
@@ -33,6 +34,7 @@ ssize_t ReadRaw(int fd, char* buffer, size_t size) {
     }
 }
 
+// Copies runs of plain bytes in one go; only CR and Ctrl+Z need a closer look.
 ssize_t ReadText(Cookie& ck, char* buf, size_t size) {
     size_t out = 0;
     while (out < size && !ck.atEnd) {
@@ -51,25 +53,34 @@ ssize_t ReadText(Cookie& ck, char* buf, size_t size) {
             ck.rawPos = 0;
             ck.rawLen = static_cast<size_t>(n);
         }
-        const char c = ck.raw[ck.rawPos++];
+        const char* raw = ck.raw + ck.rawPos;
+        const size_t available = ck.rawLen - ck.rawPos;
         if (ck.crPending) {
             ck.crPending = false;
-            if (c == '\n') {
+            if (raw[0] == '\n') {
                 buf[out++] = '\n';
+                ++ck.rawPos;
                 continue;
             }
             buf[out++] = '\r';
-            if (out == size) {
-                --ck.rawPos; // look at c again on the next call
-                break;
-            }
+            continue;
         }
-        if (c == '\r') {
+        const size_t room = size - out;
+        const size_t limit = available < room ? available : room;
+        size_t run = limit;
+        if (const void* cr = std::memchr(raw, '\r', run))
+            run = static_cast<size_t>(static_cast<const char*>(cr) - raw);
+        if (const void* eof = std::memchr(raw, 0x1A, run))
+            run = static_cast<size_t>(static_cast<const char*>(eof) - raw);
+        std::memcpy(buf + out, raw, run);
+        out += run;
+        ck.rawPos += run;
+        if (run == limit) continue;
+        ++ck.rawPos; // the CR or Ctrl+Z itself
+        if (raw[run] == '\r') {
             ck.crPending = true;
-        } else if (c == 0x1A) {
-            ck.atEnd = true;
         } else {
-            buf[out++] = c;
+            ck.atEnd = true;
         }
     }
     return static_cast<ssize_t>(out);

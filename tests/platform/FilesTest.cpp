@@ -176,9 +176,11 @@ INSTANTIATE_TEST_SUITE_P(
                                "a\r\n\x1A"
                                "b",
                                "a\n"},
-                      // Pairs that straddle every read-ahead boundary.
-                      TextCase{"LongCrLf", Repeated("x\r\n", 9000), Repeated("x\n", 9000)},
-                      TextCase{"LongOddCrLf", Repeated("xy\r\n", 7001), Repeated("xy\n", 7001)}),
+                      // Long texts cross the 64 KiB read-ahead; in the first, a CR is the
+                      // last byte of a read and its LF the first of the next.
+                      TextCase{"CrAtTheEndOfARead", "ab" + Repeated("x\r\n", 30000),
+                               "ab" + Repeated("x\n", 30000)},
+                      TextCase{"LongOddCrLf", Repeated("xy\r\n", 25001), Repeated("xy\n", 25001)}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(FilesTest, ReadStringReturnsLinesOfAnyLengthWithoutTheirEnd) {
