@@ -1,0 +1,224 @@
+// Device contexts: memory DCs, DCs over a window's surface, and the state calls
+// (colours, modes, alignment, saved states, viewport origin, clipping).
+#include "platform/graphics/DeviceContext.h"
+
+#include "platform/graphics/GdiObjects.h"
+
+using namespace platform::gdi;
+
+namespace {
+
+std::shared_ptr<DeviceContext> NewDc() {
+    auto dc = std::make_shared<DeviceContext>();
+    dc->state.pen = {Stock(BLACK_PEN), StockPen(BLACK_PEN)};
+    dc->state.brush = {Stock(WHITE_BRUSH), StockBrush(WHITE_BRUSH)};
+    return dc; // the font is the system font, taken when first needed
+}
+
+int RegionKind(const DeviceContext& dc) {
+    return IsEmpty(dc.DeviceClip()) ? NULLREGION : SIMPLEREGION;
+}
+
+} // namespace
+
+namespace platform {
+
+HDC CreateSurfaceDC(std::shared_ptr<Surface> surface, POINT origin, RECT clip) {
+    if (!surface) return nullptr;
+    auto dc = NewDc();
+    dc->window = std::move(surface);
+    dc->origin = origin;
+    dc->hasBaseClip = true;
+    dc->baseClip = clip;
+    return static_cast<HDC>(Register(std::move(dc)));
+}
+
+BOOL SetSurfaceDCClip(HDC hdc, RECT clip) {
+    auto dc = LookupDc(hdc);
+    if (!dc || dc->memory) return FALSE;
+    dc->baseClip = clip;
+    dc->hasBaseClip = true;
+    return TRUE;
+}
+
+Surface* SurfaceOfDC(HDC hdc) {
+    auto dc = LookupDc(hdc);
+    return dc ? dc->DrawSurface() : nullptr;
+}
+
+} // namespace platform
+
+HDC CreateCompatibleDC(HDC hdc) {
+    if (hdc && !LookupDc(hdc)) return nullptr;
+    auto dc = NewDc();
+    dc->memory = true;
+    HGDIOBJ bitmap = StockBitmap();
+    dc->bitmap = {bitmap, LookupAs<Bitmap>(bitmap, Kind::Bitmap)};
+    return static_cast<HDC>(Register(std::move(dc)));
+}
+
+BOOL DeleteDC(HDC hdc) {
+    if (!LookupDc(hdc)) return FALSE;
+    return Unregister(hdc) ? TRUE : FALSE;
+}
+
+int GetDeviceCaps(HDC hdc, int index) {
+    auto dc = LookupDc(hdc);
+    if (!dc) return 0;
+    const platform::Surface* surface = dc->DrawSurface();
+    switch (index) {
+    case HORZRES:
+        return surface ? surface->Width() : 1;
+    case VERTRES:
+        return surface ? surface->Height() : 1;
+    case BITSPIXEL:
+        return 32;
+    case PLANES:
+        return 1;
+    case LOGPIXELSX:
+    case LOGPIXELSY:
+        return 96;
+    default:
+        return 0;
+    }
+}
+
+HGDIOBJ GetCurrentObject(HDC hdc, UINT type) {
+    auto dc = LookupDc(hdc);
+    if (!dc) return nullptr;
+    switch (type) {
+    case OBJ_PEN:
+        return dc->state.pen.handle;
+    case OBJ_BRUSH:
+        return dc->state.brush.handle;
+    case OBJ_FONT:
+        return dc->state.font.handle ? dc->state.font.handle : Stock(SYSTEM_FONT);
+    case OBJ_BITMAP:
+        return dc->memory ? dc->bitmap.handle : nullptr;
+    default:
+        return nullptr;
+    }
+}
+
+COLORREF SetTextColor(HDC hdc, COLORREF color) {
+    auto dc = LookupDc(hdc);
+    if (!dc) return CLR_INVALID;
+    const COLORREF old = dc->state.textColor;
+    dc->state.textColor = color & 0xFFFFFF;
+    return old;
+}
+
+COLORREF GetTextColor(HDC hdc) {
+    auto dc = LookupDc(hdc);
+    return dc ? dc->state.textColor : CLR_INVALID;
+}
+
+COLORREF SetBkColor(HDC hdc, COLORREF color) {
+    auto dc = LookupDc(hdc);
+    if (!dc) return CLR_INVALID;
+    const COLORREF old = dc->state.bkColor;
+    dc->state.bkColor = color & 0xFFFFFF;
+    return old;
+}
+
+COLORREF GetBkColor(HDC hdc) {
+    auto dc = LookupDc(hdc);
+    return dc ? dc->state.bkColor : CLR_INVALID;
+}
+
+int SetBkMode(HDC hdc, int mode) {
+    auto dc = LookupDc(hdc);
+    if (!dc || (mode != TRANSPARENT && mode != OPAQUE)) return 0;
+    const int old = dc->state.bkMode;
+    dc->state.bkMode = mode;
+    return old;
+}
+
+int GetBkMode(HDC hdc) {
+    auto dc = LookupDc(hdc);
+    return dc ? dc->state.bkMode : 0;
+}
+
+UINT SetTextAlign(HDC hdc, UINT align) {
+    auto dc = LookupDc(hdc);
+    if (!dc) return GDI_ERROR;
+    const UINT old = dc->state.textAlign;
+    dc->state.textAlign = align & (TA_UPDATECP | TA_CENTER | TA_BASELINE);
+    return old;
+}
+
+UINT GetTextAlign(HDC hdc) {
+    auto dc = LookupDc(hdc);
+    return dc ? dc->state.textAlign : GDI_ERROR;
+}
+
+int SetStretchBltMode(HDC hdc, int mode) {
+    auto dc = LookupDc(hdc);
+    if (!dc || mode < BLACKONWHITE || mode > HALFTONE) return 0;
+    const int old = dc->state.stretchMode;
+    dc->state.stretchMode = mode;
+    return old;
+}
+
+int SaveDC(HDC hdc) {
+    auto dc = LookupDc(hdc);
+    if (!dc) return 0;
+    dc->saved.push_back(dc->state);
+    return static_cast<int>(dc->saved.size());
+}
+
+BOOL RestoreDC(HDC hdc, int saved) {
+    auto dc = LookupDc(hdc);
+    if (!dc) return FALSE;
+    const int depth = static_cast<int>(dc->saved.size());
+    const int level = saved < 0 ? depth + 1 + saved : saved;
+    if (level < 1 || level > depth) return FALSE;
+    dc->state = dc->saved[level - 1];
+    dc->saved.resize(level - 1);
+    return TRUE;
+}
+
+BOOL SetViewportOrgEx(HDC hdc, int x, int y, POINT* old) {
+    auto dc = LookupDc(hdc);
+    if (!dc) return FALSE;
+    if (old) *old = dc->state.viewportOrg;
+    dc->state.viewportOrg = POINT{x, y};
+    return TRUE;
+}
+
+BOOL GetViewportOrgEx(HDC hdc, POINT* origin) {
+    auto dc = LookupDc(hdc);
+    if (!dc || !origin) return FALSE;
+    *origin = dc->state.viewportOrg;
+    return TRUE;
+}
+
+BOOL OffsetViewportOrgEx(HDC hdc, int dx, int dy, POINT* old) {
+    auto dc = LookupDc(hdc);
+    if (!dc) return FALSE;
+    if (old) *old = dc->state.viewportOrg;
+    dc->state.viewportOrg.x += dx;
+    dc->state.viewportOrg.y += dy;
+    return TRUE;
+}
+
+int IntersectClipRect(HDC hdc, int left, int top, int right, int bottom) {
+    auto dc = LookupDc(hdc);
+    if (!dc) return 0;
+    // The clip is kept in device coordinates, so a later viewport change does not move it.
+    const RECT device =
+        Offset(RECT{left, top, right, bottom}, dc->state.viewportOrg.x, dc->state.viewportOrg.y);
+    dc->state.clip = dc->state.hasClip ? Intersect(dc->state.clip, device) : device;
+    if (IsEmpty(dc->state.clip)) dc->state.clip = RECT{0, 0, 0, 0};
+    dc->state.hasClip = true;
+    return RegionKind(*dc);
+}
+
+int GetClipBox(HDC hdc, RECT* rect) {
+    auto dc = LookupDc(hdc);
+    if (!dc || !rect) return 0;
+    const RECT clip = dc->DeviceClip();
+    *rect =
+        IsEmpty(clip) ? RECT{0, 0, 0, 0} : Offset(clip, -dc->state.viewportOrg.x, -dc->state.viewportOrg.y);
+    return RegionKind(*dc);
+}

@@ -1,0 +1,57 @@
+#include "platform/graphics/Png.h"
+
+#include <csetjmp>
+#include <cstdio>
+#include <memory>
+#include <png.h>
+#include <vector>
+
+namespace platform {
+namespace {
+
+// libpng reports errors by longjmp; nothing with a destructor lives in the frame it jumps to.
+bool WriteRows(FILE* file, int width, int height, png_bytepp rows) {
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    if (!png) return false;
+    png_infop info = png_create_info_struct(png);
+    if (!info || setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, info ? &info : nullptr);
+        return false;
+    }
+    png_init_io(png, file);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
+                 PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    png_write_image(png, rows);
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return true;
+}
+
+} // namespace
+
+bool SavePng(const Surface& surface, const char* path) {
+    if (!path || surface.Width() <= 0 || surface.Height() <= 0) return false;
+    const int width = surface.Width(), height = surface.Height();
+    std::vector<png_byte> bytes(static_cast<std::size_t>(width) * height * 3);
+    std::vector<png_bytep> rows(height);
+    for (int y = 0; y < height; ++y) {
+        png_bytep out = &bytes[static_cast<std::size_t>(y) * width * 3];
+        rows[y] = out;
+        const std::uint32_t* in = surface.Row(y);
+        for (int x = 0; x < width; ++x) {
+            out[3 * x] = static_cast<png_byte>(in[x] >> 16);
+            out[3 * x + 1] = static_cast<png_byte>(in[x] >> 8);
+            out[3 * x + 2] = static_cast<png_byte>(in[x]);
+        }
+    }
+    FILE* file = std::fopen(path, "wb");
+    if (!file) return false;
+    const bool written = WriteRows(file, width, height, rows.data());
+    const bool closed = std::fclose(file) == 0;
+    if (!(written && closed)) std::remove(path);
+    return written && closed;
+}
+
+} // namespace platform
