@@ -1,0 +1,25 @@
+// How a display feeds the desktop: the screen size and the user's input. Every
+// display (the headless one for tests, the SDL window for people) calls these;
+// nothing above them knows which display runs.
+#pragma once
+
+#include "platform/core/WinTypes.h"
+
+namespace platform {
+
+void SetScreenSize(int width, int height);
+// Screen (desktop) coordinates; button 0 left, 1 right, 2 middle.
+void InjectMouseMove(int x, int y);
+void InjectMouseButton(int button, bool down, int x, int y);
+// Virtual-key codes; Shift and Control are keys like any other.
+void InjectKey(int virtualKey, bool down);
+// Shift-JIS text typed or composed, delivered as WM_CHAR bytes to the focus window.
+void InjectText(const char* sjis);
+
+// True when no thread that has a queue, or that the platform started, is
+// running: each waits for a message with nothing it could be given, or is
+// blocked in a kernel wait. The calling thread does not count.
+bool IsIdle();
+void WaitUntilIdle();
+
+} // namespace platform

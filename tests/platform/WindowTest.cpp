@@ -1,0 +1,577 @@
+// The window manager as a Windows programmer expects it: message order, sends
+// across threads, focus and activation, input, painting and destruction.
+#include "platform/window/Window.h"
+#include "platform/display/Headless.h"
+#include "platform/graphics/Gdi.h"
+#include "platform/graphics/Png.h"
+#include "platform/window/Desktop.h"
+#include "platform/window/Input.h"
+#include "tests/support/UiThread.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <gtest/gtest.h>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+// Windows of the class "Logged" write the messages a test cares about to one log.
+std::mutex g_logMutex;
+std::vector<std::string> g_log;
+std::atomic<int> g_destroyOn{0}; // a message number on which a window destroys itself
+
+const char* Name(HWND hwnd) {
+    auto* name = reinterpret_cast<const char*>(GetWindowLongPtr(hwnd, GWLP_USERDATA));
+    return name ? name : "?";
+}
+
+void Log(const std::string& line) {
+    std::lock_guard lock(g_logMutex);
+    g_log.push_back(line);
+}
+
+std::vector<std::string> TakeLog() {
+    std::lock_guard lock(g_logMutex);
+    std::vector<std::string> log;
+    log.swap(g_log);
+    return log;
+}
+
+const char* MessageName(UINT m) {
+    switch (m) {
+    case WM_ACTIVATE:
+        return "ACTIVATE";
+    case WM_SETFOCUS:
+        return "SETFOCUS";
+    case WM_KILLFOCUS:
+        return "KILLFOCUS";
+    case WM_PAINT:
+        return "PAINT";
+    case WM_TIMER:
+        return "TIMER";
+    case WM_DESTROY:
+        return "DESTROY";
+    case WM_NCDESTROY:
+        return "NCDESTROY";
+    case WM_LBUTTONDOWN:
+        return "LDOWN";
+    case WM_LBUTTONUP:
+        return "LUP";
+    case WM_LBUTTONDBLCLK:
+        return "LDBL";
+    case WM_RBUTTONDOWN:
+        return "RDOWN";
+    case WM_KEYDOWN:
+        return "KEYDOWN";
+    case WM_KEYUP:
+        return "KEYUP";
+    case WM_CHAR:
+        return "CHAR";
+    case WM_CLOSE:
+        return "CLOSE";
+    case WM_SYSCOMMAND:
+        return "SYSCOMMAND";
+    default:
+        return nullptr;
+    }
+}
+
+LRESULT LoggedProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message >= WM_USER && message < WM_USER + 100) {
+        Log(std::string(Name(hwnd)) + " USER+" + std::to_string(message - WM_USER));
+        if (static_cast<int>(message) == g_destroyOn) DestroyWindow(hwnd);
+        return static_cast<LRESULT>(message - WM_USER) * 10;
+    }
+    if (const char* m = MessageName(message)) {
+        std::string line = std::string(Name(hwnd)) + " " + m;
+        if (message == WM_ACTIVATE)
+            line += LOWORD(wParam) == WA_INACTIVE      ? " off"
+                    : LOWORD(wParam) == WA_CLICKACTIVE ? " click"
+                                                       : " on";
+        if (message == WM_CHAR || message == WM_KEYDOWN) line += " " + std::to_string(wParam);
+        if (message == WM_KEYDOWN && (GetKeyState(VK_SHIFT) & 0x8000)) line += " shift";
+        Log(line);
+    }
+    if (message == WM_PAINT) {
+        PAINTSTRUCT ps;
+        BeginPaint(hwnd, &ps);
+        EndPaint(hwnd, &ps);
+        return 0;
+    }
+    return DefWindowProc(hwnd, message, wParam, lParam);
+}
+
+void RegisterLogged() {
+    static bool done = [] {
+        WNDCLASS wc{};
+        wc.style = CS_DBLCLKS;
+        wc.lpfnWndProc = LoggedProc;
+        wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_3DFACE + 1);
+        wc.lpszClassName = "Logged";
+        RegisterClass(&wc);
+        wc.style = 0;
+        wc.lpszClassName = "LoggedNoDouble";
+        RegisterClass(&wc);
+        return true;
+    }();
+    (void)done;
+}
+
+HWND MakeWindow(const char* name, DWORD style, int x, int y, int w, int h, HWND parent = nullptr,
+                const char* cls = "Logged", DWORD exStyle = 0) {
+    RegisterLogged();
+    HWND hwnd = CreateWindowEx(exStyle, cls, name, style & ~WS_VISIBLE, x, y, w, h, parent,
+                               reinterpret_cast<HMENU>(static_cast<intptr_t>(100)), nullptr, nullptr);
+    SetWindowLongPtr(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(name));
+    if (style & WS_VISIBLE) ShowWindow(hwnd, (style & WS_CHILD) ? SW_SHOWNA : SW_SHOW);
+    return hwnd;
+}
+
+class WindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        platform::headless::Start();
+        TakeLog();
+    }
+    void TearDown() override { g_destroyOn = 0; }
+    static void Idle() { platform::headless::WaitForIdle(); }
+};
+
+using Log_ = std::vector<std::string>;
+
+// ---------------------------------------------------------------------------
+// Messages across threads
+
+TEST_F(WindowTest, SendsAcrossThreadsInBothDirectionsWithoutDeadlock) {
+    UiThread a, b;
+    HWND wa = nullptr, wb = nullptr;
+    a.Run([&] { wa = MakeWindow("A", WS_POPUP, 0, 0, 10, 10); });
+    b.Run([&] { wb = MakeWindow("B", WS_POPUP, 0, 0, 10, 10); });
+
+    // A sends to B while B sends to A: each answers the other while it waits.
+    LRESULT fromA = 0, fromB = 0;
+    HANDLE go = CreateEvent(nullptr, TRUE, FALSE, nullptr);
+    HANDLE doneA = CreateEvent(nullptr, TRUE, FALSE, nullptr),
+           doneB = CreateEvent(nullptr, TRUE, FALSE, nullptr);
+    PostThreadMessage(a.Id(), WM_NULL, 0, 0);
+    std::thread([&] {
+        a.Run([&] {
+            WaitForSingleObject(go, INFINITE);
+            fromA = SendMessage(wb, WM_USER + 1, 0, 0);
+        });
+        SetEvent(doneA);
+    }).detach();
+    std::thread([&] {
+        b.Run([&] {
+            WaitForSingleObject(go, INFINITE);
+            fromB = SendMessage(wa, WM_USER + 2, 0, 0);
+        });
+        SetEvent(doneB);
+    }).detach();
+    SetEvent(go);
+    EXPECT_EQ(WaitForSingleObject(doneA, 10000), WAIT_OBJECT_0);
+    EXPECT_EQ(WaitForSingleObject(doneB, 10000), WAIT_OBJECT_0);
+    EXPECT_EQ(fromA, 10);
+    EXPECT_EQ(fromB, 20);
+    // A reply that comes back while the first thread waits.
+    a.Run([&] { fromA = SendMessage(wb, WM_USER + 3, 0, 0); });
+    EXPECT_EQ(fromA, 30);
+    Idle();
+    a.Run([&] { DestroyWindow(wa); });
+    b.Run([&] { DestroyWindow(wb); });
+    CloseHandle(go);
+    CloseHandle(doneA);
+    CloseHandle(doneB);
+}
+
+TEST_F(WindowTest, SentMessagesComeBeforePostedOnesAndPaintComesLast) {
+    UiThread ui;
+    HWND w = nullptr;
+    ui.Run([&] { w = MakeWindow("W", WS_POPUP | WS_VISIBLE, 0, 0, 20, 20); });
+    Idle();
+    TakeLog();
+    // The window's thread is kept busy while the messages arrive.
+    HANDLE entered = CreateEvent(nullptr, TRUE, FALSE, nullptr);
+    HANDLE hold = CreateEvent(nullptr, TRUE, FALSE, nullptr);
+    std::thread busy([&] {
+        ui.Run([&] {
+            SetEvent(entered);
+            WaitForSingleObject(hold, INFINITE);
+        });
+    });
+    WaitForSingleObject(entered, INFINITE);
+    Idle(); // the window's thread now waits for `hold`
+    InvalidateRect(w, nullptr, TRUE);
+    PostMessage(w, WM_USER + 1, 0, 0);
+    PostMessage(w, WM_USER + 2, 0, 0);
+    std::thread sender([&] { SendMessage(w, WM_USER + 3, 0, 0); });
+    while (platform::IsIdle()) Sleep(1); // until the send waits in the window's queue
+    SetEvent(hold);
+    sender.join();
+    busy.join();
+    Idle();
+    EXPECT_EQ(TakeLog(), (Log_{"W USER+3", "W USER+1", "W USER+2", "W PAINT"}));
+    ui.Run([&] { DestroyWindow(w); });
+    CloseHandle(entered);
+    CloseHandle(hold);
+}
+
+TEST_F(WindowTest, TimersFollowThePlatformClock) {
+    UiThread ui;
+    HWND w = nullptr;
+    ui.Run([&] {
+        w = MakeWindow("T", WS_POPUP, 0, 0, 10, 10);
+        SetTimer(w, 7, 100, nullptr);
+    });
+    Idle();
+    TakeLog();
+    platform::headless::Advance(99);
+    Idle();
+    EXPECT_TRUE(TakeLog().empty());
+    platform::headless::Advance(1);
+    Idle();
+    EXPECT_EQ(TakeLog(), Log_{"T TIMER"});
+    ui.Run([&] { KillTimer(w, 7); });
+    platform::headless::Advance(500);
+    Idle();
+    EXPECT_TRUE(TakeLog().empty());
+    ui.Run([&] { DestroyWindow(w); });
+}
+
+TEST_F(WindowTest, AWindowMayDestroyItselfInItsOwnHandler) {
+    UiThread ui;
+    HWND parent = nullptr, child = nullptr;
+    ui.Run([&] {
+        parent = MakeWindow("P", WS_POPUP, 0, 0, 50, 50);
+        child = MakeWindow("C", WS_CHILD | WS_VISIBLE, 0, 0, 10, 10, parent);
+    });
+    TakeLog();
+    g_destroyOn = WM_USER + 5;
+    PostMessage(parent, WM_USER + 5, 0, 0);
+    PostMessage(parent, WM_USER + 6, 0, 0); // arrives after the window is gone: dropped
+    Idle();
+    EXPECT_EQ(TakeLog(), (Log_{"P USER+5", "P DESTROY", "C DESTROY", "C NCDESTROY", "P NCDESTROY"}));
+    EXPECT_FALSE(IsWindow(parent));
+    EXPECT_FALSE(IsWindow(child));
+    EXPECT_EQ(SendMessage(parent, WM_USER + 1, 0, 0), 0);
+}
+
+// ---------------------------------------------------------------------------
+// Focus and activation
+
+struct ShowCase {
+    const char* name;
+    int command;
+    Log_ expected;
+    bool secondActive;
+};
+
+void PrintTo(const ShowCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class ShowingASecondWindow : public WindowTest, public ::testing::WithParamInterface<ShowCase> {};
+
+TEST_P(ShowingASecondWindow, MovesActivationAndFocusInOrder) {
+    const ShowCase& c = GetParam();
+    UiThread ui;
+    HWND a = nullptr, child = nullptr, b = nullptr;
+    ui.Run([&] {
+        a = MakeWindow("A", WS_POPUP | WS_CAPTION | WS_VISIBLE, 10, 10, 200, 100);
+        child = MakeWindow("Achild", WS_CHILD | WS_VISIBLE | WS_TABSTOP, 5, 5, 50, 20, a);
+        SetFocus(child);
+        b = MakeWindow("B", WS_POPUP | WS_CAPTION, 300, 10, 200, 100);
+    });
+    Idle();
+    ASSERT_EQ(GetActiveWindow(), a);
+    ASSERT_EQ(GetFocus(), child);
+    TakeLog();
+    ui.Run([&] { ShowWindow(b, c.command); });
+    Idle();
+    EXPECT_EQ(TakeLog(), c.expected);
+    EXPECT_EQ(GetActiveWindow(), c.secondActive ? b : a);
+    EXPECT_EQ(GetFocus(), c.secondActive ? b : child);
+    ui.Run([&] {
+        DestroyWindow(b);
+        DestroyWindow(a);
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, ShowingASecondWindow,
+                         ::testing::Values(ShowCase{"Show",
+                                                    SW_SHOW,
+                                                    {"A ACTIVATE off", "B ACTIVATE on", "Achild KILLFOCUS",
+                                                     "B SETFOCUS", "B PAINT"},
+                                                    true},
+                                           ShowCase{"ShowNoActivate", SW_SHOWNOACTIVATE, {"B PAINT"}, false},
+                                           ShowCase{"ShowNA", SW_SHOWNA, {"B PAINT"}, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(WindowTest, HidingOrDisablingTheFocusedChildGivesItsParentTheFocus) {
+    UiThread ui;
+    HWND a = nullptr, c1 = nullptr, c2 = nullptr;
+    ui.Run([&] {
+        a = MakeWindow("A", WS_POPUP | WS_VISIBLE, 10, 10, 200, 100);
+        c1 = MakeWindow("C1", WS_CHILD | WS_VISIBLE, 5, 5, 50, 20, a);
+        c2 = MakeWindow("C2", WS_CHILD | WS_VISIBLE, 5, 30, 50, 20, a);
+        SetFocus(c1);
+    });
+    Idle();
+    TakeLog();
+    HWND focusAfter = nullptr;
+    ui.Run([&] {
+        ShowWindow(c1, SW_HIDE);
+        focusAfter = GetFocus(); // already moved when ShowWindow returns
+        Log("returned");
+    });
+    EXPECT_EQ(focusAfter, a);
+    EXPECT_EQ(TakeLog(), (Log_{"C1 KILLFOCUS", "A SETFOCUS", "returned"}));
+
+    ui.Run([&] {
+        SetFocus(c2);
+        EnableWindow(c2, FALSE);
+        focusAfter = GetFocus();
+    });
+    EXPECT_EQ(focusAfter, a);
+    ui.Run([&] { DestroyWindow(a); });
+}
+
+TEST_F(WindowTest, ClosingTheActiveWindowActivatesItsOwner) {
+    UiThread ui;
+    HWND owner = nullptr, popup = nullptr, other = nullptr;
+    ui.Run([&] {
+        other = MakeWindow("Other", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50);
+        owner = MakeWindow("Owner", WS_POPUP | WS_VISIBLE, 100, 0, 50, 50);
+        popup = MakeWindow("Popup", WS_POPUP | WS_VISIBLE, 100, 100, 50, 50, owner);
+    });
+    Idle();
+    ASSERT_EQ(GetActiveWindow(), popup);
+    ui.Run([&] { SetActiveWindow(other); });
+    ui.Run([&] { SetActiveWindow(popup); });
+    ui.Run([&] { DestroyWindow(popup); });
+    EXPECT_EQ(GetActiveWindow(), owner);
+    ui.Run([&] {
+        DestroyWindow(owner);
+        DestroyWindow(other);
+    });
+}
+
+// ---------------------------------------------------------------------------
+// Input
+
+TEST_F(WindowTest, DoubleClicksFollowTheClockAndTheClassStyle) {
+    UiThread ui;
+    HWND dbl = nullptr, plain = nullptr;
+    ui.Run([&] {
+        dbl = MakeWindow("D", WS_POPUP | WS_VISIBLE, 0, 0, 100, 100);
+        plain = MakeWindow("N", WS_POPUP | WS_VISIBLE, 200, 0, 100, 100, nullptr, "LoggedNoDouble");
+    });
+    Idle();
+    TakeLog();
+    using namespace platform::headless;
+    Click(50, 50);
+    Click(51, 51);
+    Idle();
+    // N was active: the click activates D in the Windows order, then the clicks arrive.
+    EXPECT_EQ(TakeLog(), (Log_{"N ACTIVATE off", "D ACTIVATE click", "N KILLFOCUS", "D SETFOCUS", "D LDOWN",
+                               "D LUP", "D LDBL", "D LUP"}));
+    Click(50, 50);
+    Advance(GetDoubleClickTime() + 1);
+    Click(50, 50);
+    Click(60, 50); // too far from the last press
+    Idle();
+    EXPECT_EQ(TakeLog(), (Log_{"D LDOWN", "D LUP", "D LDOWN", "D LUP", "D LDOWN", "D LUP"}));
+    Click(250, 50);
+    Click(250, 50);
+    Idle();
+    const Log_ log = TakeLog();
+    EXPECT_EQ(std::count(log.begin(), log.end(), "N LDOWN"), 2);
+    EXPECT_EQ(std::count(log.begin(), log.end(), "N LDBL"), 0);
+    ui.Run([&] {
+        DestroyWindow(dbl);
+        DestroyWindow(plain);
+    });
+}
+
+TEST_F(WindowTest, DisabledWindowsTakeNoInput) {
+    UiThread ui;
+    HWND w = nullptr;
+    ui.Run([&] {
+        w = MakeWindow("W", WS_POPUP | WS_VISIBLE, 0, 0, 100, 100);
+        SetFocus(w);
+    });
+    Idle();
+    ui.Run([&] { EnableWindow(w, FALSE); });
+    Idle(); // the change of state repaints
+    TakeLog();
+    platform::headless::Click(10, 10);
+    platform::headless::PressKey('A');
+    platform::headless::TypeText(u8"x");
+    Idle();
+    EXPECT_TRUE(TakeLog().empty());
+    ui.Run([&] {
+        EnableWindow(w, TRUE);
+        SetFocus(w);
+    });
+    Idle();
+    TakeLog();
+    platform::headless::TypeText(u8"ソ");
+    Idle();
+    EXPECT_EQ(TakeLog(), (Log_{"W CHAR 131", "W CHAR 92"})); // lead byte, then trail byte
+    ui.Run([&] { DestroyWindow(w); });
+}
+
+TEST_F(WindowTest, KeysGoToTheFocusWithTheirStateAndTranslate) {
+    UiThread ui;
+    HWND w = nullptr;
+    SHORT shiftSeen = 0;
+    ui.Run([&] {
+        w = MakeWindow("K", WS_POPUP | WS_VISIBLE, 0, 0, 100, 100);
+        SetFocus(w);
+    });
+    Idle();
+    TakeLog();
+    platform::headless::PressKeyWith(VK_SHIFT, VK_RETURN);
+    Idle();
+    EXPECT_EQ(TakeLog(),
+              (Log_{"K KEYDOWN 16 shift", "K KEYDOWN 13 shift", "K CHAR 13", "K KEYUP", "K KEYUP"}));
+    // Each key is handled with the state the keys had when it was pressed, however
+    // late its thread takes it: all of Shift+Tab arrives while the thread is busy.
+    HANDLE entered = CreateEvent(nullptr, TRUE, FALSE, nullptr),
+           hold = CreateEvent(nullptr, TRUE, FALSE, nullptr);
+    std::thread busy([&] {
+        ui.Run([&] {
+            SetEvent(entered);
+            WaitForSingleObject(hold, INFINITE);
+        });
+    });
+    WaitForSingleObject(entered, INFINITE);
+    platform::headless::PressKeyWith(VK_SHIFT, VK_TAB);
+    SetEvent(hold);
+    busy.join();
+    Idle();
+    EXPECT_EQ(TakeLog(), (Log_{"K KEYDOWN 16 shift", "K KEYDOWN 9 shift", "K CHAR 9", "K KEYUP", "K KEYUP"}));
+    CloseHandle(entered);
+    CloseHandle(hold);
+    ui.Run([&] { shiftSeen = GetKeyState(VK_SHIFT); });
+    EXPECT_EQ(shiftSeen & 0x8000, 0);
+    ui.Run([&] { DestroyWindow(w); });
+}
+
+TEST_F(WindowTest, TheCloseBoxAndTheCaptionWork) {
+    UiThread ui;
+    HWND w = nullptr;
+    ui.Run([&] {
+        w = MakeWindow("F", WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_VISIBLE, 100, 100, 300,
+                       200);
+    });
+    Idle();
+    RECT r;
+    GetWindowRect(w, &r);
+    using namespace platform::headless;
+    // Dragging the caption moves the window.
+    MouseDown(r.left + 60, r.top + 10);
+    MoveMouse(r.left + 90, r.top + 40);
+    MouseUp(r.left + 90, r.top + 40);
+    Idle();
+    RECT moved;
+    GetWindowRect(w, &moved);
+    EXPECT_EQ(moved.left, r.left + 30);
+    EXPECT_EQ(moved.top, r.top + 30);
+    // The minimise box, then a click on the strip restores.
+    TakeLog();
+    const int boxY = moved.top + 3 + 9;
+    Click(moved.right - 3 - 2 - 16 - 2 - 8, boxY);
+    Idle();
+    EXPECT_TRUE(IsIconic(w));
+    const int stripY = GetSystemMetrics(SM_CYSCREEN) - 10;
+    Click(40, stripY);
+    Idle();
+    EXPECT_FALSE(IsIconic(w));
+    // The close box: WM_SYSCOMMAND SC_CLOSE, then WM_CLOSE.
+    TakeLog();
+    Click(moved.right - 3 - 2 - 8, boxY);
+    Idle();
+    const Log_ log = TakeLog();
+    ASSERT_GE(log.size(), 2u);
+    EXPECT_EQ(log[0], "F SYSCOMMAND");
+    EXPECT_EQ(log[1], "F CLOSE");
+    EXPECT_FALSE(IsWindow(w));
+}
+
+// ---------------------------------------------------------------------------
+// Geometry
+
+TEST_F(WindowTest, AdjustWindowRectAgreesWithTheDrawnFrame) {
+    UiThread ui;
+    struct Case {
+        DWORD style, exStyle;
+    } cases[] = {{WS_POPUP | WS_CAPTION | WS_SYSMENU, 0},
+                 {WS_POPUP | WS_CAPTION | WS_SYSMENU, WS_EX_TOOLWINDOW},
+                 {WS_POPUP | WS_BORDER, 0},
+                 {WS_POPUP, WS_EX_CLIENTEDGE},
+                 {WS_OVERLAPPEDWINDOW, 0}};
+    for (const Case& c : cases) {
+        RECT want{0, 0, 765, 600};
+        AdjustWindowRectEx(&want, c.style, FALSE, c.exStyle);
+        HWND w = nullptr;
+        ui.Run([&] {
+            w = MakeWindow("G", c.style, 40, 50, want.right - want.left, want.bottom - want.top, nullptr,
+                           "Logged", c.exStyle);
+        });
+        RECT client;
+        GetClientRect(w, &client);
+        EXPECT_EQ(client.right, 765);
+        EXPECT_EQ(client.bottom, 600);
+        POINT origin{0, 0};
+        ClientToScreen(w, &origin);
+        EXPECT_EQ(origin.x, 40 - want.left);
+        EXPECT_EQ(origin.y, 50 - want.top);
+        ui.Run([&] { DestroyWindow(w); });
+    }
+}
+
+TEST_F(WindowTest, PlacementKeepsTheNormalRectangleWhileMinimised) {
+    UiThread ui;
+    HWND w = nullptr;
+    ui.Run([&] {
+        w = MakeWindow("M", WS_POPUP | WS_CAPTION | WS_VISIBLE, -8, 30, 200, 100);
+        ShowWindow(w, SW_MINIMIZE);
+    });
+    WINDOWPLACEMENT wp{};
+    ASSERT_TRUE(GetWindowPlacement(w, &wp));
+    EXPECT_EQ(wp.rcNormalPosition.left, -8);
+    EXPECT_EQ(wp.rcNormalPosition.top, 30);
+    EXPECT_EQ(wp.showCmd, static_cast<UINT>(SW_SHOWMINIMIZED));
+    ui.Run([&] { DestroyWindow(w); });
+}
+
+// ---------------------------------------------------------------------------
+// Kernel
+
+TEST(Kernel, MutexesAreRecursiveAndOwned) {
+    HANDLE m = CreateMutex(nullptr, FALSE, nullptr);
+    ASSERT_EQ(WaitForSingleObject(m, INFINITE), WAIT_OBJECT_0);
+    ASSERT_EQ(WaitForSingleObject(m, INFINITE), WAIT_OBJECT_0);
+    DWORD other = 0;
+    HANDLE t = CreateThread(
+        nullptr, 0, [](LPVOID p) -> DWORD { return WaitForSingleObject(*static_cast<HANDLE*>(p), 0); }, &m, 0,
+        nullptr);
+    WaitForSingleObject(t, INFINITE);
+    GetExitCodeThread(t, &other);
+    EXPECT_EQ(other, WAIT_TIMEOUT); // held by this thread
+    EXPECT_FALSE(ReleaseMutex(nullptr));
+    EXPECT_TRUE(ReleaseMutex(m));
+    EXPECT_TRUE(ReleaseMutex(m));
+    EXPECT_FALSE(ReleaseMutex(m)); // no longer owned
+    EXPECT_TRUE(CloseHandle(m));
+    EXPECT_TRUE(CloseHandle(t));
+    EXPECT_EQ(WaitForSingleObject(m, 0), WAIT_FAILED);
+}
+
+} // namespace
