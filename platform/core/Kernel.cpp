@@ -94,8 +94,10 @@ struct EventObject : KernelObject {
     }
 };
 
-std::mutex g_handlesMutex;
-std::map<HANDLE, std::shared_ptr<KernelObject>> g_handles;
+// Never destroyed: detached threads may still close handles while the process exits.
+std::mutex& g_handlesMutex = *new std::mutex;
+std::map<HANDLE, std::shared_ptr<KernelObject>>& g_handles =
+    *new std::map<HANDLE, std::shared_ptr<KernelObject>>;
 std::atomic<unsigned long long> g_nextHandle{0x1000};
 std::atomic<DWORD> g_nextThreadId{1};
 thread_local DWORD t_threadId = 0;

@@ -28,21 +28,22 @@
 
 struct DialogItemTemplate {
     WORD id;
-    const char* className;  // "BUTTON", "EDIT", "STATIC", "COMBOBOX", "LISTBOX", "SCROLLBAR" or a registered class
-    const char* text;       // Shift-JIS; for a bitmap button the stem of its bitmaps' names
-    DWORD style;            // WS_CHILD is implied
+    const char*
+        className;    // "BUTTON", "EDIT", "STATIC", "COMBOBOX", "LISTBOX", "SCROLLBAR" or a registered class
+    const char* text; // Shift-JIS; for a bitmap button the stem of its bitmaps' names
+    DWORD style;      // WS_CHILD is implied
     DWORD exStyle;
-    short x, y, cx, cy;     // dialog units
+    short x, y, cx, cy;                         // dialog units
     std::vector<const char*> initialItems = {}; // combo box and list box entries, in order
 };
 
 struct DialogTemplate {
     DWORD style;
     DWORD exStyle;
-    short x, y, cx, cy;     // dialog units
-    const char* caption;    // Shift-JIS
-    const char* fontName;   // Shift-JIS face name, e.g. "ＭＳ Ｐゴシック"
-    WORD pointSize;         // at 96 dots per inch
+    short x, y, cx, cy;   // dialog units
+    const char* caption;  // Shift-JIS
+    const char* fontName; // Shift-JIS face name, e.g. "ＭＳ Ｐゴシック"
+    WORD pointSize;       // at 96 dots per inch
     WORD weight;
     BYTE italic;
     BYTE charset;

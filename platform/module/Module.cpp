@@ -55,7 +55,9 @@ ModuleRecord* RecordFor(const std::string& path) {
     return it->second.get();
 }
 
-std::string ProgramPath() { return RealPath("/proc/self/exe"); }
+std::string ProgramPath() {
+    return RealPath("/proc/self/exe");
+}
 
 std::string PathOfAddress(const void* address) {
     Dl_info info{};
@@ -76,7 +78,8 @@ ModuleRecord* FromHandle(HMODULE module) {
 bool SameName(const std::string& a, const char* b) {
     if (a.size() != std::strlen(b)) return false;
     for (size_t i = 0; i < a.size(); ++i) {
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) {
+        if (std::tolower(static_cast<unsigned char>(a[i])) !=
+            std::tolower(static_cast<unsigned char>(b[i]))) {
             return false;
         }
     }

@@ -15,8 +15,12 @@
 using FARPROC = void (*)();
 
 // A resource named by number is passed as that number in the pointer's place.
-inline LPCSTR MAKEINTRESOURCE(int id) { return reinterpret_cast<LPCSTR>(static_cast<uintptr_t>(static_cast<WORD>(id))); }
-constexpr bool IS_INTRESOURCE(LPCSTR name) { return (reinterpret_cast<uintptr_t>(name) >> 16) == 0; }
+inline LPCSTR MAKEINTRESOURCE(int id) {
+    return reinterpret_cast<LPCSTR>(static_cast<uintptr_t>(static_cast<WORD>(id)));
+}
+constexpr bool IS_INTRESOURCE(LPCSTR name) {
+    return (reinterpret_cast<uintptr_t>(name) >> 16) == 0;
+}
 
 HMODULE LoadLibrary(LPCSTR path);
 BOOL FreeLibrary(HMODULE module);
@@ -43,8 +47,8 @@ using XpmImage = const char* const*;
 
 struct ResourceTable {
     std::map<int, const DialogTemplate*> dialogs;
-    std::map<std::string, XpmImage> bitmaps;            // by name, upper case, or "#<number>"
-    std::map<int, std::vector<XpmImage>> icons;         // every size of the icon
+    std::map<std::string, XpmImage> bitmaps;    // by name, upper case, or "#<number>"
+    std::map<int, std::vector<XpmImage>> icons; // every size of the icon
 };
 
 // Registers the resources of the module that contains the given address (any

@@ -11,6 +11,7 @@
 #include "platform/core/Files.h"
 #include "platform/core/StdioFile.h"
 #include "platform/dialog/Dialog.h"
+#include "platform/dialog/MessageBox.h"
 #include "platform/module/Module.h"
 #include "platform/toolkit/Controls.h"
 #include "platform/toolkit/Dialog.h"

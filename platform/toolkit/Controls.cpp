@@ -15,11 +15,21 @@ HICON CStatic::SetIcon(HICON icon) {
     return reinterpret_cast<HICON>(SendMessage(STM_SETICON, reinterpret_cast<WPARAM>(icon), 0));
 }
 
-int CButton::GetCheck() const { return static_cast<int>(SendMessage(BM_GETCHECK)); }
-void CButton::SetCheck(int check) { SendMessage(BM_SETCHECK, static_cast<WPARAM>(check)); }
-UINT CButton::GetState() const { return static_cast<UINT>(SendMessage(BM_GETSTATE)); }
-void CButton::SetState(BOOL highlight) { SendMessage(BM_SETSTATE, static_cast<WPARAM>(highlight)); }
-void CButton::SetButtonStyle(UINT style, BOOL redraw) { SendMessage(BM_SETSTYLE, style, redraw); }
+int CButton::GetCheck() const {
+    return static_cast<int>(SendMessage(BM_GETCHECK));
+}
+void CButton::SetCheck(int check) {
+    SendMessage(BM_SETCHECK, static_cast<WPARAM>(check));
+}
+UINT CButton::GetState() const {
+    return static_cast<UINT>(SendMessage(BM_GETSTATE));
+}
+void CButton::SetState(BOOL highlight) {
+    SendMessage(BM_SETSTATE, static_cast<WPARAM>(highlight));
+}
+void CButton::SetButtonStyle(UINT style, BOOL redraw) {
+    SendMessage(BM_SETSTYLE, style, redraw);
+}
 
 BOOL CButton::OnChildNotify(UINT message, WPARAM, LPARAM lParam, LRESULT* result) {
     if (message != WM_DRAWITEM) return FALSE;
@@ -33,7 +43,9 @@ void CEdit::SetSel(int start, int end, BOOL noScroll) {
     if (!noScroll) SendMessage(EM_SCROLLCARET);
 }
 
-DWORD CEdit::GetSel() const { return static_cast<DWORD>(SendMessage(EM_GETSEL)); }
+DWORD CEdit::GetSel() const {
+    return static_cast<DWORD>(SendMessage(EM_GETSEL));
+}
 
 void CEdit::GetSel(int& start, int& end) const {
     DWORD s = 0, e = 0;
@@ -42,22 +54,44 @@ void CEdit::GetSel(int& start, int& end) const {
     end = static_cast<int>(e);
 }
 
-void CEdit::ReplaceSel(LPCSTR text, BOOL canUndo) { SendMessage(EM_REPLACESEL, canUndo, reinterpret_cast<LPARAM>(text)); }
-void CEdit::LimitText(int bytes) { SendMessage(EM_LIMITTEXT, static_cast<WPARAM>(bytes)); }
-BOOL CEdit::SetReadOnly(BOOL readOnly) { return static_cast<BOOL>(SendMessage(EM_SETREADONLY, readOnly)); }
-int CEdit::LineFromChar(int index) const { return static_cast<int>(SendMessage(0xC9 /* EM_LINEFROMCHAR */, static_cast<WPARAM>(index))); }
-
-int CComboBox::AddString(LPCSTR text) { return static_cast<int>(SendMessage(CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text))); }
-int CComboBox::InsertString(int index, LPCSTR text) {
-    return static_cast<int>(SendMessage(CB_INSERTSTRING, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text)));
+void CEdit::ReplaceSel(LPCSTR text, BOOL canUndo) {
+    SendMessage(EM_REPLACESEL, canUndo, reinterpret_cast<LPARAM>(text));
 }
-int CComboBox::DeleteString(UINT index) { return static_cast<int>(SendMessage(CB_DELETESTRING, index)); }
-void CComboBox::ResetContent() { SendMessage(CB_RESETCONTENT); }
-int CComboBox::GetCount() const { return static_cast<int>(SendMessage(CB_GETCOUNT)); }
-int CComboBox::GetCurSel() const { return static_cast<int>(SendMessage(CB_GETCURSEL)); }
-int CComboBox::SetCurSel(int index) { return static_cast<int>(SendMessage(CB_SETCURSEL, static_cast<WPARAM>(index))); }
+void CEdit::LimitText(int bytes) {
+    SendMessage(EM_LIMITTEXT, static_cast<WPARAM>(bytes));
+}
+BOOL CEdit::SetReadOnly(BOOL readOnly) {
+    return static_cast<BOOL>(SendMessage(EM_SETREADONLY, readOnly));
+}
+int CEdit::LineFromChar(int index) const {
+    return static_cast<int>(SendMessage(0xC9 /* EM_LINEFROMCHAR */, static_cast<WPARAM>(index)));
+}
+
+int CComboBox::AddString(LPCSTR text) {
+    return static_cast<int>(SendMessage(CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text)));
+}
+int CComboBox::InsertString(int index, LPCSTR text) {
+    return static_cast<int>(
+        SendMessage(CB_INSERTSTRING, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text)));
+}
+int CComboBox::DeleteString(UINT index) {
+    return static_cast<int>(SendMessage(CB_DELETESTRING, index));
+}
+void CComboBox::ResetContent() {
+    SendMessage(CB_RESETCONTENT);
+}
+int CComboBox::GetCount() const {
+    return static_cast<int>(SendMessage(CB_GETCOUNT));
+}
+int CComboBox::GetCurSel() const {
+    return static_cast<int>(SendMessage(CB_GETCURSEL));
+}
+int CComboBox::SetCurSel(int index) {
+    return static_cast<int>(SendMessage(CB_SETCURSEL, static_cast<WPARAM>(index)));
+}
 int CComboBox::GetLBText(int index, LPSTR text) const {
-    return static_cast<int>(SendMessage(CB_GETLBTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text)));
+    return static_cast<int>(
+        SendMessage(CB_GETLBTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text)));
 }
 void CComboBox::GetLBText(int index, CString& text) const {
     const int length = GetLBTextLen(index);
@@ -68,27 +102,49 @@ void CComboBox::GetLBText(int index, CString& text) const {
     GetLBText(index, text.GetBuffer(length + 1));
     text.ReleaseBuffer();
 }
-int CComboBox::GetLBTextLen(int index) const { return static_cast<int>(SendMessage(CB_GETLBTEXTLEN, static_cast<WPARAM>(index))); }
+int CComboBox::GetLBTextLen(int index) const {
+    return static_cast<int>(SendMessage(CB_GETLBTEXTLEN, static_cast<WPARAM>(index)));
+}
 int CComboBox::FindStringExact(int startAfter, LPCSTR text) const {
-    return static_cast<int>(SendMessage(CB_FINDSTRINGEXACT, static_cast<WPARAM>(startAfter), reinterpret_cast<LPARAM>(text)));
+    return static_cast<int>(
+        SendMessage(CB_FINDSTRINGEXACT, static_cast<WPARAM>(startAfter), reinterpret_cast<LPARAM>(text)));
 }
 int CComboBox::SelectString(int startAfter, LPCSTR text) {
-    return static_cast<int>(SendMessage(CB_SELECTSTRING, static_cast<WPARAM>(startAfter), reinterpret_cast<LPARAM>(text)));
+    return static_cast<int>(
+        SendMessage(CB_SELECTSTRING, static_cast<WPARAM>(startAfter), reinterpret_cast<LPARAM>(text)));
 }
-BOOL CComboBox::LimitText(int bytes) { return static_cast<BOOL>(SendMessage(CB_LIMITTEXT, static_cast<WPARAM>(bytes))); }
-void CComboBox::ShowDropDown(BOOL show) { SendMessage(CB_SHOWDROPDOWN, show); }
+BOOL CComboBox::LimitText(int bytes) {
+    return static_cast<BOOL>(SendMessage(CB_LIMITTEXT, static_cast<WPARAM>(bytes)));
+}
+void CComboBox::ShowDropDown(BOOL show) {
+    SendMessage(CB_SHOWDROPDOWN, show);
+}
 
-int CListBox::AddString(LPCSTR text) { return static_cast<int>(SendMessage(LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text))); }
-int CListBox::InsertString(int index, LPCSTR text) {
-    return static_cast<int>(SendMessage(LB_INSERTSTRING, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text)));
+int CListBox::AddString(LPCSTR text) {
+    return static_cast<int>(SendMessage(LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text)));
 }
-int CListBox::DeleteString(UINT index) { return static_cast<int>(SendMessage(LB_DELETESTRING, index)); }
-void CListBox::ResetContent() { SendMessage(LB_RESETCONTENT); }
-int CListBox::GetCount() const { return static_cast<int>(SendMessage(LB_GETCOUNT)); }
-int CListBox::GetCurSel() const { return static_cast<int>(SendMessage(LB_GETCURSEL)); }
-int CListBox::SetCurSel(int index) { return static_cast<int>(SendMessage(LB_SETCURSEL, static_cast<WPARAM>(index))); }
+int CListBox::InsertString(int index, LPCSTR text) {
+    return static_cast<int>(
+        SendMessage(LB_INSERTSTRING, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text)));
+}
+int CListBox::DeleteString(UINT index) {
+    return static_cast<int>(SendMessage(LB_DELETESTRING, index));
+}
+void CListBox::ResetContent() {
+    SendMessage(LB_RESETCONTENT);
+}
+int CListBox::GetCount() const {
+    return static_cast<int>(SendMessage(LB_GETCOUNT));
+}
+int CListBox::GetCurSel() const {
+    return static_cast<int>(SendMessage(LB_GETCURSEL));
+}
+int CListBox::SetCurSel(int index) {
+    return static_cast<int>(SendMessage(LB_SETCURSEL, static_cast<WPARAM>(index)));
+}
 int CListBox::GetText(int index, LPSTR text) const {
-    return static_cast<int>(SendMessage(LB_GETTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text)));
+    return static_cast<int>(
+        SendMessage(LB_GETTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text)));
 }
 void CListBox::GetText(int index, CString& text) const {
     const int length = GetTextLen(index);
@@ -99,15 +155,19 @@ void CListBox::GetText(int index, CString& text) const {
     GetText(index, text.GetBuffer(length + 1));
     text.ReleaseBuffer();
 }
-int CListBox::GetTextLen(int index) const { return static_cast<int>(SendMessage(LB_GETTEXTLEN, static_cast<WPARAM>(index))); }
+int CListBox::GetTextLen(int index) const {
+    return static_cast<int>(SendMessage(LB_GETTEXTLEN, static_cast<WPARAM>(index)));
+}
 int CListBox::FindStringExact(int startAfter, LPCSTR text) const {
-    return static_cast<int>(SendMessage(LB_FINDSTRINGEXACT, static_cast<WPARAM>(startAfter), reinterpret_cast<LPARAM>(text)));
+    return static_cast<int>(
+        SendMessage(LB_FINDSTRINGEXACT, static_cast<WPARAM>(startAfter), reinterpret_cast<LPARAM>(text)));
 }
 
 // ---------------------------------------------------------------------------
 // Bitmap buttons
 
-BOOL CBitmapButton::LoadBitmaps(HINSTANCE module, LPCSTR normal, LPCSTR selected, LPCSTR focus, LPCSTR disabled) {
+BOOL CBitmapButton::LoadBitmaps(HINSTANCE module, LPCSTR normal, LPCSTR selected, LPCSTR focus,
+                                LPCSTR disabled) {
     m_bitmap.DeleteObject();
     m_bitmapSel.DeleteObject();
     m_bitmapFocus.DeleteObject();
@@ -133,7 +193,8 @@ BOOL CBitmapButton::AutoLoad(UINT id, CWnd* parent) {
 void CBitmapButton::SizeToContent() {
     BITMAP bm{};
     if (!m_bitmap.m_hObject || !m_bitmap.GetBitmap(&bm)) return;
-    ::SetWindowPos(m_hWnd, nullptr, 0, 0, bm.bmWidth, bm.bmHeight, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    ::SetWindowPos(m_hWnd, nullptr, 0, 0, bm.bmWidth, bm.bmHeight,
+                   SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void CBitmapButton::DrawItem(LPDRAWITEMSTRUCT dis) {
@@ -173,10 +234,18 @@ BOOL CToolTipCtrl::AddTool(CWnd* wnd, LPCSTR text, LPCRECT rectTool, UINT_PTR to
     return static_cast<BOOL>(SendMessage(TTM_ADDTOOL, 0, reinterpret_cast<LPARAM>(&info)));
 }
 
-int CToolTipCtrl::SetMaxTipWidth(int width) { return static_cast<int>(SendMessage(TTM_SETMAXTIPWIDTH, 0, width)); }
-void CToolTipCtrl::RelayEvent(LPMSG msg) { SendMessage(TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(msg)); }
-void CToolTipCtrl::Activate(BOOL activate) { SendMessage(TTM_ACTIVATE, activate); }
-void CToolTipCtrl::Pop() { SendMessage(TTM_POP); }
+int CToolTipCtrl::SetMaxTipWidth(int width) {
+    return static_cast<int>(SendMessage(TTM_SETMAXTIPWIDTH, 0, width));
+}
+void CToolTipCtrl::RelayEvent(LPMSG msg) {
+    SendMessage(TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(msg));
+}
+void CToolTipCtrl::Activate(BOOL activate) {
+    SendMessage(TTM_ACTIVATE, activate);
+}
+void CToolTipCtrl::Pop() {
+    SendMessage(TTM_POP);
+}
 
 // ---------------------------------------------------------------------------
 // Finding files
@@ -217,7 +286,9 @@ BOOL CFileFind::FindNextFile() {
     return m_next < static_cast<int>(m_names.size()) ? TRUE : FALSE;
 }
 
-CString CFileFind::GetFileName() const { return m_current >= 0 ? m_names[m_current] : CString(); }
+CString CFileFind::GetFileName() const {
+    return m_current >= 0 ? m_names[m_current] : CString();
+}
 
 CString CFileFind::GetFileTitle() const {
     CString name = GetFileName();
@@ -225,9 +296,13 @@ CString CFileFind::GetFileTitle() const {
     return dot > 0 ? name.Left(dot) : name;
 }
 
-CString CFileFind::GetFilePath() const { return m_current >= 0 ? m_folder + "\\" + m_names[m_current] : CString(); }
+CString CFileFind::GetFilePath() const {
+    return m_current >= 0 ? m_folder + "\\" + m_names[m_current] : CString();
+}
 
-BOOL CFileFind::IsDirectory() const { return m_current >= 0 && m_directories[m_current]; }
+BOOL CFileFind::IsDirectory() const {
+    return m_current >= 0 && m_directories[m_current];
+}
 
 BOOL CFileFind::IsDots() const {
     const CString name = GetFileName();

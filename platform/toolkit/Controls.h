@@ -71,11 +71,15 @@ public:
 
 class CScrollBar : public CWnd {
 public:
-    BOOL SetScrollInfo(LPVOID info, BOOL redraw = TRUE) { return CWnd::SetScrollInfo(2 /* SB_CTL */, info, redraw); }
+    BOOL SetScrollInfo(LPVOID info, BOOL redraw = TRUE) {
+        return CWnd::SetScrollInfo(2 /* SB_CTL */, info, redraw);
+    }
     BOOL GetScrollInfo(LPVOID info, UINT mask = 0x17) { return CWnd::GetScrollInfo(2, info, mask); }
     int SetScrollPos(int pos, BOOL redraw = TRUE) { return CWnd::SetScrollPos(2, pos, redraw); }
     int GetScrollPos() const { return CWnd::GetScrollPos(2); }
-    void SetScrollRange(int minPos, int maxPos, BOOL redraw = TRUE) { CWnd::SetScrollRange(2, minPos, maxPos, redraw); }
+    void SetScrollRange(int minPos, int maxPos, BOOL redraw = TRUE) {
+        CWnd::SetScrollRange(2, minPos, maxPos, redraw);
+    }
     void GetScrollRange(LPINT minPos, LPINT maxPos) const { CWnd::GetScrollRange(2, minPos, maxPos); }
 };
 

@@ -11,9 +11,9 @@ void DDX_Control(CDataExchange* dx, int id, CWnd& control) {
 }
 
 BEGIN_MESSAGE_MAP(CDialog, CWnd)
-    ON_MESSAGE(WM_INITDIALOG, HandleInitDialog)
-    ON_COMMAND(IDOK, HandleOK)
-    ON_COMMAND(IDCANCEL, HandleCancel)
+ON_MESSAGE(WM_INITDIALOG, HandleInitDialog)
+ON_COMMAND(IDOK, HandleOK)
+ON_COMMAND(IDCANCEL, HandleCancel)
 END_MESSAGE_MAP()
 
 CDialog::CDialog(UINT templateId, CWnd* parent) : m_nTemplateId(templateId), m_pParentWnd(parent) {}
@@ -21,7 +21,9 @@ CDialog::CDialog(UINT templateId, CWnd* parent) : m_nTemplateId(templateId), m_p
 CDialog::~CDialog() = default;
 
 // The class of a polymorphic object is defined where its virtual table lives.
-HINSTANCE CDialog::TemplateModule() const { return platform::ModuleOfAddress(*reinterpret_cast<void* const*>(this)); }
+HINSTANCE CDialog::TemplateModule() const {
+    return platform::ModuleOfAddress(*reinterpret_cast<void* const*>(this));
+}
 
 BOOL CDialog::Create(UINT templateId, CWnd* parent) {
     if (m_hWnd) return FALSE;
@@ -32,8 +34,8 @@ BOOL CDialog::Create(UINT templateId, CWnd* parent) {
     // The dialog's window is the first one made; the hook attaches this object to it
     // before its first message, so that WM_INITDIALOG reaches OnInitDialog.
     platform::SetThreadCreateHook(&KbAttachCreatedWindow, this);
-    HWND hwnd = ::CreateDialogIndirectParam(TemplateModule(), dialogTemplate, parent ? parent->m_hWnd : nullptr,
-                                            nullptr, 0);
+    HWND hwnd = ::CreateDialogIndirectParam(TemplateModule(), dialogTemplate,
+                                            parent ? parent->m_hWnd : nullptr, nullptr, 0);
     platform::SetThreadCreateHook(nullptr, nullptr);
     if (!hwnd && m_hWnd) Detach();
     return hwnd != nullptr;
@@ -45,9 +47,11 @@ INT_PTR CDialog::DoModal() {
     if (!Create(m_nTemplateId, m_pParentWnd)) return -1;
     m_modalResult = -1;
     m_modalRunning = true;
+    // Shown before the owner is disabled, so the owner loses activation first and
+    // remembers its focused control for when it is active again.
+    if (m_modalRunning && m_hWnd) ::ShowWindow(m_hWnd, SW_SHOW);
     const bool disableOwner = owner && ::IsWindowEnabled(owner) && owner != m_hWnd;
     if (disableOwner) ::EnableWindow(owner, FALSE);
-    if (m_modalRunning && m_hWnd) ::ShowWindow(m_hWnd, SW_SHOW);
 
     MSG msg;
     while (m_modalRunning && m_hWnd) {
@@ -91,9 +95,13 @@ void CDialog::OnOK() {
     EndDialog(IDOK);
 }
 
-void CDialog::OnCancel() { EndDialog(IDCANCEL); }
+void CDialog::OnCancel() {
+    EndDialog(IDCANCEL);
+}
 
-LRESULT CDialog::HandleInitDialog(WPARAM, LPARAM) { return OnInitDialog(); }
+LRESULT CDialog::HandleInitDialog(WPARAM, LPARAM) {
+    return OnInitDialog();
+}
 
 BOOL CDialog::PreTranslateMessage(MSG* msg) {
     const bool input = (msg->message >= WM_KEYFIRST && msg->message <= WM_KEYLAST) ||

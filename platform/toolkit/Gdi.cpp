@@ -29,7 +29,9 @@ template <class T, class H> T* TemporaryObject(H handle) {
 }
 
 // The module a call came from, for resources named by the caller.
-HINSTANCE CallerModule(const void* returnAddress) { return platform::ModuleOfAddress(returnAddress); }
+HINSTANCE CallerModule(const void* returnAddress) {
+    return platform::ModuleOfAddress(returnAddress);
+}
 
 } // namespace
 
@@ -61,15 +63,21 @@ BOOL CGdiObject::DeleteObject() {
 BOOL CFont::CreateFont(int height, int width, int escapement, int orientation, int weight, BYTE italic,
                        BYTE underline, BYTE strikeOut, BYTE charSet, BYTE outPrecision, BYTE clipPrecision,
                        BYTE quality, BYTE pitchAndFamily, LPCSTR faceName) {
-    return Attach(::CreateFont(height, width, escapement, orientation, weight, italic, underline, strikeOut, charSet,
-                               outPrecision, clipPrecision, quality, pitchAndFamily, faceName));
+    return Attach(::CreateFont(height, width, escapement, orientation, weight, italic, underline, strikeOut,
+                               charSet, outPrecision, clipPrecision, quality, pitchAndFamily, faceName));
 }
 
-BOOL CFont::CreateFontIndirect(const LOGFONT* logFont) { return Attach(::CreateFontIndirect(logFont)); }
+BOOL CFont::CreateFontIndirect(const LOGFONT* logFont) {
+    return Attach(::CreateFontIndirect(logFont));
+}
 
-int CFont::GetLogFont(LOGFONT* logFont) const { return ::GetObject(m_hObject, sizeof(LOGFONT), logFont); }
+int CFont::GetLogFont(LOGFONT* logFont) const {
+    return ::GetObject(m_hObject, sizeof(LOGFONT), logFont);
+}
 
-CFont* CFont::FromHandle(HFONT font) { return TemporaryObject<CFont>(static_cast<HGDIOBJ>(font)); }
+CFont* CFont::FromHandle(HFONT font) {
+    return TemporaryObject<CFont>(static_cast<HGDIOBJ>(font));
+}
 
 // Bitmaps named by the caller come from the caller's own module, as the
 // toolkit looks them up in the module's resources.
@@ -78,26 +86,41 @@ BOOL CBitmap::LoadBitmap(LPCSTR name) {
 }
 
 BOOL CBitmap::LoadBitmap(UINT id) {
-    return Attach(::LoadBitmap(CallerModule(__builtin_return_address(0)), MAKEINTRESOURCE(static_cast<int>(id))));
+    return Attach(
+        ::LoadBitmap(CallerModule(__builtin_return_address(0)), MAKEINTRESOURCE(static_cast<int>(id))));
 }
 
 BOOL CBitmap::CreateCompatibleBitmap(CDC* dc, int width, int height) {
     return Attach(::CreateCompatibleBitmap(dc ? dc->m_hDC : nullptr, width, height));
 }
 
-int CBitmap::GetBitmap(BITMAP* bitmap) const { return ::GetObject(m_hObject, sizeof(BITMAP), bitmap); }
+int CBitmap::GetBitmap(BITMAP* bitmap) const {
+    return ::GetObject(m_hObject, sizeof(BITMAP), bitmap);
+}
 
-CBitmap* CBitmap::FromHandle(HBITMAP bitmap) { return TemporaryObject<CBitmap>(static_cast<HGDIOBJ>(bitmap)); }
+CBitmap* CBitmap::FromHandle(HBITMAP bitmap) {
+    return TemporaryObject<CBitmap>(static_cast<HGDIOBJ>(bitmap));
+}
 
-BOOL CPen::CreatePen(int style, int width, COLORREF color) { return Attach(::CreatePen(style, width, color)); }
+BOOL CPen::CreatePen(int style, int width, COLORREF color) {
+    return Attach(::CreatePen(style, width, color));
+}
 
-CPen* CPen::FromHandle(HPEN pen) { return TemporaryObject<CPen>(static_cast<HGDIOBJ>(pen)); }
+CPen* CPen::FromHandle(HPEN pen) {
+    return TemporaryObject<CPen>(static_cast<HGDIOBJ>(pen));
+}
 
-BOOL CBrush::CreateSolidBrush(COLORREF color) { return Attach(::CreateSolidBrush(color)); }
+BOOL CBrush::CreateSolidBrush(COLORREF color) {
+    return Attach(::CreateSolidBrush(color));
+}
 
-BOOL CBrush::CreateSysColorBrush(int index) { return Attach(::CreateSolidBrush(::GetSysColor(index))); }
+BOOL CBrush::CreateSysColorBrush(int index) {
+    return Attach(::CreateSolidBrush(::GetSysColor(index)));
+}
 
-CBrush* CBrush::FromHandle(HBRUSH brush) { return TemporaryObject<CBrush>(static_cast<HGDIOBJ>(brush)); }
+CBrush* CBrush::FromHandle(HBRUSH brush) {
+    return TemporaryObject<CBrush>(static_cast<HGDIOBJ>(brush));
+}
 
 CDC::~CDC() {
     if (m_ownsDC && m_hDC) ::DeleteDC(m_hDC);
@@ -155,12 +178,17 @@ CBrush* CDC::SelectObject(CBrush* brush) {
 }
 
 CBitmap* CDC::SelectObject(CBitmap* bitmap) {
-    return CBitmap::FromHandle(static_cast<HBITMAP>(::SelectObject(m_hDC, bitmap ? bitmap->m_hObject : nullptr)));
+    return CBitmap::FromHandle(
+        static_cast<HBITMAP>(::SelectObject(m_hDC, bitmap ? bitmap->m_hObject : nullptr)));
 }
 
-HGDIOBJ CDC::SelectObject(HGDIOBJ object) { return ::SelectObject(m_hDC, object); }
+HGDIOBJ CDC::SelectObject(HGDIOBJ object) {
+    return ::SelectObject(m_hDC, object);
+}
 
-HGDIOBJ CDC::SelectStockObject(int index) { return ::SelectObject(m_hDC, ::GetStockObject(index)); }
+HGDIOBJ CDC::SelectStockObject(int index) {
+    return ::SelectObject(m_hDC, ::GetStockObject(index));
+}
 
 CSize CDC::GetTextExtent(LPCSTR text, int count) const {
     SIZE size{0, 0};
@@ -192,15 +220,25 @@ CPoint CDC::MoveTo(int x, int y) {
     return CPoint(previous);
 }
 
-CClientDC::CClientDC(CWnd* wnd) : m_hWnd(wnd ? wnd->m_hWnd : nullptr) { Attach(::GetDC(m_hWnd)); }
+CClientDC::CClientDC(CWnd* wnd) : m_hWnd(wnd ? wnd->m_hWnd : nullptr) {
+    Attach(::GetDC(m_hWnd));
+}
 
-CClientDC::~CClientDC() { ::ReleaseDC(m_hWnd, Detach()); }
+CClientDC::~CClientDC() {
+    ::ReleaseDC(m_hWnd, Detach());
+}
 
-CWindowDC::CWindowDC(CWnd* wnd) : m_hWnd(wnd ? wnd->m_hWnd : nullptr) { Attach(::GetWindowDC(m_hWnd)); }
+CWindowDC::CWindowDC(CWnd* wnd) : m_hWnd(wnd ? wnd->m_hWnd : nullptr) {
+    Attach(::GetWindowDC(m_hWnd));
+}
 
-CWindowDC::~CWindowDC() { ::ReleaseDC(m_hWnd, Detach()); }
+CWindowDC::~CWindowDC() {
+    ::ReleaseDC(m_hWnd, Detach());
+}
 
-CPaintDC::CPaintDC(CWnd* wnd) : m_hWnd(wnd ? wnd->m_hWnd : nullptr) { Attach(::BeginPaint(m_hWnd, &m_ps)); }
+CPaintDC::CPaintDC(CWnd* wnd) : m_hWnd(wnd ? wnd->m_hWnd : nullptr) {
+    Attach(::BeginPaint(m_hWnd, &m_ps));
+}
 
 CPaintDC::~CPaintDC() {
     Detach();

@@ -1,6 +1,7 @@
 #include "platform/toolkit/WinApp.h"
 
 #include "platform/dialog/Dialog.h"
+#include "platform/dialog/MessageBox.h"
 #include "platform/module/Module.h"
 
 #include <map>
@@ -42,11 +43,13 @@ CWinThread::~CWinThread() {
     if (m_hThread) ::CloseHandle(m_hThread);
 }
 
-CWinThread* AfxBeginThread(AFX_THREADPROC proc, LPVOID param, int, UINT stackSize, DWORD flags, void* security) {
+CWinThread* AfxBeginThread(AFX_THREADPROC proc, LPVOID param, int, UINT stackSize, DWORD flags,
+                           void* security) {
     auto* thread = new CWinThread;
     auto* start = new ThreadStart{thread, proc, param};
     // Started suspended, so the object is complete before the thread can delete it.
-    thread->m_hThread = ::CreateThread(security, stackSize, WorkerEntry, start, CREATE_SUSPENDED, &thread->m_nThreadID);
+    thread->m_hThread =
+        ::CreateThread(security, stackSize, WorkerEntry, start, CREATE_SUSPENDED, &thread->m_nThreadID);
     if (!thread->m_hThread) {
         delete start;
         delete thread;
@@ -80,9 +83,13 @@ CWinApp::~CWinApp() {
     if (it != Apps().end() && it->second == this) Apps().erase(it);
 }
 
-CWinApp* AfxGetApp() { return AppOfAddress(__builtin_return_address(0)); }
+CWinApp* AfxGetApp() {
+    return AppOfAddress(__builtin_return_address(0));
+}
 
-void AfxThrowMemoryException() { throw new CMemoryException; }
+void AfxThrowMemoryException() {
+    throw new CMemoryException;
+}
 
 int AfxMessageBox(LPCSTR text, UINT type, UINT) {
     CWinApp* app = AppOfAddress(__builtin_return_address(0));

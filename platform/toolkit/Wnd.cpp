@@ -2,6 +2,7 @@
 
 #include "platform/controls/ButtonControls.h"
 #include "platform/dialog/Dialog.h"
+#include "platform/dialog/MessageBox.h"
 #include "platform/toolkit/Gdi.h"
 
 #include <memory>
@@ -87,7 +88,8 @@ HWND CWnd::Detach() {
 
 BOOL CWnd::SubclassWindow(HWND hwnd) {
     if (!Attach(hwnd)) return FALSE;
-    auto previous = reinterpret_cast<WNDPROC>(::SetWindowLongPtr(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&AfxWndProc)));
+    auto previous = reinterpret_cast<WNDPROC>(
+        ::SetWindowLongPtr(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&AfxWndProc)));
     if (previous != &AfxWndProc) m_pfnSuper = previous;
     return TRUE;
 }
@@ -99,7 +101,8 @@ BOOL CWnd::SubclassDlgItem(UINT id, CWnd* parent) {
 }
 
 HWND CWnd::UnsubclassWindow() {
-    if (m_hWnd && m_pfnSuper) ::SetWindowLongPtr(m_hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(m_pfnSuper));
+    if (m_hWnd && m_pfnSuper)
+        ::SetWindowLongPtr(m_hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(m_pfnSuper));
     m_pfnSuper = nullptr;
     return Detach();
 }
@@ -171,7 +174,9 @@ LRESULT CWnd::Default() {
     return DefWindowProc(m.message, m.wParam, m.lParam);
 }
 
-UINT CWnd::CurrentCtlColorType() { return t_ctlColorType; }
+UINT CWnd::CurrentCtlColorType() {
+    return t_ctlColorType;
+}
 
 BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
     UINT lookFor = message;
@@ -183,7 +188,8 @@ BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result)
         code = HIWORD(wParam);
         id = LOWORD(wParam);
     }
-    for (const AFX_MSGMAP* map = GetMessageMap(); map; map = map->pfnGetBaseMap ? map->pfnGetBaseMap() : nullptr) {
+    for (const AFX_MSGMAP* map = GetMessageMap(); map;
+         map = map->pfnGetBaseMap ? map->pfnGetBaseMap() : nullptr) {
         for (const AFX_MSGMAP_ENTRY* e = map->lpEntries; e && e->pfn; ++e) {
             if (e->nMessage != lookFor) continue;
             if (message == WM_COMMAND && (e->nCode != code || e->nID != id)) continue;
@@ -201,9 +207,13 @@ BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result)
     return FALSE;
 }
 
-BOOL CWnd::OnChildNotify(UINT, WPARAM, LPARAM, LRESULT*) { return FALSE; }
+BOOL CWnd::OnChildNotify(UINT, WPARAM, LPARAM, LRESULT*) {
+    return FALSE;
+}
 
-BOOL CWnd::PreTranslateMessage(MSG*) { return FALSE; }
+BOOL CWnd::PreTranslateMessage(MSG*) {
+    return FALSE;
+}
 
 const AFX_MSGMAP* PASCAL CWnd::GetThisMessageMap() {
     static const AFX_MSGMAP_ENTRY entries[] = {{0, 0, 0, nullptr}};
@@ -211,7 +221,9 @@ const AFX_MSGMAP* PASCAL CWnd::GetThisMessageMap() {
     return &map;
 }
 
-const AFX_MSGMAP* CWnd::GetMessageMap() const { return GetThisMessageMap(); }
+const AFX_MSGMAP* CWnd::GetMessageMap() const {
+    return GetThisMessageMap();
+}
 
 LRESULT CWnd::SendMessage(UINT message, WPARAM wParam, LPARAM lParam) const {
     return ::SendMessage(m_hWnd, message, wParam, lParam);
@@ -221,19 +233,33 @@ BOOL CWnd::PostMessage(UINT message, WPARAM wParam, LPARAM lParam) const {
     return ::PostMessage(m_hWnd, message, wParam, lParam);
 }
 
-CWnd* CWnd::GetParent() const { return FromHandle(::GetParent(m_hWnd)); }
+CWnd* CWnd::GetParent() const {
+    return FromHandle(::GetParent(m_hWnd));
+}
 
-CWnd* CWnd::GetDlgItem(int id) const { return FromHandle(::GetDlgItem(m_hWnd, id)); }
+CWnd* CWnd::GetDlgItem(int id) const {
+    return FromHandle(::GetDlgItem(m_hWnd, id));
+}
 
-CWnd* CWnd::GetFocus() { return FromHandle(::GetFocus()); }
+CWnd* CWnd::GetFocus() {
+    return FromHandle(::GetFocus());
+}
 
-CWnd* CWnd::GetActiveWindow() { return FromHandle(::GetActiveWindow()); }
+CWnd* CWnd::GetActiveWindow() {
+    return FromHandle(::GetActiveWindow());
+}
 
-CWnd* CWnd::SetFocus() { return FromHandle(::SetFocus(m_hWnd)); }
+CWnd* CWnd::SetFocus() {
+    return FromHandle(::SetFocus(m_hWnd));
+}
 
-CWnd* CWnd::SetActiveWindow() { return FromHandle(::SetActiveWindow(m_hWnd)); }
+CWnd* CWnd::SetActiveWindow() {
+    return FromHandle(::SetActiveWindow(m_hWnd));
+}
 
-CWnd* CWnd::SetCapture() { return FromHandle(::SetCapture(m_hWnd)); }
+CWnd* CWnd::SetCapture() {
+    return FromHandle(::SetCapture(m_hWnd));
+}
 
 void CWnd::GetWindowText(CString& text) const {
     const int length = ::GetWindowTextLength(m_hWnd);
@@ -322,11 +348,15 @@ CFont* CWnd::GetFont() const {
 }
 
 HICON CWnd::SetIcon(HICON icon, BOOL big) {
-    return reinterpret_cast<HICON>(::SendMessage(m_hWnd, WM_SETICON, big ? ICON_BIG : ICON_SMALL, reinterpret_cast<LPARAM>(icon)));
+    return reinterpret_cast<HICON>(
+        ::SendMessage(m_hWnd, WM_SETICON, big ? ICON_BIG : ICON_SMALL, reinterpret_cast<LPARAM>(icon)));
 }
 
+// ::SetScrollInfo answers the new position; the toolkit's member answers success.
 BOOL CWnd::SetScrollInfo(int, LPVOID info, BOOL redraw) {
-    return ::SetScrollInfo(m_hWnd, SB_CTL, static_cast<SCROLLINFO*>(info), redraw) != 0;
+    if (!m_hWnd || !info) return FALSE;
+    ::SetScrollInfo(m_hWnd, SB_CTL, static_cast<SCROLLINFO*>(info), redraw);
+    return TRUE;
 }
 
 BOOL CWnd::GetScrollInfo(int, LPVOID info, UINT mask) {
@@ -336,14 +366,22 @@ BOOL CWnd::GetScrollInfo(int, LPVOID info, UINT mask) {
     return ::GetScrollInfo(m_hWnd, SB_CTL, si);
 }
 
-int CWnd::SetScrollPos(int, int pos, BOOL redraw) { return ::SetScrollPos(m_hWnd, SB_CTL, pos, redraw); }
+int CWnd::SetScrollPos(int, int pos, BOOL redraw) {
+    return ::SetScrollPos(m_hWnd, SB_CTL, pos, redraw);
+}
 
-int CWnd::GetScrollPos(int) const { return ::GetScrollPos(m_hWnd, SB_CTL); }
+int CWnd::GetScrollPos(int) const {
+    return ::GetScrollPos(m_hWnd, SB_CTL);
+}
 
 void CWnd::SetScrollRange(int, int minPos, int maxPos, BOOL redraw) {
     ::SetScrollRange(m_hWnd, SB_CTL, minPos, maxPos, redraw);
 }
 
-void CWnd::GetScrollRange(int, LPINT minPos, LPINT maxPos) const { ::GetScrollRange(m_hWnd, SB_CTL, minPos, maxPos); }
+void CWnd::GetScrollRange(int, LPINT minPos, LPINT maxPos) const {
+    ::GetScrollRange(m_hWnd, SB_CTL, minPos, maxPos);
+}
 
-int CWnd::MessageBox(LPCSTR text, LPCSTR caption, UINT type) { return ::MessageBox(m_hWnd, text, caption, type); }
+int CWnd::MessageBox(LPCSTR text, LPCSTR caption, UINT type) {
+    return ::MessageBox(m_hWnd, text, caption, type);
+}

@@ -41,74 +41,97 @@ struct AFX_MSGMAP {
 #define CTLCOLOR_SCROLLBAR 5
 #define CTLCOLOR_STATIC 6
 
-#define DECLARE_MESSAGE_MAP()                                                                                  \
-protected:                                                                                                     \
-    static const AFX_MSGMAP* PASCAL GetThisMessageMap();                                                       \
+#define DECLARE_MESSAGE_MAP()                                                                                \
+protected:                                                                                                   \
+    static const AFX_MSGMAP* PASCAL GetThisMessageMap();                                                     \
     virtual const AFX_MSGMAP* GetMessageMap() const;
 
-#define BEGIN_MESSAGE_MAP(theClass, baseClass)                                                                 \
-    const AFX_MSGMAP* theClass::GetMessageMap() const { return GetThisMessageMap(); }                          \
-    const AFX_MSGMAP* PASCAL theClass::GetThisMessageMap() {                                                   \
-        using ThisClass = theClass;                                                                            \
-        using TheBaseClass = baseClass;                                                                        \
+#define BEGIN_MESSAGE_MAP(theClass, baseClass)                                                               \
+    const AFX_MSGMAP* theClass::GetMessageMap() const {                                                      \
+        return GetThisMessageMap();                                                                          \
+    }                                                                                                        \
+    const AFX_MSGMAP* PASCAL theClass::GetThisMessageMap() {                                                 \
+        using ThisClass = theClass;                                                                          \
+        using TheBaseClass = baseClass;                                                                      \
         static const AFX_MSGMAP_ENTRY _messageEntries[] = {
 
-#define END_MESSAGE_MAP()                                                                                      \
-    {0, 0, 0, nullptr}                                                                                         \
-    }                                                                                                          \
-    ;                                                                                                          \
-    static const AFX_MSGMAP messageMap = {&TheBaseClass::GetThisMessageMap, &_messageEntries[0]};              \
-    return &messageMap;                                                                                        \
+#define END_MESSAGE_MAP()                                                                                    \
+    { 0, 0, 0, nullptr }                                                                                     \
+    }                                                                                                        \
+    ;                                                                                                        \
+    static const AFX_MSGMAP messageMap = {&TheBaseClass::GetThisMessageMap, &_messageEntries[0]};            \
+    return &messageMap;                                                                                      \
     }
 
 // Entry helpers. Each lambda runs with the class's access to its handlers.
-#define KB_MSG_ENTRY(message, code, id, body)                                                                  \
-    {static_cast<UINT>(message), static_cast<UINT>(code), static_cast<UINT>(id),                               \
-     [](CWnd* self_, WPARAM wParam_, LPARAM lParam_, LRESULT* result_) -> bool {                              \
-         (void)wParam_;                                                                                        \
-         (void)lParam_;                                                                                        \
-         auto* self = static_cast<ThisClass*>(self_);                                                          \
-         body;                                                                                                 \
-         return true;                                                                                          \
+#define KB_MSG_ENTRY(message, code, id, body)                                                                \
+    {static_cast<UINT>(message), static_cast<UINT>(code), static_cast<UINT>(id),                             \
+     [](CWnd* self_, WPARAM wParam_, LPARAM lParam_, LRESULT* result_) -> bool {                             \
+         (void)wParam_;                                                                                      \
+         (void)lParam_;                                                                                      \
+         (void)result_;                                                                                      \
+         auto* self = static_cast<ThisClass*>(self_);                                                        \
+         body;                                                                                               \
+         return true;                                                                                        \
      }},
 
-#define ON_WM_CREATE() KB_MSG_ENTRY(WM_CREATE, 0, 0, *result_ = self->OnCreate(reinterpret_cast<LPCREATESTRUCT>(lParam_)))
+#define ON_WM_CREATE()                                                                                       \
+    KB_MSG_ENTRY(WM_CREATE, 0, 0, *result_ = self->OnCreate(reinterpret_cast<LPCREATESTRUCT>(lParam_)))
 #define ON_WM_CLOSE() KB_MSG_ENTRY(WM_CLOSE, 0, 0, self->OnClose())
 #define ON_WM_DESTROY() KB_MSG_ENTRY(WM_DESTROY, 0, 0, self->OnDestroy())
 #define ON_WM_PAINT() KB_MSG_ENTRY(WM_PAINT, 0, 0, self->OnPaint())
-#define ON_WM_ERASEBKGND()                                                                                     \
-    KB_MSG_ENTRY(WM_ERASEBKGND, 0, 0, *result_ = self->OnEraseBkgnd(CDC::FromHandle(reinterpret_cast<HDC>(wParam_))))
-#define ON_WM_CTLCOLOR()                                                                                       \
-    KB_MSG_ENTRY(WM_CTLCOLOR, 0, 0,                                                                            \
-                 *result_ = reinterpret_cast<LRESULT>(static_cast<HBRUSH>(self->OnCtlColor(                   \
-                     CDC::FromHandle(reinterpret_cast<HDC>(wParam_)),                                          \
+#define ON_WM_ERASEBKGND()                                                                                   \
+    KB_MSG_ENTRY(WM_ERASEBKGND, 0, 0,                                                                        \
+                 *result_ = self->OnEraseBkgnd(CDC::FromHandle(reinterpret_cast<HDC>(wParam_))))
+#define ON_WM_CTLCOLOR()                                                                                     \
+    KB_MSG_ENTRY(WM_CTLCOLOR, 0, 0,                                                                          \
+                 *result_ = reinterpret_cast<LRESULT>(static_cast<HBRUSH>(self->OnCtlColor(                  \
+                     CDC::FromHandle(reinterpret_cast<HDC>(wParam_)),                                        \
                      CWnd::FromHandle(reinterpret_cast<HWND>(lParam_)), CWnd::CurrentCtlColorType()))))
-#define ON_WM_LBUTTONDOWN() KB_MSG_ENTRY(WM_LBUTTONDOWN, 0, 0, self->OnLButtonDown(static_cast<UINT>(wParam_), CPoint(lParam_)))
-#define ON_WM_LBUTTONUP() KB_MSG_ENTRY(WM_LBUTTONUP, 0, 0, self->OnLButtonUp(static_cast<UINT>(wParam_), CPoint(lParam_)))
-#define ON_WM_LBUTTONDBLCLK() KB_MSG_ENTRY(WM_LBUTTONDBLCLK, 0, 0, self->OnLButtonDblClk(static_cast<UINT>(wParam_), CPoint(lParam_)))
-#define ON_WM_RBUTTONDOWN() KB_MSG_ENTRY(WM_RBUTTONDOWN, 0, 0, self->OnRButtonDown(static_cast<UINT>(wParam_), CPoint(lParam_)))
-#define ON_WM_RBUTTONUP() KB_MSG_ENTRY(WM_RBUTTONUP, 0, 0, self->OnRButtonUp(static_cast<UINT>(wParam_), CPoint(lParam_)))
-#define ON_WM_MOUSEMOVE() KB_MSG_ENTRY(WM_MOUSEMOVE, 0, 0, self->OnMouseMove(static_cast<UINT>(wParam_), CPoint(lParam_)))
-#define ON_WM_HSCROLL()                                                                                        \
-    KB_MSG_ENTRY(WM_HSCROLL, 0, 0,                                                                             \
-                 self->OnHScroll(LOWORD(wParam_), HIWORD(wParam_),                                             \
-                                 reinterpret_cast<CScrollBar*>(CWnd::FromHandle(reinterpret_cast<HWND>(lParam_)))))
-#define ON_WM_VSCROLL()                                                                                        \
-    KB_MSG_ENTRY(WM_VSCROLL, 0, 0,                                                                             \
-                 self->OnVScroll(LOWORD(wParam_), HIWORD(wParam_),                                             \
-                                 reinterpret_cast<CScrollBar*>(CWnd::FromHandle(reinterpret_cast<HWND>(lParam_)))))
+#define ON_WM_LBUTTONDOWN()                                                                                  \
+    KB_MSG_ENTRY(WM_LBUTTONDOWN, 0, 0, self->OnLButtonDown(static_cast<UINT>(wParam_), CPoint(lParam_)))
+#define ON_WM_LBUTTONUP()                                                                                    \
+    KB_MSG_ENTRY(WM_LBUTTONUP, 0, 0, self->OnLButtonUp(static_cast<UINT>(wParam_), CPoint(lParam_)))
+#define ON_WM_LBUTTONDBLCLK()                                                                                \
+    KB_MSG_ENTRY(WM_LBUTTONDBLCLK, 0, 0, self->OnLButtonDblClk(static_cast<UINT>(wParam_), CPoint(lParam_)))
+#define ON_WM_RBUTTONDOWN()                                                                                  \
+    KB_MSG_ENTRY(WM_RBUTTONDOWN, 0, 0, self->OnRButtonDown(static_cast<UINT>(wParam_), CPoint(lParam_)))
+#define ON_WM_RBUTTONUP()                                                                                    \
+    KB_MSG_ENTRY(WM_RBUTTONUP, 0, 0, self->OnRButtonUp(static_cast<UINT>(wParam_), CPoint(lParam_)))
+#define ON_WM_MOUSEMOVE()                                                                                    \
+    KB_MSG_ENTRY(WM_MOUSEMOVE, 0, 0, self->OnMouseMove(static_cast<UINT>(wParam_), CPoint(lParam_)))
+#define ON_WM_HSCROLL()                                                                                      \
+    KB_MSG_ENTRY(                                                                                            \
+        WM_HSCROLL, 0, 0,                                                                                    \
+        self->OnHScroll(LOWORD(wParam_), HIWORD(wParam_),                                                    \
+                        reinterpret_cast<CScrollBar*>(CWnd::FromHandle(reinterpret_cast<HWND>(lParam_)))))
+#define ON_WM_VSCROLL()                                                                                      \
+    KB_MSG_ENTRY(                                                                                            \
+        WM_VSCROLL, 0, 0,                                                                                    \
+        self->OnVScroll(LOWORD(wParam_), HIWORD(wParam_),                                                    \
+                        reinterpret_cast<CScrollBar*>(CWnd::FromHandle(reinterpret_cast<HWND>(lParam_)))))
 #define ON_WM_TIMER() KB_MSG_ENTRY(WM_TIMER, 0, 0, self->OnTimer(static_cast<UINT_PTR>(wParam_)))
-#define ON_WM_SIZE() KB_MSG_ENTRY(WM_SIZE, 0, 0, self->OnSize(static_cast<UINT>(wParam_), GET_X_LPARAM(lParam_), GET_Y_LPARAM(lParam_)))
-#define ON_WM_SETFOCUS() KB_MSG_ENTRY(WM_SETFOCUS, 0, 0, self->OnSetFocus(CWnd::FromHandle(reinterpret_cast<HWND>(wParam_))))
-#define ON_WM_KILLFOCUS() KB_MSG_ENTRY(WM_KILLFOCUS, 0, 0, self->OnKillFocus(CWnd::FromHandle(reinterpret_cast<HWND>(wParam_))))
-#define ON_WM_ACTIVATE()                                                                                       \
-    KB_MSG_ENTRY(WM_ACTIVATE, 0, 0,                                                                            \
-                 self->OnActivate(LOWORD(wParam_), CWnd::FromHandle(reinterpret_cast<HWND>(lParam_)), HIWORD(wParam_)))
-#define ON_WM_DRAWITEM()                                                                                       \
-    KB_MSG_ENTRY(WM_DRAWITEM, 0, 0, self->OnDrawItem(static_cast<int>(wParam_), reinterpret_cast<LPDRAWITEMSTRUCT>(lParam_)))
-#define ON_WM_CHAR() KB_MSG_ENTRY(WM_CHAR, 0, 0, self->OnChar(static_cast<UINT>(wParam_), LOWORD(lParam_), HIWORD(lParam_)))
-#define ON_WM_KEYDOWN() KB_MSG_ENTRY(WM_KEYDOWN, 0, 0, self->OnKeyDown(static_cast<UINT>(wParam_), LOWORD(lParam_), HIWORD(lParam_)))
-#define ON_MESSAGE(message, memberFxn) KB_MSG_ENTRY(message, 0, 0, *result_ = self->memberFxn(wParam_, lParam_))
+#define ON_WM_SIZE()                                                                                         \
+    KB_MSG_ENTRY(WM_SIZE, 0, 0,                                                                              \
+                 self->OnSize(static_cast<UINT>(wParam_), GET_X_LPARAM(lParam_), GET_Y_LPARAM(lParam_)))
+#define ON_WM_SETFOCUS()                                                                                     \
+    KB_MSG_ENTRY(WM_SETFOCUS, 0, 0, self->OnSetFocus(CWnd::FromHandle(reinterpret_cast<HWND>(wParam_))))
+#define ON_WM_KILLFOCUS()                                                                                    \
+    KB_MSG_ENTRY(WM_KILLFOCUS, 0, 0, self->OnKillFocus(CWnd::FromHandle(reinterpret_cast<HWND>(wParam_))))
+#define ON_WM_ACTIVATE()                                                                                     \
+    KB_MSG_ENTRY(WM_ACTIVATE, 0, 0,                                                                          \
+                 self->OnActivate(LOWORD(wParam_), CWnd::FromHandle(reinterpret_cast<HWND>(lParam_)),        \
+                                  HIWORD(wParam_)))
+#define ON_WM_DRAWITEM()                                                                                     \
+    KB_MSG_ENTRY(WM_DRAWITEM, 0, 0,                                                                          \
+                 self->OnDrawItem(static_cast<int>(wParam_), reinterpret_cast<LPDRAWITEMSTRUCT>(lParam_)))
+#define ON_WM_CHAR()                                                                                         \
+    KB_MSG_ENTRY(WM_CHAR, 0, 0, self->OnChar(static_cast<UINT>(wParam_), LOWORD(lParam_), HIWORD(lParam_)))
+#define ON_WM_KEYDOWN()                                                                                      \
+    KB_MSG_ENTRY(WM_KEYDOWN, 0, 0,                                                                           \
+                 self->OnKeyDown(static_cast<UINT>(wParam_), LOWORD(lParam_), HIWORD(lParam_)))
+#define ON_MESSAGE(message, memberFxn)                                                                       \
+    KB_MSG_ENTRY(message, 0, 0, *result_ = self->memberFxn(wParam_, lParam_))
 #define ON_COMMAND(id, memberFxn) KB_MSG_ENTRY(WM_COMMAND, 0, id, self->memberFxn())
 #define ON_CONTROL(code, id, memberFxn) KB_MSG_ENTRY(WM_COMMAND, code, id, self->memberFxn())
 #define ON_BN_CLICKED(id, memberFxn) ON_CONTROL(0 /* BN_CLICKED */, id, memberFxn)
@@ -156,8 +179,8 @@ public:
     HWND GetSafeHwnd() const { return m_hWnd; }
     operator HWND() const { return m_hWnd; }
 
-    virtual BOOL CreateEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y, int width,
-                          int height, HWND parent, HMENU idOrMenu, LPVOID param = nullptr);
+    virtual BOOL CreateEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y,
+                          int width, int height, HWND parent, HMENU idOrMenu, LPVOID param = nullptr);
     virtual BOOL DestroyWindow();
 
     // Messages
@@ -197,7 +220,8 @@ public:
         ::MoveWindow(m_hWnd, x, y, width, height, repaint);
     }
     void MoveWindow(LPCRECT rect, BOOL repaint = TRUE) {
-        ::MoveWindow(m_hWnd, rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top, repaint);
+        ::MoveWindow(m_hWnd, rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top,
+                     repaint);
     }
     BOOL SetWindowPos(const CWnd* insertAfter, int x, int y, int cx, int cy, UINT flags);
     void GetWindowRect(LPRECT rect) const { ::GetWindowRect(m_hWnd, rect); }
@@ -206,7 +230,9 @@ public:
     void ClientToScreen(LPRECT r) const;
     void ScreenToClient(LPPOINT p) const { ::ScreenToClient(m_hWnd, p); }
     void ScreenToClient(LPRECT r) const;
-    BOOL GetWindowPlacement(WINDOWPLACEMENT* placement) const { return ::GetWindowPlacement(m_hWnd, placement); }
+    BOOL GetWindowPlacement(WINDOWPLACEMENT* placement) const {
+        return ::GetWindowPlacement(m_hWnd, placement);
+    }
     BOOL ShowWindow(int command) { return ::ShowWindow(m_hWnd, command); }
     BOOL IsWindowVisible() const { return ::IsWindowVisible(m_hWnd); }
     BOOL IsWindowEnabled() const { return ::IsWindowEnabled(m_hWnd); }
@@ -235,7 +261,9 @@ public:
     void SetScrollRange(int bar, int minPos, int maxPos, BOOL redraw = TRUE);
     void GetScrollRange(int bar, LPINT minPos, LPINT maxPos) const;
 
-    UINT_PTR SetTimer(UINT_PTR id, UINT elapse, TIMERPROC proc = nullptr) { return ::SetTimer(m_hWnd, id, elapse, proc); }
+    UINT_PTR SetTimer(UINT_PTR id, UINT elapse, TIMERPROC proc = nullptr) {
+        return ::SetTimer(m_hWnd, id, elapse, proc);
+    }
     BOOL KillTimer(UINT_PTR id) { return ::KillTimer(m_hWnd, id); }
     int MessageBox(LPCSTR text, LPCSTR caption = nullptr, UINT type = 0);
 

@@ -51,9 +51,19 @@ void CollectChildren(const Window& parent, POINT parentAt, RECT clip, bool activ
     const RECT clientOnScreen{origin.x, origin.y, origin.x + client.right - client.left,
                               origin.y + client.bottom - client.top};
     clip = Intersect(clip, clientOnScreen);
-    // Bottom of the z-order first, so the top ends up over it.
+    // Bottom of the z-order first, so the top ends up over it; group boxes go
+    // beneath all their siblings.
+    std::vector<HWND> order;
+    for (HWND child : parent.children) {
+        Window* c = Find(child);
+        if (c && c->IsGroupBox()) order.push_back(child);
+    }
     for (auto it = parent.children.rbegin(); it != parent.children.rend(); ++it) {
         Window* c = Find(*it);
+        if (c && !c->IsGroupBox()) order.push_back(*it);
+    }
+    for (HWND child : order) {
+        Window* c = Find(child);
         if (!c || !c->Visible()) continue;
         const POINT at{origin.x + c->rect.left, origin.y + c->rect.top};
         const RECT own{at.x, at.y, at.x + c->rect.right - c->rect.left, at.y + c->rect.bottom - c->rect.top};

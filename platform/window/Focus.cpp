@@ -107,6 +107,13 @@ void ActivateNextAfter(HWND hwnd) {
 
 } // namespace platform::wm
 
+// Stored where the window's default activation handling looks for the focus to restore.
+void platform::SetFocusOnActivation(HWND topLevel, HWND control) {
+    std::lock_guard lock(S().lock);
+    Window* w = Find(topLevel);
+    if (w && !w->IsChild() && Find(control) && IsDescendant(topLevel, control)) w->lastFocus = control;
+}
+
 HWND SetActiveWindow(HWND hwnd) {
     HWND previous = GetActiveWindow();
     {

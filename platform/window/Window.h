@@ -117,4 +117,11 @@ namespace platform {
 using CreateHook = void (*)(HWND hwnd, void* context);
 void SetThreadCreateHook(CreateHook hook, void* context);
 
+// Makes control the focus that the top-level window topLevel gets when it is next
+// activated, as if control had held the focus when topLevel last lost activation.
+// The dialog manager uses it for a dialog that is set up while still hidden: the
+// control chosen by its set-up gets the focus when the dialog is first shown,
+// without activating the hidden dialog now.
+void SetFocusOnActivation(HWND topLevel, HWND control);
+
 } // namespace platform

@@ -59,6 +59,10 @@ struct Window {
     int pressedHit = HTNOWHERE;
 
     bool IsChild() const { return (style & WS_CHILD) != 0; }
+    // A group box frames the siblings inside it: Windows draws it without its
+    // interior and lets the mouse through, so it is composed beneath its siblings
+    // and never hit.
+    bool IsGroupBox() const;
     bool Visible() const { return (style & WS_VISIBLE) != 0; }
     bool Enabled() const { return (style & WS_DISABLED) == 0; }
 };

@@ -1,4 +1,5 @@
 // Window classes, creation and destruction, properties, relations and geometry.
+#include "platform/controls/Register.h"
 #include "platform/graphics/Surface.h"
 #include "platform/window/WindowManager.h"
 
@@ -6,6 +7,16 @@
 #include <cstring>
 
 namespace platform::wm {
+
+namespace {
+std::string UpperName(LPCSTR name);
+}
+
+bool Window::IsGroupBox() const {
+    constexpr DWORD kTypeMask = 0x0F, kGroupBox = 0x07; // BS_TYPEMASK, BS_GROUPBOX
+    return IsChild() && cls && cls->name.size() == 6 && UpperName(cls->name.c_str()) == "BUTTON" &&
+           (style & kTypeMask) == kGroupBox;
+}
 
 State& S() {
     static State* state = new State; // lives to the very end: threads may still run at exit
@@ -119,13 +130,16 @@ void InsertTopLevel(HWND hwnd) {
 void AllocateSurface(Window& w) {
     const int width = std::max<LONG>(0, w.rect.right - w.rect.left);
     const int height = std::max<LONG>(0, w.rect.bottom - w.rect.top);
-    if (!w.surface) {
-        w.surface = std::make_shared<Surface>(width, height);
-        w.surfaceLock = std::make_shared<std::recursive_mutex>();
-    } else {
-        std::lock_guard surfaceLock(*w.surfaceLock);
-        w.surface->Resize(width, height);
-    }
+    w.surface = std::make_shared<Surface>(width, height);
+    w.surfaceLock = std::make_shared<std::recursive_mutex>();
+}
+
+// A surface lock is never taken under the window manager's lock (a painter holds
+// its surface and then asks the window manager), so a resize happens after it.
+void ResizeSurface(const std::shared_ptr<Surface>& surface, const std::shared_ptr<std::recursive_mutex>& lock,
+                   int width, int height) {
+    std::lock_guard surfaceLock(*lock);
+    surface->Resize(std::max(0, width), std::max(0, height));
 }
 
 void InvalidateAll(Window& w) {
@@ -201,6 +215,7 @@ BOOL RegisterClass(const WNDCLASS* wc) {
 }
 
 BOOL GetClassInfo(HINSTANCE, LPCSTR className, WNDCLASS* wc) {
+    platform::controls::RegisterAll();
     auto& s = S();
     std::lock_guard lock(s.lock);
     auto it = s.classes.find(UpperName(className));
@@ -232,9 +247,16 @@ HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD st
     CreateHook hook = nullptr;
     void* hookContext = nullptr;
     {
-        std::lock_guard lock(s.lock);
+        std::unique_lock lock(s.lock);
         auto it = s.classes.find(UpperName(className));
-        if (it == s.classes.end()) return nullptr;
+        if (it == s.classes.end()) {
+            // The platform's own classes come in the first time one is asked for.
+            lock.unlock();
+            platform::controls::RegisterAll();
+            lock.lock();
+            it = s.classes.find(UpperName(className));
+            if (it == s.classes.end()) return nullptr;
+        }
         if ((style & WS_CHILD) && !Find(parent)) return nullptr;
         auto w = std::make_shared<Window>();
         hwnd = reinterpret_cast<HWND>(static_cast<uintptr_t>(s.nextHandle += 4));
@@ -541,6 +563,8 @@ int GetWindowTextLength(HWND hwnd) {
 BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UINT flags) {
     bool sized = false, moved = false;
     bool show = false, hide = false;
+    std::shared_ptr<Surface> surface;
+    std::shared_ptr<std::recursive_mutex> surfaceLock;
     {
         std::lock_guard lock(S().lock);
         Window* w = Find(hwnd);
@@ -559,7 +583,8 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
         }
         w->rect = r;
         if (sized) {
-            AllocateSurface(*w);
+            surface = w->surface;
+            surfaceLock = w->surfaceLock;
             InvalidateAll(*w);
             NotifyQueue(QueueOf(w->threadId));
         }
@@ -585,6 +610,7 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
         hide = (flags & SWP_HIDEWINDOW) && w->Visible();
         Changed();
     }
+    if (surface) ResizeSurface(surface, surfaceLock, cx, cy);
     if (moved) SendMessage(hwnd, WM_MOVE, 0, MAKELPARAM(static_cast<WORD>(x), static_cast<WORD>(y)));
     if (sized) {
         RECT client;
@@ -692,7 +718,7 @@ HWND DeepestAt(Window& w, POINT windowPoint) {
     }
     for (HWND child : w.children) {
         Window* c = Find(child);
-        if (!c || !c->Visible()) continue;
+        if (!c || !c->Visible() || c->IsGroupBox()) continue;
         if (p.x >= c->rect.left && p.x < c->rect.right && p.y >= c->rect.top && p.y < c->rect.bottom) {
             return DeepestAt(*c, {p.x - c->rect.left, p.y - c->rect.top});
         }

@@ -1,10 +1,10 @@
 // Modules are found by their file's name, and their resources follow them.
-#include "platform/graphics/Gdi.h"
 #include "platform/module/Module.h"
+#include "platform/graphics/Gdi.h"
 #include "tests/support/TempDir.h"
 
-#include <gtest/gtest.h>
 #include <filesystem>
+#include <gtest/gtest.h>
 #include <string>
 
 namespace {

@@ -6,8 +6,8 @@
 #include "tests/support/TempDir.h"
 #include "tests/support/UiThread.h"
 
-#include <gtest/gtest.h>
 #include <atomic>
+#include <gtest/gtest.h>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -17,12 +17,22 @@ namespace {
 // The program's own resources, registered as a module registers its own.
 const DialogTemplate kTestDialog{
     WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT,
-    0, 0, 0, 160, 90, "テスト", "ＭＳ Ｐゴシック", 9, FW_NORMAL, 0, SHIFTJIS_CHARSET,
+    0,
+    0,
+    0,
+    160,
+    90,
+    "テスト",
+    "ＭＳ Ｐゴシック",
+    9,
+    FW_NORMAL,
+    0,
+    SHIFTJIS_CHARSET,
     {
-        {1001, "EDIT", "", WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL, 0, 10, 10, 80, 14},
-        {1002, "BUTTON", "BTN_TEST", WS_TABSTOP | BS_OWNERDRAW, 0, 100, 10, 20, 20},
-        {IDOK, "BUTTON", "OK", WS_TABSTOP | BS_DEFPUSHBUTTON, 0, 20, 60, 50, 14},
-        {IDCANCEL, "BUTTON", "キャンセル", WS_TABSTOP, 0, 90, 60, 50, 14},
+        {1001, "EDIT", "", WS_VISIBLE | WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL, 0, 10, 10, 80, 14},
+        {1002, "BUTTON", "BTN_TEST", WS_VISIBLE | WS_TABSTOP | BS_OWNERDRAW, 0, 100, 10, 20, 20},
+        {IDOK, "BUTTON", "OK", WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, 0, 20, 60, 50, 14},
+        {IDCANCEL, "BUTTON", "キャンセル", WS_VISIBLE | WS_TABSTOP, 0, 90, 60, 50, 14},
     }};
 
 // 4 x 4 pictures: U red, D green, F blue, X grey.
@@ -83,14 +93,16 @@ protected:
         if (destroyOnUser) DestroyWindow();
         return 42;
     }
-    afx_msg void OnLButtonDown(UINT, CPoint p) { Log("down " + std::to_string(p.x) + "," + std::to_string(p.y)); }
+    afx_msg void OnLButtonDown(UINT, CPoint p) {
+        Log("down " + std::to_string(p.x) + "," + std::to_string(p.y));
+    }
     DECLARE_MESSAGE_MAP()
 };
 
 BEGIN_MESSAGE_MAP(CTestDialog, CDialog)
-    ON_BN_CLICKED(1002, OnPicture)
-    ON_MESSAGE(WM_USER + 7, OnUser)
-    ON_WM_LBUTTONDOWN()
+ON_BN_CLICKED(1002, OnPicture)
+ON_MESSAGE(WM_USER + 7, OnUser)
+ON_WM_LBUTTONDOWN()
 END_MESSAGE_MAP()
 
 class ToolkitTest : public ::testing::Test {
@@ -159,7 +171,8 @@ TEST_F(ToolkitTest, DoModalDisablesTheOwnerAndGivesActivationBack) {
     UiThread ui;
     CWnd owner;
     ui.Run([&] {
-        owner.CreateEx(0, WC_DIALOG, "Owner", WS_POPUP | WS_CAPTION | WS_VISIBLE, 10, 10, 300, 200, nullptr, nullptr);
+        owner.CreateEx(0, WC_DIALOG, "Owner", WS_POPUP | WS_CAPTION | WS_VISIBLE, 10, 10, 300, 200, nullptr,
+                       nullptr);
     });
     Idle();
     ASSERT_EQ(::GetActiveWindow(), owner.m_hWnd);
@@ -171,10 +184,12 @@ TEST_F(ToolkitTest, DoModalDisablesTheOwnerAndGivesActivationBack) {
         ui.Run([&] { result = dialog.DoModal(); });
         done = true;
     });
-    while (!dialog.m_hWnd || !::IsWindowVisible(dialog.m_hWnd)) Sleep(1);
+    // The dialog's object belongs to its thread: watch the window through the platform.
+    HWND shown = nullptr;
+    while (!(shown = ::FindWindow(nullptr, "テスト")) || !::IsWindowVisible(shown)) Sleep(1);
     Idle();
     EXPECT_FALSE(::IsWindowEnabled(owner.m_hWnd));
-    EXPECT_EQ(::GetActiveWindow(), dialog.m_hWnd);
+    EXPECT_EQ(::GetActiveWindow(), shown);
     platform::headless::PressKey(VK_RETURN); // the default button
     Idle();
     runner.join();
@@ -188,10 +203,13 @@ TEST_F(ToolkitTest, DoModalDisablesTheOwnerAndGivesActivationBack) {
 
 TEST_F(ToolkitTest, WorkerThreadsDeleteThemselves) {
     static std::atomic<int> ran{0};
-    CWinThread* thread = AfxBeginThread([](LPVOID p) -> UINT {
-        ran += *static_cast<int*>(p);
-        return 7;
-    }, new int(3));
+    static int three = 3;
+    CWinThread* thread = AfxBeginThread(
+        [](LPVOID p) -> UINT {
+            ran += *static_cast<int*>(p);
+            return 7;
+        },
+        &three);
     ASSERT_NE(thread, nullptr);
     while (ran == 0) Sleep(1);
     EXPECT_EQ(ran, 3);

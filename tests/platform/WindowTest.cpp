@@ -504,6 +504,33 @@ TEST_F(WindowTest, TheCloseBoxAndTheCaptionWork) {
     EXPECT_FALSE(IsWindow(w));
 }
 
+TEST_F(WindowTest, AGroupBoxNeitherCoversNorCatchesTheControlsInsideIt) {
+    UiThread ui;
+    HWND w = nullptr, inner = nullptr;
+    ui.Run([&] {
+        w = MakeWindow("W", WS_POPUP | WS_VISIBLE, 0, 0, 200, 200);
+        // Created first, as in a dialog template: above its contents in the z-order.
+        CreateWindowEx(0, "BUTTON", "group", WS_CHILD | WS_VISIBLE | 0x07 /* BS_GROUPBOX */, 10, 10, 180, 180,
+                       w, nullptr, nullptr, nullptr);
+        inner = MakeWindow("Inner", WS_CHILD | WS_VISIBLE, 50, 50, 40, 40, w);
+    });
+    Idle();
+    TakeLog();
+    platform::headless::Click(60, 60);
+    Idle();
+    const Log_ log = TakeLog();
+    EXPECT_NE(std::find(log.begin(), log.end(), "Inner LDOWN"), log.end());
+    // The inner window's own background shows, not the group box's.
+    HDC hdc = GetDC(inner);
+    RECT r{0, 0, 40, 40};
+    HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+    FillRect(hdc, &r, red);
+    ReleaseDC(inner, hdc);
+    DeleteObject(red);
+    EXPECT_EQ(platform::headless::Pixel(70, 70), 0xFF0000u);
+    ui.Run([&] { DestroyWindow(w); });
+}
+
 // ---------------------------------------------------------------------------
 // Geometry
 

@@ -1,0 +1,893 @@
+// The list box ("LISTBOX") and the drop-down list of combo boxes ("ComboLBox"),
+// in the classic look: one line of Shift-JIS text per item, the selection white
+// on the highlight colour, a dotted focus rectangle on the caret line, and a
+// vertical scroll bar drawn inside the client area when the lines do not fit.
+//
+// The drop-down list is the same control in combo mode: a popup that never
+// takes the focus or activation, holds the capture while it is open, highlights
+// the line under the pointer and tells its combo box what the mouse did; the
+// combo box does its keyboard and keeps its selection.
+#include "platform/controls/ListControls.h"
+#include "platform/controls/Register.h"
+#include "platform/core/Sjis.h"
+#include "platform/graphics/Gdi.h"
+#include "platform/window/Window.h"
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+constexpr int kStateSlot = 0; // the window's extra slot that holds its state
+constexpr UINT_PTR kRepeatTimer = 1;
+constexpr UINT kRepeatDelay = 400; // before a held scroll arrow or page area repeats
+constexpr UINT kRepeatInterval = 50;
+constexpr int kMinThumb = 8;
+constexpr int kTextIndent = 2;
+constexpr LRESULT kDlgcWantArrows = 0x0001; // DLGC_WANTARROWS
+constexpr LRESULT kDlgcWantChars = 0x0080;  // DLGC_WANTCHARS
+
+// ---------------------------------------------------------------------------
+// Texts
+
+// Shift-JIS byte order: bytes compared as unsigned values, a shorter prefix first.
+bool ByteLess(std::string_view a, std::string_view b) {
+    const size_t n = std::min(a.size(), b.size());
+    for (size_t i = 0; i < n; ++i) {
+        const auto x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
+        if (x != y) return x < y;
+    }
+    return a.size() < b.size();
+}
+
+unsigned char FoldAscii(unsigned char c) {
+    return (c >= 'a' && c <= 'z') ? static_cast<unsigned char>(c - 'a' + 'A') : c;
+}
+
+// Whether text begins with prefix (or equals it, when whole), ignoring the case of
+// single-byte letters; two-byte characters compare exactly, so no trail byte is folded.
+bool MatchesIgnoringCase(std::string_view text, std::string_view prefix, bool whole) {
+    if (prefix.size() > text.size() || (whole && prefix.size() != text.size())) return false;
+    for (size_t i = 0; i < prefix.size(); ++i) {
+        const auto p = static_cast<unsigned char>(prefix[i]), t = static_cast<unsigned char>(text[i]);
+        if (IsDBCSLeadByte(p) && i + 1 < prefix.size()) {
+            if (p != t || prefix[i + 1] != text[i + 1]) return false;
+            ++i;
+        } else if (FoldAscii(p) != FoldAscii(t)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// State
+
+struct Item {
+    std::string text;
+    LPARAM data = 0;
+};
+
+// What a held left button works on.
+enum class Press { None, Items, LineUp, LineDown, PageUp, PageDown, Thumb };
+
+struct BarLayout {
+    bool shown = false;
+    bool enabled = false; // more lines than fit
+    RECT bar{}, up{}, down{}, track{}, thumb{};
+};
+
+struct ListBox {
+    HWND hwnd = nullptr;
+    bool combo = false;    // the drop-down list of a combo box
+    HWND notify = nullptr; // where notifications go: the parent, or the combo box
+    std::vector<Item> items;
+    int selection = -1;
+    int caret = 0;
+    int top = 0;
+    HFONT font = nullptr;
+    int itemHeight = 12;
+    bool focused = false;
+    bool redraw = true;
+    bool destroyed = false;
+    bool sizing = false;
+    Press press = Press::None;
+    bool pressShown = false; // the held arrow or page area drawn pushed: the pointer is on it
+    POINT pointer{};
+    int thumbGrab = 0; // where in the thumb the pointer holds it
+    int selectionAtPress = -1;
+    bool comboPressSeen = false; // a press began inside the open drop-down list
+    BYTE pendingLead = 0;        // the first byte of a two-byte character being typed
+
+    DWORD Style() const { return static_cast<DWORD>(GetWindowLongPtr(hwnd, GWL_STYLE)); }
+    int Count() const { return static_cast<int>(items.size()); }
+    bool Valid(int i) const { return i >= 0 && i < Count(); }
+    RECT Client() const {
+        RECT r;
+        GetClientRect(hwnd, &r);
+        return r;
+    }
+    // Lines wholly visible, at least one so that paging and scrolling always move.
+    int Rows() const {
+        const RECT c = Client();
+        return std::max(1, static_cast<int>(c.bottom - c.top) / std::max(1, itemHeight));
+    }
+    int MaxTop() const { return std::max(0, Count() - Rows()); }
+    void Invalidate() const {
+        if (redraw) InvalidateRect(hwnd, nullptr, FALSE);
+    }
+    void Notify(int code) const {
+        if (!notify) return;
+        SendMessage(notify, WM_COMMAND,
+                    MAKEWPARAM(static_cast<WORD>(GetDlgCtrlID(hwnd)), static_cast<WORD>(code)),
+                    reinterpret_cast<LPARAM>(hwnd));
+    }
+    // The notifications that only a list box with LBS_NOTIFY sends.
+    void NotifyIfAsked(int code) const {
+        if (!combo && (Style() & LBS_NOTIFY)) Notify(code);
+    }
+};
+
+using Handle = std::shared_ptr<ListBox>;
+
+// The state lives in a shared pointer kept in the window's slot; a handler holds
+// its own reference, so a parent that destroys the list box while a notification
+// is out does not pull the state from under it.
+Handle Get(HWND hwnd) {
+    auto* slot = reinterpret_cast<Handle*>(GetWindowLongPtr(hwnd, kStateSlot));
+    return slot ? *slot : nullptr;
+}
+
+HFONT FontOf(const ListBox& lb) {
+    return lb.font ? lb.font : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+}
+
+int MeasureItemHeight(HFONT font) {
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, font);
+    TEXTMETRIC tm{};
+    GetTextMetrics(dc, &tm);
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    return std::max<int>(1, tm.tmHeight);
+}
+
+// Without LBS_NOINTEGRALHEIGHT the list box is made a whole number of lines high.
+void FitIntegralHeight(ListBox& lb) {
+    if (lb.combo || (lb.Style() & LBS_NOINTEGRALHEIGHT) || lb.sizing) return;
+    const RECT client = lb.Client();
+    const int extra = static_cast<int>(client.bottom) % lb.itemHeight;
+    if (extra == 0 || client.bottom <= lb.itemHeight) return;
+    RECT window;
+    GetWindowRect(lb.hwnd, &window);
+    lb.sizing = true;
+    SetWindowPos(lb.hwnd, nullptr, 0, 0, window.right - window.left, window.bottom - window.top - extra,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    lb.sizing = false;
+}
+
+// ---------------------------------------------------------------------------
+// Geometry
+
+BarLayout LayOutBar(const ListBox& lb) {
+    BarLayout b;
+    const RECT client = lb.Client();
+    const int rows = lb.Rows();
+    b.enabled = lb.Count() > rows;
+    b.shown = (lb.Style() & WS_VSCROLL) && (b.enabled || (lb.Style() & LBS_DISABLENOSCROLL));
+    if (!b.shown) return b;
+    const int width = std::min<int>(GetSystemMetrics(SM_CXVSCROLL), client.right);
+    const int height = client.bottom - client.top;
+    const int arrow = std::min(width, height / 2);
+    b.bar = {client.right - width, client.top, client.right, client.bottom};
+    b.up = {b.bar.left, b.bar.top, b.bar.right, b.bar.top + arrow};
+    b.down = {b.bar.left, b.bar.bottom - arrow, b.bar.right, b.bar.bottom};
+    b.track = {b.bar.left, b.up.bottom, b.bar.right, b.down.top};
+    const int trackLength = b.track.bottom - b.track.top;
+    if (b.enabled) {
+        const int thumbLength = std::max(kMinThumb, trackLength * rows / std::max(1, lb.Count()));
+        if (thumbLength <= trackLength) {
+            const int y = b.track.top + (trackLength - thumbLength) * lb.top / std::max(1, lb.MaxTop());
+            b.thumb = {b.bar.left, y, b.bar.right, y + thumbLength};
+        }
+    }
+    return b;
+}
+
+RECT ItemsArea(const ListBox& lb) {
+    RECT area = lb.Client();
+    const BarLayout bar = LayOutBar(lb);
+    if (bar.shown) area.right = bar.bar.left;
+    return area;
+}
+
+bool Inside(const RECT& r, POINT p) {
+    return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
+}
+
+// The item under a point of the items area, or -1.
+int ItemAt(const ListBox& lb, POINT p) {
+    const RECT area = ItemsArea(lb);
+    if (!Inside(area, p)) return -1;
+    const int i = lb.top + static_cast<int>(p.y - area.top) / lb.itemHeight;
+    return lb.Valid(i) ? i : -1;
+}
+
+// ---------------------------------------------------------------------------
+// Changes
+
+void SetTop(ListBox& lb, int top) {
+    top = std::clamp(top, 0, lb.MaxTop());
+    if (top == lb.top) return;
+    lb.top = top;
+    lb.Invalidate();
+}
+
+void EnsureVisible(ListBox& lb, int i) {
+    if (!lb.Valid(i)) return;
+    if (i < lb.top) {
+        SetTop(lb, i);
+    } else if (i >= lb.top + lb.Rows()) {
+        SetTop(lb, i - lb.Rows() + 1);
+    }
+}
+
+void Select(ListBox& lb, int i) {
+    if (!lb.Valid(i)) i = -1;
+    if (i >= 0) lb.caret = i;
+    if (i != lb.selection) {
+        lb.selection = i;
+        lb.Invalidate();
+    }
+    EnsureVisible(lb, i);
+}
+
+// Inserts at index, or at the sorted place when index is -1 and the list sorts;
+// -1 without sorting appends. The index where the text went, or an error.
+LRESULT Insert(ListBox& lb, int index, const char* text, bool sorted) {
+    const std::string_view value = text ? text : "";
+    if (sorted) {
+        // After the equal items already there, so equal texts keep their arrival order.
+        auto it =
+            std::upper_bound(lb.items.begin(), lb.items.end(), value,
+                             [](std::string_view v, const Item& item) { return ByteLess(v, item.text); });
+        index = static_cast<int>(it - lb.items.begin());
+    } else if (index == -1) {
+        index = lb.Count();
+    }
+    if (index < 0 || index > lb.Count()) return LB_ERR;
+    try {
+        lb.items.insert(lb.items.begin() + index, Item{std::string(value), 0});
+    } catch (const std::bad_alloc&) {
+        lb.Notify(LBN_ERRSPACE);
+        return LB_ERRSPACE;
+    } catch (const std::length_error&) {
+        lb.Notify(LBN_ERRSPACE);
+        return LB_ERRSPACE;
+    }
+    if (lb.selection >= index) ++lb.selection;
+    if (lb.caret >= index && lb.Count() > 1) ++lb.caret;
+    lb.Invalidate();
+    return index;
+}
+
+LRESULT Delete(ListBox& lb, int index) {
+    if (!lb.Valid(index)) return LB_ERR;
+    lb.items.erase(lb.items.begin() + index);
+    if (lb.selection == index) {
+        lb.selection = -1;
+    } else if (lb.selection > index) {
+        --lb.selection;
+    }
+    if (lb.caret > index) --lb.caret;
+    lb.caret = std::clamp(lb.caret, 0, std::max(0, lb.Count() - 1));
+    lb.top = std::clamp(lb.top, 0, lb.MaxTop());
+    lb.Invalidate();
+    return lb.Count();
+}
+
+void Reset(ListBox& lb) {
+    lb.items.clear();
+    lb.selection = -1;
+    lb.caret = 0;
+    lb.top = 0;
+    lb.Invalidate();
+}
+
+// The first item after start (wrapping round, start itself last) that begins with
+// or equals text; -1 searches from the first item.
+int Find(const ListBox& lb, int start, const char* text, bool whole) {
+    const int count = lb.Count();
+    if (count == 0) return LB_ERR;
+    const std::string_view value = text ? text : "";
+    if (start < -1 || start >= count) start = -1;
+    for (int n = 1; n <= count; ++n) {
+        const int i = (start + n) % count;
+        if (MatchesIgnoringCase(lb.items[static_cast<size_t>(i)].text, value, whole)) return i;
+    }
+    return LB_ERR;
+}
+
+// ---------------------------------------------------------------------------
+// Painting
+
+void FillDither(HDC hdc, const RECT& r, COLORREF even, COLORREF odd) {
+    for (int y = r.top; y < r.bottom; ++y) {
+        for (int x = r.left; x < r.right; ++x) SetPixel(hdc, x, y, ((x + y) & 1) ? odd : even);
+    }
+}
+
+void PaintBar(const ListBox& lb, HDC hdc, const BarLayout& b) {
+    const UINT inactive = (b.enabled && IsWindowEnabled(lb.hwnd)) ? 0 : DFCS_INACTIVE;
+    auto arrow = [&](RECT r, UINT kind, Press part) {
+        const UINT pushed = (lb.press == part && lb.pressShown) ? DFCS_PUSHED | DFCS_FLAT : 0;
+        DrawFrameControl(hdc, &r, DFC_SCROLL, kind | inactive | pushed);
+    };
+    arrow(b.up, DFCS_SCROLLUP, Press::LineUp);
+    arrow(b.down, DFCS_SCROLLDOWN, Press::LineDown);
+    // The classic track: white and face dots, darker where a held page press works.
+    FillDither(hdc, b.track, GetSysColor(COLOR_3DHILIGHT), GetSysColor(COLOR_SCROLLBAR));
+    if (lb.pressShown && (lb.press == Press::PageUp || lb.press == Press::PageDown) &&
+        !IsRectEmpty(&b.thumb)) {
+        RECT held = b.track;
+        if (lb.press == Press::PageUp) {
+            held.bottom = b.thumb.top;
+        } else {
+            held.top = b.thumb.bottom;
+        }
+        FillDither(hdc, held, GetSysColor(COLOR_3DDKSHADOW), RGB(0, 0, 0));
+    }
+    if (!inactive && !IsRectEmpty(&b.thumb)) {
+        RECT thumb = b.thumb;
+        DrawEdge(hdc, &thumb, EDGE_RAISED, BF_RECT | BF_MIDDLE);
+    }
+}
+
+void Paint(ListBox& lb, HDC hdc) {
+    SetTextColor(hdc, GetSysColor(COLOR_WINDOWTEXT));
+    SetBkColor(hdc, GetSysColor(COLOR_WINDOW));
+    auto brush = reinterpret_cast<HBRUSH>(lb.notify ? SendMessage(lb.notify, WM_CTLCOLORLISTBOX,
+                                                                  reinterpret_cast<WPARAM>(hdc),
+                                                                  reinterpret_cast<LPARAM>(lb.hwnd))
+                                                    : 0);
+    if (!brush) brush = GetSysColorBrush(COLOR_WINDOW);
+    const bool enabled = IsWindowEnabled(lb.hwnd);
+    const COLORREF text = enabled ? GetTextColor(hdc) : GetSysColor(COLOR_GRAYTEXT);
+
+    const RECT area = ItemsArea(lb);
+    FillRect(hdc, &area, brush);
+    HGDIOBJ oldFont = SelectObject(hdc, FontOf(lb));
+    SetBkMode(hdc, TRANSPARENT);
+    const bool showFocus = lb.combo || lb.focused;
+    for (int i = lb.top, y = area.top; i < lb.Count() && y < area.bottom; ++i, y += lb.itemHeight) {
+        const RECT r{area.left, y, area.right, y + lb.itemHeight};
+        if (i == lb.selection) {
+            FillRect(hdc, &r, GetSysColorBrush(COLOR_HIGHLIGHT));
+            SetTextColor(hdc, GetSysColor(COLOR_HIGHLIGHTTEXT));
+        } else {
+            SetTextColor(hdc, text);
+        }
+        const std::string& s = lb.items[static_cast<size_t>(i)].text;
+        ExtTextOut(hdc, r.left + kTextIndent, r.top, ETO_CLIPPED, &r, s.data(), static_cast<UINT>(s.size()),
+                   nullptr);
+        if (showFocus && i == lb.caret) DrawFocusRect(hdc, &r);
+    }
+    // An empty list box that has the focus shows it where the first line would be.
+    if (lb.focused && !lb.combo && lb.items.empty()) {
+        const RECT r{area.left, area.top, area.right, area.top + lb.itemHeight};
+        DrawFocusRect(hdc, &r);
+    }
+    SelectObject(hdc, oldFont);
+    const BarLayout bar = LayOutBar(lb);
+    if (bar.shown) PaintBar(lb, hdc, bar);
+}
+
+// ---------------------------------------------------------------------------
+// Scroll bar by mouse
+
+// One step of the held arrow or page area; false when the pointer is not on it.
+bool StepHeldPart(ListBox& lb) {
+    const BarLayout b = LayOutBar(lb);
+    const int page = std::max(1, lb.Rows() - 1);
+    switch (lb.press) {
+    case Press::LineUp:
+        if (!Inside(b.up, lb.pointer)) return false;
+        SetTop(lb, lb.top - 1);
+        return true;
+    case Press::LineDown:
+        if (!Inside(b.down, lb.pointer)) return false;
+        SetTop(lb, lb.top + 1);
+        return true;
+    case Press::PageUp:
+        // Until the thumb reaches the pointer.
+        if (!Inside(b.track, lb.pointer) || lb.pointer.y >= b.thumb.top) return false;
+        SetTop(lb, lb.top - page);
+        return true;
+    case Press::PageDown:
+        if (!Inside(b.track, lb.pointer) || lb.pointer.y < b.thumb.bottom) return false;
+        SetTop(lb, lb.top + page);
+        return true;
+    default:
+        return false;
+    }
+}
+
+void UpdatePressShown(ListBox& lb) {
+    const BarLayout b = LayOutBar(lb);
+    bool shown = false;
+    switch (lb.press) {
+    case Press::LineUp:
+        shown = Inside(b.up, lb.pointer);
+        break;
+    case Press::LineDown:
+        shown = Inside(b.down, lb.pointer);
+        break;
+    case Press::PageUp:
+        shown = Inside(b.track, lb.pointer) && lb.pointer.y < b.thumb.top;
+        break;
+    case Press::PageDown:
+        shown = Inside(b.track, lb.pointer) && lb.pointer.y >= b.thumb.bottom;
+        break;
+    default:
+        break;
+    }
+    if (shown != lb.pressShown) {
+        lb.pressShown = shown;
+        lb.Invalidate();
+    }
+}
+
+void DragThumb(ListBox& lb) {
+    const BarLayout b = LayOutBar(lb);
+    const int trackLength = b.track.bottom - b.track.top;
+    const int thumbLength = b.thumb.bottom - b.thumb.top;
+    const int travel = trackLength - thumbLength;
+    if (travel <= 0) return;
+    const int offset = std::clamp(static_cast<int>(lb.pointer.y - b.track.top) - lb.thumbGrab, 0, travel);
+    SetTop(lb, (offset * lb.MaxTop() + travel / 2) / travel);
+}
+
+// Starts working the scroll bar when the press is on it; false otherwise.
+bool PressBar(ListBox& lb, POINT p) {
+    const BarLayout b = LayOutBar(lb);
+    if (!b.shown || !Inside(b.bar, p)) return false;
+    if (!b.enabled) return true;
+    lb.pointer = p;
+    if (Inside(b.up, p)) {
+        lb.press = Press::LineUp;
+    } else if (Inside(b.down, p)) {
+        lb.press = Press::LineDown;
+    } else if (Inside(b.thumb, p)) {
+        lb.press = Press::Thumb;
+        lb.thumbGrab = p.y - b.thumb.top;
+    } else if (p.y < b.thumb.top) {
+        lb.press = Press::PageUp;
+    } else {
+        lb.press = Press::PageDown;
+    }
+    if (GetCapture() != lb.hwnd) SetCapture(lb.hwnd);
+    if (lb.press != Press::Thumb) {
+        lb.pressShown = true;
+        StepHeldPart(lb);
+        UpdatePressShown(lb);
+        SetTimer(lb.hwnd, kRepeatTimer, kRepeatDelay, nullptr);
+    }
+    lb.Invalidate();
+    return true;
+}
+
+void EndPress(ListBox& lb) {
+    const bool bar = lb.press != Press::None && lb.press != Press::Items;
+    lb.press = Press::None;
+    lb.pressShown = false;
+    KillTimer(lb.hwnd, kRepeatTimer);
+    // The open drop-down list keeps the capture until it closes.
+    if (!lb.combo && GetCapture() == lb.hwnd) ReleaseCapture();
+    if (bar) lb.Invalidate();
+}
+
+// ---------------------------------------------------------------------------
+// Mouse and keyboard
+
+void OnButtonDown(const Handle& self, POINT p, bool doubleClick) {
+    ListBox& lb = *self;
+    if (lb.combo) {
+        if (!Inside(lb.Client(), p)) {
+            lb.Notify(platform::controls::kComboListDismissed);
+            return;
+        }
+        lb.comboPressSeen = true;
+        if (PressBar(lb, p)) return;
+        lb.press = Press::Items;
+        Select(lb, ItemAt(lb, p));
+        return;
+    }
+    if (GetFocus() != lb.hwnd) SetFocus(lb.hwnd);
+    if (lb.destroyed) return;
+    if (PressBar(lb, p)) return;
+    if (!Inside(ItemsArea(lb), p)) return;
+    lb.press = Press::Items;
+    lb.selectionAtPress = lb.selection;
+    SetCapture(lb.hwnd);
+    const int i = ItemAt(lb, p);
+    if (i >= 0) Select(lb, i);
+    if (doubleClick && i >= 0) lb.NotifyIfAsked(LBN_DBLCLK);
+}
+
+void OnMouseMove(ListBox& lb, POINT p) {
+    lb.pointer = p;
+    switch (lb.press) {
+    case Press::Thumb:
+        DragThumb(lb);
+        return;
+    case Press::LineUp:
+    case Press::LineDown:
+    case Press::PageUp:
+    case Press::PageDown:
+        UpdatePressShown(lb);
+        return;
+    case Press::Items: {
+        // Dragging past the ends scrolls a line a move.
+        const RECT area = ItemsArea(lb);
+        if (p.y < area.top) {
+            Select(lb, std::max(0, lb.top - 1));
+        } else if (p.y >= area.bottom) {
+            Select(lb, std::min(lb.Count() - 1, lb.top + lb.Rows()));
+        } else {
+            const int i = ItemAt(lb, {std::clamp<LONG>(p.x, area.left, area.right - 1), p.y});
+            if (i >= 0) Select(lb, i);
+        }
+        return;
+    }
+    case Press::None:
+        // The open drop-down list follows the pointer.
+        if (lb.combo) {
+            const int i = ItemAt(lb, p);
+            if (i >= 0) Select(lb, i);
+        }
+        return;
+    }
+}
+
+void OnButtonUp(const Handle& self, POINT p) {
+    ListBox& lb = *self;
+    const Press press = lb.press;
+    EndPress(lb);
+    if (lb.combo) {
+        if (press != Press::None && press != Press::Items) return; // the scroll bar
+        if (ItemAt(lb, p) >= 0) {
+            lb.Notify(platform::controls::kComboListChosen);
+        } else if (!lb.comboPressSeen) {
+            lb.Notify(platform::controls::kComboListPressEnded);
+        }
+        return;
+    }
+    if (press == Press::Items && lb.selection != lb.selectionAtPress) lb.NotifyIfAsked(LBN_SELCHANGE);
+}
+
+void MoveSelection(const Handle& self, int target) {
+    ListBox& lb = *self;
+    if (lb.items.empty()) return;
+    target = std::clamp(target, 0, lb.Count() - 1);
+    if (target == lb.selection) {
+        EnsureVisible(lb, target);
+        return;
+    }
+    Select(lb, target);
+    lb.NotifyIfAsked(LBN_SELCHANGE);
+}
+
+void OnKeyDown(const Handle& self, WPARAM key) {
+    ListBox& lb = *self;
+    if (lb.items.empty() || lb.press != Press::None) return;
+    const int page = std::max(1, lb.Rows() - 1);
+    const int from = lb.selection;
+    // With nothing selected the first move selects the caret line.
+    switch (key) {
+    case VK_UP:
+    case VK_LEFT:
+        MoveSelection(self, from < 0 ? lb.caret : from - 1);
+        break;
+    case VK_DOWN:
+    case VK_RIGHT:
+        MoveSelection(self, from < 0 ? lb.caret : from + 1);
+        break;
+    case VK_PRIOR:
+        MoveSelection(self, from < 0 ? lb.caret : from - page);
+        break;
+    case VK_NEXT:
+        MoveSelection(self, from < 0 ? lb.caret : from + page);
+        break;
+    case VK_HOME:
+        MoveSelection(self, 0);
+        break;
+    case VK_END:
+        MoveSelection(self, lb.Count() - 1);
+        break;
+    default:
+        break;
+    }
+}
+
+// A typed character moves to the next line that begins with it; a two-byte
+// character arrives as two messages, its lead byte first.
+void OnChar(const Handle& self, WPARAM code) {
+    ListBox& lb = *self;
+    const auto byte = static_cast<BYTE>(code);
+    char typed[3] = {};
+    if (lb.pendingLead) {
+        typed[0] = static_cast<char>(lb.pendingLead);
+        typed[1] = static_cast<char>(byte);
+        lb.pendingLead = 0;
+    } else if (IsDBCSLeadByte(byte)) {
+        lb.pendingLead = byte;
+        return;
+    } else {
+        if (byte < 0x20) return; // Return, Escape, Tab and control keys are not text
+        typed[0] = static_cast<char>(byte);
+    }
+    const int start = lb.selection >= 0 ? lb.selection : lb.caret - 1;
+    const int found = Find(lb, start, typed, false);
+    if (found >= 0) MoveSelection(self, found);
+}
+
+// ---------------------------------------------------------------------------
+// Messages
+
+int IndexArg(WPARAM wParam) {
+    return static_cast<int>(static_cast<INT_PTR>(wParam));
+}
+
+LRESULT ListMessage(const Handle& self, UINT message, WPARAM wParam, LPARAM lParam) {
+    ListBox& lb = *self;
+    const int index = IndexArg(wParam);
+    switch (message) {
+    case LB_ADDSTRING:
+        return Insert(lb, -1, reinterpret_cast<const char*>(lParam), (lb.Style() & LBS_SORT) != 0);
+    case LB_INSERTSTRING:
+        return Insert(lb, index, reinterpret_cast<const char*>(lParam), false);
+    case LB_DELETESTRING:
+        return Delete(lb, index);
+    case LB_RESETCONTENT:
+        Reset(lb);
+        return LB_OKAY;
+    case LB_GETCOUNT:
+        return lb.Count();
+    case LB_SETCURSEL:
+        Select(lb, index);
+        return lb.Valid(index) ? index : LB_ERR;
+    case LB_GETCURSEL:
+        return lb.selection >= 0 ? lb.selection : LB_ERR;
+    case LB_GETSEL:
+        return lb.Valid(index) ? (index == lb.selection ? 1 : 0) : LB_ERR;
+    case LB_SETSEL:
+        return LB_ERR; // a single-selection list box
+    case LB_GETTEXT: {
+        auto* buffer = reinterpret_cast<char*>(lParam);
+        if (!lb.Valid(index) || !buffer) return LB_ERR;
+        const std::string& s = lb.items[static_cast<size_t>(index)].text;
+        std::memcpy(buffer, s.c_str(), s.size() + 1);
+        return static_cast<LRESULT>(s.size());
+    }
+    case LB_GETTEXTLEN:
+        return lb.Valid(index) ? static_cast<LRESULT>(lb.items[static_cast<size_t>(index)].text.size())
+                               : LB_ERR;
+    case LB_FINDSTRING:
+        return Find(lb, index, reinterpret_cast<const char*>(lParam), false);
+    case LB_FINDSTRINGEXACT:
+        return Find(lb, index, reinterpret_cast<const char*>(lParam), true);
+    case LB_SELECTSTRING: {
+        const int found = Find(lb, index, reinterpret_cast<const char*>(lParam), false);
+        if (found >= 0) Select(lb, found);
+        return found;
+    }
+    case LB_SETTOPINDEX:
+        if (!lb.Valid(index) && !(index == 0 && lb.items.empty())) return LB_ERR;
+        SetTop(lb, index);
+        return LB_OKAY;
+    case LB_GETTOPINDEX:
+        return lb.top;
+    case LB_SETCARETINDEX:
+        if (!lb.Valid(index)) return LB_ERR;
+        lb.caret = index;
+        EnsureVisible(lb, index);
+        lb.Invalidate();
+        return LB_OKAY;
+    case LB_GETCARETINDEX:
+        return lb.caret;
+    case LB_GETITEMHEIGHT:
+        return lb.itemHeight;
+    case LB_SETITEMHEIGHT: {
+        const int height = LOWORD(static_cast<DWORD_PTR>(lParam));
+        if (height < 1 || height > 255) return LB_ERR;
+        lb.itemHeight = height;
+        FitIntegralHeight(lb);
+        SetTop(lb, lb.top);
+        lb.Invalidate();
+        return LB_OKAY;
+    }
+    case LB_SETITEMDATA:
+        if (!lb.Valid(index)) return LB_ERR;
+        lb.items[static_cast<size_t>(index)].data = lParam;
+        return TRUE;
+    case LB_GETITEMDATA:
+        return lb.Valid(index) ? lb.items[static_cast<size_t>(index)].data : LB_ERR;
+    case LB_GETITEMRECT: {
+        auto* rect = reinterpret_cast<RECT*>(lParam);
+        if (!rect || !lb.Valid(index)) return LB_ERR;
+        const RECT area = ItemsArea(lb);
+        const int y = area.top + (index - lb.top) * lb.itemHeight;
+        *rect = {area.left, y, area.right, y + lb.itemHeight};
+        return TRUE;
+    }
+    case LB_ITEMFROMPOINT: {
+        const POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+        if (lb.items.empty()) return MAKELONG(0, 1);
+        const RECT area = ItemsArea(lb);
+        const int row = p.y < area.top ? -1 : static_cast<int>(p.y - area.top) / lb.itemHeight;
+        const int nearest = std::clamp(lb.top + row, 0, lb.Count() - 1);
+        const bool outside = !Inside(area, p) || lb.top + row != nearest;
+        return MAKELONG(static_cast<WORD>(nearest), outside ? 1 : 0);
+    }
+    case LB_INITSTORAGE:
+        try {
+            lb.items.reserve(lb.items.size() + wParam);
+        } catch (const std::exception&) {
+            return LB_ERRSPACE;
+        }
+        return static_cast<LRESULT>(lb.items.capacity());
+    default:
+        return 0;
+    }
+}
+
+LRESULT ListProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_NCCREATE) {
+        auto* cs = reinterpret_cast<const CREATESTRUCT*>(lParam);
+        auto lb = std::make_shared<ListBox>();
+        lb->hwnd = hwnd;
+        char cls[16] = {};
+        GetClassName(hwnd, cls, sizeof cls);
+        lb->combo = std::strcmp(cls, "ComboLBox") == 0;
+        lb->notify = lb->combo ? static_cast<HWND>(cs->lpCreateParams) : GetParent(hwnd);
+        lb->itemHeight = MeasureItemHeight(FontOf(*lb));
+        SetWindowLongPtr(hwnd, kStateSlot, reinterpret_cast<LONG_PTR>(new Handle(std::move(lb))));
+        return TRUE;
+    }
+    if (message == WM_NCDESTROY) {
+        auto* slot = reinterpret_cast<Handle*>(SetWindowLongPtr(hwnd, kStateSlot, 0));
+        if (slot) (*slot)->destroyed = true;
+        delete slot;
+        return 0;
+    }
+    const Handle self = Get(hwnd);
+    if (!self) return DefWindowProc(hwnd, message, wParam, lParam);
+    ListBox& lb = *self;
+    if (message >= LB_ADDSTRING && message <= LB_ITEMFROMPOINT)
+        return ListMessage(self, message, wParam, lParam);
+    const POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+    switch (message) {
+    case WM_CREATE:
+        FitIntegralHeight(lb);
+        return 0;
+    case WM_PAINT: {
+        PAINTSTRUCT ps;
+        HDC hdc = BeginPaint(hwnd, &ps);
+        if (hdc) Paint(lb, hdc);
+        EndPaint(hwnd, &ps);
+        return 0;
+    }
+    case WM_ERASEBKGND:
+        return 1; // the paint covers everything
+    case WM_SIZE:
+        FitIntegralHeight(lb);
+        lb.top = std::clamp(lb.top, 0, lb.MaxTop());
+        lb.Invalidate();
+        return 0;
+    case WM_SETFONT:
+        lb.font = reinterpret_cast<HFONT>(wParam);
+        lb.itemHeight = MeasureItemHeight(FontOf(lb));
+        FitIntegralHeight(lb);
+        lb.top = std::clamp(lb.top, 0, lb.MaxTop());
+        if (LOWORD(static_cast<DWORD_PTR>(lParam))) InvalidateRect(hwnd, nullptr, TRUE);
+        return 0;
+    case WM_GETFONT:
+        return reinterpret_cast<LRESULT>(lb.font);
+    case WM_SETREDRAW:
+        lb.redraw = wParam != 0;
+        lb.Invalidate();
+        return 0;
+    case WM_ENABLE:
+        InvalidateRect(hwnd, nullptr, FALSE);
+        return 0;
+    case WM_GETDLGCODE:
+        return kDlgcWantArrows | kDlgcWantChars;
+    case WM_MOUSEACTIVATE:
+        if (lb.combo) return MA_NOACTIVATE;
+        break;
+    case WM_SETFOCUS:
+        lb.focused = true;
+        InvalidateRect(hwnd, nullptr, FALSE);
+        if (!lb.combo) lb.Notify(LBN_SETFOCUS);
+        return 0;
+    case WM_KILLFOCUS:
+        lb.focused = false;
+        if (lb.press != Press::None) EndPress(lb);
+        InvalidateRect(hwnd, nullptr, FALSE);
+        if (!lb.combo) lb.Notify(LBN_KILLFOCUS);
+        return 0;
+    case WM_SHOWWINDOW:
+        if (wParam) {
+            lb.comboPressSeen = false;
+            lb.press = Press::None;
+        }
+        break;
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+        OnButtonDown(self, p, message == WM_LBUTTONDBLCLK);
+        return 0;
+    case WM_RBUTTONDOWN:
+        if (lb.combo && !Inside(lb.Client(), p)) lb.Notify(platform::controls::kComboListDismissed);
+        return 0;
+    case WM_MOUSEMOVE:
+        OnMouseMove(lb, p);
+        return 0;
+    case WM_LBUTTONUP:
+        OnButtonUp(self, p);
+        return 0;
+    case WM_MOUSEWHEEL: {
+        const int notches = static_cast<SHORT>(HIWORD(wParam)) / 120;
+        SetTop(lb, lb.top - 3 * notches);
+        return 0;
+    }
+    case WM_CAPTURECHANGED:
+        if (reinterpret_cast<HWND>(lParam) == hwnd) return 0;
+        lb.press = Press::None;
+        lb.pressShown = false;
+        KillTimer(hwnd, kRepeatTimer);
+        if (lb.combo && IsWindowVisible(hwnd)) lb.Notify(platform::controls::kComboListDismissed);
+        return 0;
+    case WM_TIMER:
+        if (wParam == kRepeatTimer) {
+            SetTimer(hwnd, kRepeatTimer, kRepeatInterval, nullptr);
+            StepHeldPart(lb);
+            UpdatePressShown(lb);
+            return 0;
+        }
+        break;
+    case WM_KEYDOWN:
+        OnKeyDown(self, wParam);
+        return 0;
+    case WM_CHAR:
+        OnChar(self, wParam);
+        return 0;
+    default:
+        break;
+    }
+    return DefWindowProc(hwnd, message, wParam, lParam);
+}
+
+} // namespace
+
+void platform::controls::RegisterListBoxClasses() {
+    WNDCLASS wc{};
+    wc.style = CS_DBLCLKS;
+    wc.lpfnWndProc = ListProc;
+    wc.cbWndExtra = sizeof(void*);
+    wc.lpszClassName = WC_LISTBOX;
+    RegisterClass(&wc);
+    wc.style = CS_DBLCLKS | CS_SAVEBITS;
+    wc.lpszClassName = "ComboLBox";
+    RegisterClass(&wc);
+}
+
+void platform::controls::RegisterListClasses() {
+    RegisterListBoxClasses();
+    RegisterComboBoxClass();
+    RegisterToolTipClass();
+}
