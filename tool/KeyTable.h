@@ -1,0 +1,12 @@
+// The keys under which the host keeps the tool's settings (tool id 23).
+#pragma once
+
+#include "platform/core/CString.h"
+
+constexpr int KEY_COUNT = 20;
+constexpr int KEY_WNDPOSX = 0;
+constexpr int KEY_WNDPOSY = 1;
+constexpr int KEY_ITEM1 = 2; // "Item1" to "Item16" at 2 to 17
+
+// "WndPosX", "WndPosY", "Item1" .. "Item17", " ": built when the module loads.
+extern const CString KeyTable[KEY_COUNT];
