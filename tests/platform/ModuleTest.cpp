@@ -32,6 +32,22 @@ TEST(Module, ALoadedModuleIsFoundByItsFileNameWithItsResources) {
     EXPECT_NE(platform::FindDialogTemplate(module, 7), nullptr);
     EXPECT_EQ(platform::FindDialogTemplate(module, 8), nullptr);
     EXPECT_EQ(LoadBitmap(module, "missing"), nullptr);
+
+    // Icons keep every size; drawing picks the one asked for.
+    HICON icon = LoadIcon(module, MAKEINTRESOURCE(3));
+    ASSERT_NE(icon, nullptr);
+    EXPECT_EQ(LoadIcon(module, MAKEINTRESOURCE(4)), nullptr);
+    HDC dc = CreateCompatibleDC(nullptr);
+    HBITMAP target = CreateCompatibleBitmap(dc, 4, 4);
+    HGDIOBJ old = SelectObject(dc, target);
+    DrawIconEx(dc, 0, 0, icon, 1, 1, 0, nullptr, DI_NORMAL);
+    DrawIconEx(dc, 2, 2, icon, 2, 2, 0, nullptr, DI_NORMAL);
+    EXPECT_EQ(GetPixel(dc, 0, 0), RGB(0, 0, 255));
+    EXPECT_EQ(GetPixel(dc, 3, 3), RGB(255, 0, 0));
+    SelectObject(dc, old);
+    DeleteObject(target);
+    DeleteDC(dc);
+    DestroyIcon(icon);
     EXPECT_TRUE(FreeLibrary(module));
 }
 

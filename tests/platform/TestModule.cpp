@@ -7,7 +7,11 @@ namespace {
 
 const char* const kPicture[] = {"2 2 2 1", "a c #102030", ". c None", "a.", ".a"};
 const DialogTemplate kDialog{WS_POPUP, 0, 0, 0, 50, 20, "module", "Arial", 9, 400, 0, 0, {}};
-const platform::ResourceTable kResources{{{7, &kDialog}}, {{"#42", kPicture}, {"PICTURE", kPicture}}, {}};
+// An icon in two sizes of two colours, so a test can tell which one is drawn.
+const char* const kIcon2[] = {"2 2 1 1", "r c #FF0000", "rr", "rr"};
+const char* const kIcon1[] = {"1 1 1 1", "b c #0000FF", "b"};
+const platform::ResourceTable kResources{
+    {{7, &kDialog}}, {{"#42", kPicture}, {"PICTURE", kPicture}}, {{3, {kIcon2, kIcon1}}}};
 
 struct Registration {
     Registration() { platform::RegisterModuleResources(&kResources, &kResources); }
