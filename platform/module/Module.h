@@ -18,7 +18,7 @@ using FARPROC = void (*)();
 inline LPCSTR MAKEINTRESOURCE(int id) {
     return reinterpret_cast<LPCSTR>(static_cast<uintptr_t>(static_cast<WORD>(id)));
 }
-constexpr bool IS_INTRESOURCE(LPCSTR name) {
+inline bool IS_INTRESOURCE(LPCSTR name) {
     return (reinterpret_cast<uintptr_t>(name) >> 16) == 0;
 }
 
