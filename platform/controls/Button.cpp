@@ -3,6 +3,7 @@
 // button pushed and holds the capture; the release over it (or the space bar's
 // release) is the click that toggles automatic buttons and tells the parent.
 #include "platform/controls/ButtonControls.h"
+#include "platform/controls/ControlSupport.h"
 #include "platform/controls/Register.h"
 #include "platform/graphics/Gdi.h"
 #include "platform/window/Window.h"
@@ -18,9 +19,16 @@ void RegisterScrollBarClass();
 
 namespace {
 
-constexpr int kStateSlot = 0; // the window bytes that keep the button's state
-constexpr int kBoxSize = 13;  // the check box square and the radio circle's cell
-constexpr int kBoxGap = 4;    // between the box and its text
+using platform::controls::AskParentForColours;
+using platform::controls::kStateSlot;
+using platform::controls::NotifyParent;
+using platform::controls::RegisterControlClass;
+using platform::controls::StateOf;
+using platform::controls::StyleOf;
+using platform::controls::WindowTextOf;
+
+constexpr int kBoxSize = 13; // the check box square and the radio circle's cell
+constexpr int kBoxGap = 4;   // between the box and its text
 
 struct ButtonState {
     UINT check = BST_UNCHECKED;
@@ -30,14 +38,6 @@ struct ButtonState {
     bool spaceDown = false;
     HFONT font = nullptr; // from WM_SETFONT; null draws with the default GUI font
 };
-
-ButtonState* StateOf(HWND hwnd) {
-    return reinterpret_cast<ButtonState*>(GetWindowLongPtr(hwnd, kStateSlot));
-}
-
-DWORD StyleOf(HWND hwnd) {
-    return static_cast<DWORD>(GetWindowLongPtr(hwnd, GWL_STYLE));
-}
 
 UINT TypeOf(DWORD style) {
     return style & BS_TYPEMASK;
@@ -66,32 +66,6 @@ Kind KindOf(DWORD style) {
 
 bool IsThreeState(DWORD style) {
     return TypeOf(style) == BS_3STATE || TypeOf(style) == BS_AUTO3STATE;
-}
-
-void Notify(HWND hwnd, WORD code) {
-    HWND parent = GetParent(hwnd);
-    if (!parent) return;
-    SendMessage(parent, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(GetDlgCtrlID(hwnd)), code),
-                reinterpret_cast<LPARAM>(hwnd));
-}
-
-// The parent chooses the colours: it may set the DC's text colour and background
-// mode and returns the background brush; a parent that answers nothing gets the
-// system's answer.
-HBRUSH AskParentForColours(HWND hwnd, HDC hdc, UINT message) {
-    HWND parent = GetParent(hwnd);
-    HWND asked = parent ? parent : hwnd;
-    const auto wParam = reinterpret_cast<WPARAM>(hdc);
-    const auto lParam = reinterpret_cast<LPARAM>(hwnd);
-    auto brush = reinterpret_cast<HBRUSH>(SendMessage(asked, message, wParam, lParam));
-    if (!brush) brush = reinterpret_cast<HBRUSH>(DefWindowProc(asked, message, wParam, lParam));
-    return brush;
-}
-
-std::string TextOf(HWND hwnd) {
-    std::string text(static_cast<size_t>(GetWindowTextLength(hwnd)) + 1, '\0');
-    text.resize(static_cast<size_t>(GetWindowText(hwnd, text.data(), static_cast<int>(text.size()))));
-    return text;
 }
 
 enum class VAlign { Top, Center, Bottom };
@@ -183,7 +157,7 @@ void PaintPush(HWND hwnd, HDC hdc, const ButtonState& st, DWORD style, bool chec
     if (st.pushed || checked) OffsetRect(&area, 1, 1);
     SetBkMode(hdc, TRANSPARENT);
     SetTextColor(hdc, GetSysColor(COLOR_BTNTEXT));
-    const std::string text = TextOf(hwnd);
+    const std::string text = WindowTextOf(hwnd);
     if (!text.empty()) {
         DrawLabel(hdc, text, area, HorizontalFormat(style, DT_CENTER) | LineFormat(style),
                   VerticalAlign(style), !IsWindowEnabled(hwnd));
@@ -225,7 +199,7 @@ void PaintCheck(HWND hwnd, HDC hdc, const ButtonState& st, DWORD style, bool rad
     } else {
         area.left = box.right + kBoxGap;
     }
-    const std::string text = TextOf(hwnd);
+    const std::string text = WindowTextOf(hwnd);
     if (text.empty()) return;
     const RECT drawn =
         DrawLabel(hdc, text, area, HorizontalFormat(style, DT_LEFT) | LineFormat(style), valign, !enabled);
@@ -249,7 +223,7 @@ void PaintGroupBox(HWND hwnd, HDC hdc, DWORD style) {
     frame.top += tm.tmHeight / 2;
     DrawEdge(hdc, &frame, EDGE_ETCHED, BF_RECT);
 
-    const std::string text = TextOf(hwnd);
+    const std::string text = WindowTextOf(hwnd);
     if (text.empty()) return;
     constexpr int kIndent = 8, kGap = 2; // the label's place on the top line, and the break around it
     RECT extent{0, 0, 0, 0};
@@ -283,11 +257,11 @@ void PaintOwnerDraw(HWND hwnd, HDC hdc, const ButtonState& st, UINT action) {
 }
 
 void Paint(HWND hwnd, HDC hdc, UINT action) {
-    ButtonState* st = StateOf(hwnd);
+    ButtonState* st = StateOf<ButtonState>(hwnd);
     if (!st) return;
     const ButtonState state = *st; // the parent's answers may change it while we draw
     const DWORD style = StyleOf(hwnd);
-    HGDIOBJ oldFont = SelectObject(hdc, state.font ? state.font : GetStockObject(DEFAULT_GUI_FONT));
+    HGDIOBJ oldFont = SelectObject(hdc, platform::controls::FontOrDefault(state.font));
     switch (KindOf(style)) {
     case Kind::Push:
         PaintPush(hwnd, hdc, state, style, false);
@@ -321,7 +295,7 @@ void Redraw(HWND hwnd, UINT action) {
 }
 
 void SetPushed(HWND hwnd, bool pushed) {
-    ButtonState* st = StateOf(hwnd);
+    ButtonState* st = StateOf<ButtonState>(hwnd);
     if (!st || st->pushed == pushed) return;
     st->pushed = pushed;
     Redraw(hwnd, ODA_SELECT);
@@ -350,7 +324,7 @@ void UncheckOtherRadiosOfGroup(HWND hwnd) {
 // A completed click: automatic buttons change their check first, so that the
 // parent reads the new state when it hears of the click.
 void Clicked(HWND hwnd) {
-    ButtonState* st = StateOf(hwnd);
+    ButtonState* st = StateOf<ButtonState>(hwnd);
     if (!st) return;
     switch (TypeOf(StyleOf(hwnd))) {
     case BS_AUTOCHECKBOX:
@@ -366,7 +340,7 @@ void Clicked(HWND hwnd) {
     default:
         break;
     }
-    Notify(hwnd, BN_CLICKED);
+    NotifyParent(hwnd, BN_CLICKED);
 }
 
 bool NotifiesDoubleClicks(DWORD style) {
@@ -383,7 +357,7 @@ bool InClient(HWND hwnd, LPARAM lParam) {
 LRESULT OnButtonDown(HWND hwnd) {
     if (KindOf(StyleOf(hwnd)) == Kind::GroupBox) return 0;
     if (GetFocus() != hwnd) SetFocus(hwnd);
-    ButtonState* st = StateOf(hwnd); // the focus change may have ended the window
+    ButtonState* st = StateOf<ButtonState>(hwnd); // the focus change may have ended the window
     if (!st) return 0;
     SetCapture(hwnd);
     st->mouseDown = true;
@@ -392,7 +366,7 @@ LRESULT OnButtonDown(HWND hwnd) {
 }
 
 LRESULT OnButtonUp(HWND hwnd, LPARAM lParam) {
-    ButtonState* st = StateOf(hwnd);
+    ButtonState* st = StateOf<ButtonState>(hwnd);
     if (!st || !st->mouseDown) return 0;
     st->mouseDown = false;
     const bool inside = InClient(hwnd, lParam);
@@ -416,7 +390,7 @@ UINT DialogCode(DWORD style) {
 }
 
 LRESULT SetCheck(HWND hwnd, WPARAM wParam) {
-    ButtonState* st = StateOf(hwnd);
+    ButtonState* st = StateOf<ButtonState>(hwnd);
     const DWORD style = StyleOf(hwnd);
     const Kind kind = KindOf(style);
     if (!st || (kind != Kind::Check && kind != Kind::Radio)) return 0;
@@ -434,7 +408,7 @@ LRESULT SetCheck(HWND hwnd, WPARAM wParam) {
 }
 
 LRESULT ButtonProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    ButtonState* st = StateOf(hwnd);
+    ButtonState* st = StateOf<ButtonState>(hwnd);
     if (!st && message != WM_NCCREATE) return DefWindowProc(hwnd, message, wParam, lParam);
     switch (message) {
     case WM_NCCREATE:
@@ -478,7 +452,7 @@ LRESULT ButtonProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_SETFOCUS:
         st->focused = true;
         Redraw(hwnd, ODA_FOCUS);
-        if (StyleOf(hwnd) & BS_NOTIFY) Notify(hwnd, BN_SETFOCUS);
+        if (StyleOf(hwnd) & BS_NOTIFY) NotifyParent(hwnd, BN_SETFOCUS);
         return 0;
     case WM_KILLFOCUS: {
         // A press in progress ends without a click.
@@ -486,15 +460,15 @@ LRESULT ButtonProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         const bool held = st->mouseDown || st->spaceDown;
         st->mouseDown = st->spaceDown = false;
         if (held && GetCapture() == hwnd) ReleaseCapture();
-        if (!StateOf(hwnd)) return 0;
+        if (!StateOf<ButtonState>(hwnd)) return 0;
         if (held) SetPushed(hwnd, false);
         Redraw(hwnd, ODA_FOCUS);
-        if (StyleOf(hwnd) & BS_NOTIFY) Notify(hwnd, BN_KILLFOCUS);
+        if (StyleOf(hwnd) & BS_NOTIFY) NotifyParent(hwnd, BN_KILLFOCUS);
         return 0;
     }
     case WM_LBUTTONDBLCLK:
         if (NotifiesDoubleClicks(StyleOf(hwnd))) {
-            Notify(hwnd, BN_DOUBLECLICKED);
+            NotifyParent(hwnd, BN_DOUBLECLICKED);
             return 0;
         }
         return OnButtonDown(hwnd);
@@ -564,12 +538,7 @@ LRESULT ButtonProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 } // namespace
 
 void platform::controls::RegisterButtonClasses() {
-    WNDCLASS wc{};
-    wc.style = CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW;
-    wc.lpfnWndProc = ButtonProc;
-    wc.cbWndExtra = sizeof(void*);
-    wc.lpszClassName = "Button";
-    RegisterClass(&wc);
+    RegisterControlClass("Button", ButtonProc, CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW);
     RegisterStaticClass();
     RegisterScrollBarClass();
 }

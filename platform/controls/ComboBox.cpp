@@ -11,6 +11,7 @@
 // the keys, and only a choice (a click, Return) makes it the selection; Escape,
 // a click elsewhere or the focus leaving put it back. Typing into the edit
 // clears the selection, as on Windows, so typed text never counts as chosen.
+#include "platform/controls/ControlSupport.h"
 #include "platform/controls/ListControls.h"
 #include "platform/core/Sjis.h"
 #include "platform/graphics/Gdi.h"
@@ -23,7 +24,9 @@
 
 namespace {
 
-constexpr int kStateSlot = 0;
+using platform::controls::FontHeight;
+using platform::controls::kStateSlot;
+
 constexpr int kEditId = 1001; // the id Windows gives the edit of a combo box
 constexpr int kTextIndent = 2;
 
@@ -66,35 +69,18 @@ struct Combo {
 
     bool DropDownList() const { return edit == nullptr; }
     int Count() const { return list ? static_cast<int>(SendMessage(list, LB_GETCOUNT, 0, 0)) : 0; }
-    void Notify(int code) const {
-        HWND parent = GetParent(hwnd);
-        if (!parent) return;
-        SendMessage(parent, WM_COMMAND,
-                    MAKEWPARAM(static_cast<WORD>(GetDlgCtrlID(hwnd)), static_cast<WORD>(code)),
-                    reinterpret_cast<LPARAM>(hwnd));
-    }
+    void Notify(int code) const { platform::controls::NotifyParent(hwnd, static_cast<WORD>(code)); }
     void Invalidate() const { InvalidateRect(hwnd, nullptr, FALSE); }
 };
 
 using Handle = std::shared_ptr<Combo>;
 
 Handle Get(HWND hwnd) {
-    auto* slot = reinterpret_cast<Handle*>(GetWindowLongPtr(hwnd, kStateSlot));
-    return slot ? *slot : nullptr;
+    return platform::controls::SharedStateOf<Combo>(hwnd);
 }
 
 HFONT FontOf(const Combo& c) {
-    return c.font ? c.font : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
-}
-
-int FontHeight(HFONT font) {
-    HDC dc = CreateCompatibleDC(nullptr);
-    HGDIOBJ old = SelectObject(dc, font);
-    TEXTMETRIC tm{};
-    GetTextMetrics(dc, &tm);
-    SelectObject(dc, old);
-    DeleteDC(dc);
-    return std::max<int>(1, tm.tmHeight);
+    return platform::controls::FontOrDefault(c.font);
 }
 
 std::string ItemText(const Combo& c, int index) {
@@ -804,10 +790,5 @@ LRESULT ComboProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 } // namespace
 
 void platform::controls::RegisterComboBoxClass() {
-    WNDCLASS wc{};
-    wc.style = CS_DBLCLKS;
-    wc.lpfnWndProc = ComboProc;
-    wc.cbWndExtra = sizeof(void*);
-    wc.lpszClassName = WC_COMBOBOX;
-    RegisterClass(&wc);
+    platform::controls::RegisterControlClass(WC_COMBOBOX, ComboProc, CS_DBLCLKS);
 }

@@ -2,6 +2,7 @@
 // keeps (caret, selection, line starts) stands at the start of a character: a
 // position is only ever found by walking the text from the start of its line,
 // because a trail byte can look like a lead byte (メ is 83 81).
+#include "platform/controls/ControlSupport.h"
 #include "platform/controls/EditControl.h"
 #include "platform/controls/Register.h"
 #include "platform/core/Sjis.h"
@@ -22,7 +23,7 @@ constexpr UINT_PTR kBlinkTimer = 0xEC01;
 constexpr UINT kBlinkMs = 530;
 constexpr size_t kDefaultLimit = 32767; // what Windows allows before EM_LIMITTEXT
 constexpr size_t kNoLimit = 0x7FFFFFFE;
-constexpr int kStateSlot = 0; // the window's extra bytes: the control's state
+using platform::controls::kStateSlot;
 
 bool IsTrailByte(BYTE b) {
     return (b >= 0x40 && b <= 0x7E) || (b >= 0x80 && b <= 0xFC);
@@ -89,7 +90,7 @@ private:
     bool Password() const { return !Multi() && (Style() & ES_PASSWORD); }
     size_t SelMin() const { return std::min(m_anchor, m_caret); }
     size_t SelMax() const { return std::max(m_anchor, m_caret); }
-    HFONT FontInUse() const { return m_font ? m_font : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT)); }
+    HFONT FontInUse() const { return platform::controls::FontOrDefault(m_font); }
 
     // Characters
     size_t Unit(size_t p) const { return UnitLength(m_text, p); }
@@ -467,10 +468,7 @@ void Edit::ScrollCaretIntoView() {
 // Changes
 
 void Edit::Notify(WORD code) {
-    HWND parent = GetParent(m_hwnd);
-    if (!parent) return;
-    SendMessage(parent, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(GetDlgCtrlID(m_hwnd)), code),
-                reinterpret_cast<LPARAM>(m_hwnd));
+    platform::controls::NotifyParent(m_hwnd, code);
 }
 
 // A caret that moves is shown at once and blinks from there.
@@ -1133,7 +1131,7 @@ LRESULT Edit::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
 using Holder = std::shared_ptr<Edit>;
 
 LRESULT EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    auto* holder = reinterpret_cast<Holder*>(GetWindowLongPtr(hwnd, kStateSlot));
+    auto* holder = platform::controls::StateOf<Holder>(hwnd);
     if (message == WM_NCCREATE && !holder) {
         const auto* cs = reinterpret_cast<const CREATESTRUCT*>(lParam);
         if (!cs) return FALSE;
@@ -1157,10 +1155,5 @@ LRESULT EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 } // namespace
 
 void platform::controls::RegisterEditClass() {
-    WNDCLASS wc{};
-    wc.style = CS_DBLCLKS;
-    wc.lpfnWndProc = EditProc;
-    wc.cbWndExtra = sizeof(void*);
-    wc.lpszClassName = WC_EDIT;
-    RegisterClass(&wc);
+    platform::controls::RegisterControlClass(WC_EDIT, EditProc, CS_DBLCLKS);
 }

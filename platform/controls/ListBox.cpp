@@ -7,6 +7,7 @@
 // takes the focus or activation, holds the capture while it is open, highlights
 // the line under the pointer and tells its combo box what the mouse did; the
 // combo box does its keyboard and keeps its selection.
+#include "platform/controls/ControlSupport.h"
 #include "platform/controls/ListControls.h"
 #include "platform/controls/Register.h"
 #include "platform/core/Sjis.h"
@@ -23,7 +24,8 @@
 
 namespace {
 
-constexpr int kStateSlot = 0; // the window's extra slot that holds its state
+using platform::controls::kStateSlot;
+
 constexpr UINT_PTR kRepeatTimer = 1;
 constexpr UINT kRepeatDelay = 400; // before a held scroll arrow or page area repeats
 constexpr UINT kRepeatInterval = 50;
@@ -121,12 +123,7 @@ struct ListBox {
     void Invalidate() const {
         if (redraw) InvalidateRect(hwnd, nullptr, FALSE);
     }
-    void Notify(int code) const {
-        if (!notify) return;
-        SendMessage(notify, WM_COMMAND,
-                    MAKEWPARAM(static_cast<WORD>(GetDlgCtrlID(hwnd)), static_cast<WORD>(code)),
-                    reinterpret_cast<LPARAM>(hwnd));
-    }
+    void Notify(int code) const { platform::controls::SendCommand(notify, hwnd, static_cast<WORD>(code)); }
     // The notifications that only a list box with LBS_NOTIFY sends.
     void NotifyIfAsked(int code) const {
         if (!combo && (Style() & LBS_NOTIFY)) Notify(code);
@@ -135,26 +132,12 @@ struct ListBox {
 
 using Handle = std::shared_ptr<ListBox>;
 
-// The state lives in a shared pointer kept in the window's slot; a handler holds
-// its own reference, so a parent that destroys the list box while a notification
-// is out does not pull the state from under it.
 Handle Get(HWND hwnd) {
-    auto* slot = reinterpret_cast<Handle*>(GetWindowLongPtr(hwnd, kStateSlot));
-    return slot ? *slot : nullptr;
+    return platform::controls::SharedStateOf<ListBox>(hwnd);
 }
 
 HFONT FontOf(const ListBox& lb) {
-    return lb.font ? lb.font : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
-}
-
-int MeasureItemHeight(HFONT font) {
-    HDC dc = CreateCompatibleDC(nullptr);
-    HGDIOBJ old = SelectObject(dc, font);
-    TEXTMETRIC tm{};
-    GetTextMetrics(dc, &tm);
-    SelectObject(dc, old);
-    DeleteDC(dc);
-    return std::max<int>(1, tm.tmHeight);
+    return platform::controls::FontOrDefault(lb.font);
 }
 
 // Without LBS_NOINTEGRALHEIGHT the list box is made a whole number of lines high.
@@ -755,7 +738,7 @@ LRESULT ListProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         GetClassName(hwnd, cls, sizeof cls);
         lb->combo = std::strcmp(cls, "ComboLBox") == 0;
         lb->notify = lb->combo ? static_cast<HWND>(cs->lpCreateParams) : GetParent(hwnd);
-        lb->itemHeight = MeasureItemHeight(FontOf(*lb));
+        lb->itemHeight = platform::controls::FontHeight(FontOf(*lb));
         SetWindowLongPtr(hwnd, kStateSlot, reinterpret_cast<LONG_PTR>(new Handle(std::move(lb))));
         return TRUE;
     }
@@ -791,7 +774,7 @@ LRESULT ListProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     case WM_SETFONT:
         lb.font = reinterpret_cast<HFONT>(wParam);
-        lb.itemHeight = MeasureItemHeight(FontOf(lb));
+        lb.itemHeight = platform::controls::FontHeight(FontOf(lb));
         FitIntegralHeight(lb);
         lb.top = std::clamp(lb.top, 0, lb.MaxTop());
         if (LOWORD(static_cast<DWORD_PTR>(lParam))) InvalidateRect(hwnd, nullptr, TRUE);
@@ -875,15 +858,8 @@ LRESULT ListProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 } // namespace
 
 void platform::controls::RegisterListBoxClasses() {
-    WNDCLASS wc{};
-    wc.style = CS_DBLCLKS;
-    wc.lpfnWndProc = ListProc;
-    wc.cbWndExtra = sizeof(void*);
-    wc.lpszClassName = WC_LISTBOX;
-    RegisterClass(&wc);
-    wc.style = CS_DBLCLKS | CS_SAVEBITS;
-    wc.lpszClassName = "ComboLBox";
-    RegisterClass(&wc);
+    platform::controls::RegisterControlClass(WC_LISTBOX, ListProc, CS_DBLCLKS);
+    platform::controls::RegisterControlClass("ComboLBox", ListProc, CS_DBLCLKS | CS_SAVEBITS);
 }
 
 void platform::controls::RegisterListClasses() {

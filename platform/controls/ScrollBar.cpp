@@ -4,6 +4,7 @@
 // requests. The bar never moves itself: the parent answers with SetScrollPos or
 // SetScrollInfo, as on Windows.
 #include "platform/controls/ButtonControls.h"
+#include "platform/controls/ControlSupport.h"
 #include "platform/graphics/DeviceContext.h"
 #include "platform/graphics/Gdi.h"
 #include "platform/window/Window.h"
@@ -18,7 +19,9 @@ void RegisterScrollBarClass();
 
 namespace {
 
-constexpr int kStateSlot = 0;             // the window bytes that keep the bar's state
+using platform::controls::kStateSlot;
+using platform::controls::StateOf;
+
 constexpr UINT_PTR kRepeatTimer = 0x5342; // auto-repeat while an arrow or the track is held
 constexpr UINT kFirstRepeat = 400;        // ms before the first repeat
 constexpr UINT kNextRepeat = 100;         // ms between the following ones
@@ -40,10 +43,6 @@ struct ScrollState {
     int thumbAt = 0;  // where it is drawn now, along the bar
     int trackPos = 0; // the position it stands for
 };
-
-ScrollState* StateOf(HWND hwnd) {
-    return reinterpret_cast<ScrollState*>(GetWindowLongPtr(hwnd, kStateSlot));
-}
 
 bool IsVertical(HWND hwnd) {
     return (GetWindowLongPtr(hwnd, GWL_STYLE) & SBS_VERT) != 0;
@@ -184,7 +183,7 @@ void PaintTrack(HDC hdc, bool vertical, const Layout& l, int pressedFrom, int pr
 }
 
 void Paint(HWND hwnd, HDC hdc) {
-    ScrollState* st = StateOf(hwnd);
+    ScrollState* st = StateOf<ScrollState>(hwnd);
     if (!st) return;
     const bool vertical = IsVertical(hwnd);
     const Layout l = LayOut(hwnd, *st);
@@ -237,13 +236,13 @@ bool ArrowDisabled(const ScrollState& st, Part part) {
 }
 
 void BeginGesture(HWND hwnd, POINT p) {
-    ScrollState* st = StateOf(hwnd);
+    ScrollState* st = StateOf<ScrollState>(hwnd);
     if (!st || st->pressed != Part::None) return;
     const Part part = HitTest(hwnd, *st, p);
     if (part == Part::None || ArrowDisabled(*st, part) || st->disabledArrows == ESB_DISABLE_BOTH) return;
     if ((GetWindowLongPtr(hwnd, GWL_STYLE) & WS_TABSTOP) && GetFocus() != hwnd) {
         SetFocus(hwnd);
-        st = StateOf(hwnd); // the focus change may have ended the window
+        st = StateOf<ScrollState>(hwnd); // the focus change may have ended the window
         if (!st) return;
     }
     SetCapture(hwnd);
@@ -260,12 +259,12 @@ void BeginGesture(HWND hwnd, POINT p) {
     }
     Redraw(hwnd);
     SendScroll(hwnd, CodeOf(part));
-    st = StateOf(hwnd);
+    st = StateOf<ScrollState>(hwnd);
     if (st && st->pressed == part) SetTimer(hwnd, kRepeatTimer, kFirstRepeat, nullptr);
 }
 
 void Track(HWND hwnd, POINT p) {
-    ScrollState* st = StateOf(hwnd);
+    ScrollState* st = StateOf<ScrollState>(hwnd);
     if (!st || st->pressed == Part::None) return;
     st->cursor = p;
     if (st->pressed != Part::Thumb) {
@@ -292,7 +291,7 @@ void Track(HWND hwnd, POINT p) {
 // The button came up (released) or the capture went elsewhere: a thumb drag
 // ends at its place only on a release; every gesture ends with SB_ENDSCROLL.
 void EndGesture(HWND hwnd, bool released) {
-    ScrollState* st = StateOf(hwnd);
+    ScrollState* st = StateOf<ScrollState>(hwnd);
     if (!st || st->pressed == Part::None) return;
     const Part part = st->pressed;
     const int trackPos = st->trackPos;
@@ -306,7 +305,7 @@ void EndGesture(HWND hwnd, bool released) {
 }
 
 void Repeat(HWND hwnd) {
-    ScrollState* st = StateOf(hwnd);
+    ScrollState* st = StateOf<ScrollState>(hwnd);
     if (!st || st->pressed == Part::None || st->pressed == Part::Thumb) {
         KillTimer(hwnd, kRepeatTimer);
         return;
@@ -371,7 +370,7 @@ LRESULT GetInfo(const ScrollState& st, SCROLLINFO* info) {
 }
 
 LRESULT ScrollBarProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    ScrollState* st = StateOf(hwnd);
+    ScrollState* st = StateOf<ScrollState>(hwnd);
     if (!st && message != WM_NCCREATE) return DefWindowProc(hwnd, message, wParam, lParam);
     const POINT point{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
     switch (message) {
@@ -465,12 +464,8 @@ LRESULT ScrollBarProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 } // namespace
 
 void platform::controls::RegisterScrollBarClass() {
-    WNDCLASS wc{};
-    wc.style = CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW;
-    wc.lpfnWndProc = ScrollBarProc;
-    wc.cbWndExtra = sizeof(void*);
-    wc.lpszClassName = "ScrollBar";
-    RegisterClass(&wc);
+    platform::controls::RegisterControlClass("ScrollBar", ScrollBarProc,
+                                             CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW);
 }
 
 // The calls work on a scroll-bar control, through its messages, so that they

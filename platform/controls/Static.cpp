@@ -3,6 +3,7 @@
 // parent chooses the colours with WM_CTLCOLORSTATIC; with SS_NOTIFY a click is
 // told to it, otherwise a static control ignores input.
 #include "platform/controls/ButtonControls.h"
+#include "platform/controls/ControlSupport.h"
 #include "platform/graphics/Gdi.h"
 #include "platform/module/Module.h"
 #include "platform/window/Window.h"
@@ -15,7 +16,11 @@ void RegisterStaticClass();
 
 namespace {
 
-constexpr int kStateSlot = 0; // the window bytes that keep the control's state
+using platform::controls::kStateSlot;
+using platform::controls::NotifyParent;
+using platform::controls::StateOf;
+using platform::controls::StyleOf;
+using platform::controls::WindowTextOf;
 
 struct StaticState {
     HFONT font = nullptr;     // from WM_SETFONT; null draws with the default GUI font
@@ -23,37 +28,10 @@ struct StaticState {
     HBITMAP bitmap = nullptr; // SS_BITMAP; likewise
 };
 
-StaticState* StateOf(HWND hwnd) {
-    return reinterpret_cast<StaticState*>(GetWindowLongPtr(hwnd, kStateSlot));
-}
-
-DWORD StyleOf(HWND hwnd) {
-    return static_cast<DWORD>(GetWindowLongPtr(hwnd, GWL_STYLE));
-}
-
-void Notify(HWND hwnd, WORD code) {
-    HWND parent = GetParent(hwnd);
-    if (!parent) return;
-    SendMessage(parent, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(GetDlgCtrlID(hwnd)), code),
-                reinterpret_cast<LPARAM>(hwnd));
-}
-
 // Text is drawn transparently over the brush unless the parent asks otherwise.
 HBRUSH AskParentForColours(HWND hwnd, HDC hdc) {
     SetBkMode(hdc, TRANSPARENT);
-    HWND parent = GetParent(hwnd);
-    HWND asked = parent ? parent : hwnd;
-    const auto wParam = reinterpret_cast<WPARAM>(hdc);
-    const auto lParam = reinterpret_cast<LPARAM>(hwnd);
-    auto brush = reinterpret_cast<HBRUSH>(SendMessage(asked, WM_CTLCOLORSTATIC, wParam, lParam));
-    if (!brush) brush = reinterpret_cast<HBRUSH>(DefWindowProc(asked, WM_CTLCOLORSTATIC, wParam, lParam));
-    return brush;
-}
-
-std::string TextOf(HWND hwnd) {
-    std::string text(static_cast<size_t>(GetWindowTextLength(hwnd)) + 1, '\0');
-    text.resize(static_cast<size_t>(GetWindowText(hwnd, text.data(), static_cast<int>(text.size()))));
-    return text;
+    return platform::controls::AskParentForColours(hwnd, hdc, WM_CTLCOLORSTATIC);
 }
 
 UINT TextFormat(DWORD style) {
@@ -81,7 +59,7 @@ UINT TextFormat(DWORD style) {
 }
 
 void PaintText(HWND hwnd, HDC hdc, const RECT& rc, DWORD style) {
-    const std::string text = TextOf(hwnd);
+    const std::string text = WindowTextOf(hwnd);
     if (text.empty()) return;
     RECT area = rc;
     const UINT format = TextFormat(style);
@@ -136,13 +114,13 @@ void FrameWith(HDC hdc, const RECT& rc, int colour) {
 }
 
 void Paint(HWND hwnd, HDC hdc) {
-    StaticState* st = StateOf(hwnd);
+    StaticState* st = StateOf<StaticState>(hwnd);
     if (!st) return;
     const StaticState state = *st;
     const DWORD style = StyleOf(hwnd);
     RECT rc;
     GetClientRect(hwnd, &rc);
-    HGDIOBJ oldFont = SelectObject(hdc, state.font ? state.font : GetStockObject(DEFAULT_GUI_FONT));
+    HGDIOBJ oldFont = SelectObject(hdc, platform::controls::FontOrDefault(state.font));
     HBRUSH brush = AskParentForColours(hwnd, hdc);
     const UINT type = style & SS_TYPEMASK;
     switch (type) {
@@ -222,7 +200,7 @@ LRESULT SetImage(HWND hwnd, StaticState& st, WPARAM kind, LPARAM image) {
 }
 
 LRESULT StaticProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    StaticState* st = StateOf(hwnd);
+    StaticState* st = StateOf<StaticState>(hwnd);
     if (!st && message != WM_NCCREATE) return DefWindowProc(hwnd, message, wParam, lParam);
     switch (message) {
     case WM_NCCREATE: {
@@ -252,7 +230,7 @@ LRESULT StaticProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     case WM_ENABLE:
         InvalidateRect(hwnd, nullptr, FALSE);
-        if (StyleOf(hwnd) & SS_NOTIFY) Notify(hwnd, wParam ? STN_ENABLE : STN_DISABLE);
+        if (StyleOf(hwnd) & SS_NOTIFY) NotifyParent(hwnd, wParam ? STN_ENABLE : STN_DISABLE);
         return 0;
     case WM_SETTEXT: {
         const LRESULT result = DefWindowProc(hwnd, message, wParam, lParam);
@@ -268,10 +246,10 @@ LRESULT StaticProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_GETDLGCODE:
         return DLGC_STATIC;
     case WM_LBUTTONDOWN:
-        if (StyleOf(hwnd) & SS_NOTIFY) Notify(hwnd, STN_CLICKED);
+        if (StyleOf(hwnd) & SS_NOTIFY) NotifyParent(hwnd, STN_CLICKED);
         return 0;
     case WM_LBUTTONDBLCLK:
-        if (StyleOf(hwnd) & SS_NOTIFY) Notify(hwnd, STN_DBLCLK);
+        if (StyleOf(hwnd) & SS_NOTIFY) NotifyParent(hwnd, STN_DBLCLK);
         return 0;
     case STM_SETICON:
         return SetImage(hwnd, *st, IMAGE_ICON, static_cast<LPARAM>(wParam));
@@ -291,10 +269,5 @@ LRESULT StaticProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 } // namespace
 
 void platform::controls::RegisterStaticClass() {
-    WNDCLASS wc{};
-    wc.style = CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW;
-    wc.lpfnWndProc = StaticProc;
-    wc.cbWndExtra = sizeof(void*);
-    wc.lpszClassName = "Static";
-    RegisterClass(&wc);
+    platform::controls::RegisterControlClass("Static", StaticProc, CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW);
 }

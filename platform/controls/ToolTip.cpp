@@ -3,6 +3,7 @@
 // mouse messages (TTM_RELAYEVENT), or the control watches the tool's window
 // itself (TTF_SUBCLASS). Delays run on platform timers, so tests move them with
 // the platform clock. The tip never takes the focus or activation.
+#include "platform/controls/ControlSupport.h"
 #include "platform/controls/ListControls.h"
 #include "platform/core/Sjis.h"
 #include "platform/graphics/Gdi.h"
@@ -18,7 +19,8 @@
 
 namespace {
 
-constexpr int kStateSlot = 0;
+using platform::controls::kStateSlot;
+
 constexpr UINT_PTR kShowTimer = 1; // the initial or reshow delay
 constexpr UINT_PTR kPopTimer = 2;  // the automatic pop
 constexpr UINT_PTR kPollTimer = 3; // whether the pointer is still on the tool
@@ -76,12 +78,11 @@ struct ToolTip {
 using Handle = std::shared_ptr<ToolTip>;
 
 Handle Get(HWND hwnd) {
-    auto* slot = reinterpret_cast<Handle*>(GetWindowLongPtr(hwnd, kStateSlot));
-    return slot ? *slot : nullptr;
+    return platform::controls::SharedStateOf<ToolTip>(hwnd);
 }
 
 HFONT FontOf(const ToolTip& tt) {
-    return tt.font ? tt.font : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+    return platform::controls::FontOrDefault(tt.font);
 }
 
 // The text a TOOLINFO carries; a callback or a string resource number leaves it empty.
@@ -581,10 +582,5 @@ LRESULT ToolTipProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 } // namespace
 
 void platform::controls::RegisterToolTipClass() {
-    WNDCLASS wc{};
-    wc.style = CS_SAVEBITS;
-    wc.lpfnWndProc = ToolTipProc;
-    wc.cbWndExtra = sizeof(void*);
-    wc.lpszClassName = TOOLTIPS_CLASS;
-    RegisterClass(&wc);
+    platform::controls::RegisterControlClass(TOOLTIPS_CLASS, ToolTipProc, CS_SAVEBITS);
 }

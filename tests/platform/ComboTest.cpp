@@ -7,6 +7,7 @@
 #include "platform/graphics/Gdi.h"
 #include "platform/graphics/Surface.h"
 #include "platform/window/Window.h"
+#include "tests/support/MessageLog.h"
 #include "tests/support/UiThread.h"
 
 #include <cstring>
@@ -17,21 +18,8 @@
 
 namespace {
 
-std::mutex g_logMutex;
-std::vector<std::string> g_log;
+MessageLog g_log;
 HBRUSH g_brush = nullptr; // the parent's answer to the colour requests; null: the default
-
-void Log(const std::string& line) {
-    std::lock_guard lock(g_logMutex);
-    g_log.push_back(line);
-}
-
-std::vector<std::string> TakeLog() {
-    std::lock_guard lock(g_logMutex);
-    std::vector<std::string> log;
-    log.swap(g_log);
-    return log;
-}
 
 const char* CodeName(WORD code) {
     switch (static_cast<short>(code)) {
@@ -66,7 +54,7 @@ LRESULT HostProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         char cls[16] = {};
         GetClassName(reinterpret_cast<HWND>(lParam), cls, sizeof cls);
         if (std::strcmp(cls, WC_COMBOBOX) == 0)
-            Log(std::to_string(LOWORD(wParam)) + " " + CodeName(HIWORD(wParam)));
+            g_log.Add(std::to_string(LOWORD(wParam)) + " " + CodeName(HIWORD(wParam)));
         return 0;
     }
     case WM_CTLCOLOREDIT:
@@ -101,7 +89,7 @@ protected:
             ShowWindow(parent, SW_SHOW);
         });
         Idle();
-        TakeLog();
+        g_log.Take();
     }
     void TearDown() override {
         platform::headless::MouseUp(0, 0);
@@ -198,7 +186,7 @@ TEST_F(ComboBoxTest, ButtonOpensTheListBelowAndAClickInItChooses) {
     EXPECT_EQ(Send(combo, CB_GETCURSEL), CB_ERR);
 
     Click(Button(combo));
-    EXPECT_EQ(TakeLog(), (Log_{"1101 SETFOCUS", "1101 DROPDOWN"}));
+    EXPECT_EQ(g_log.Take(), (Log_{"1101 SETFOCUS", "1101 DROPDOWN"}));
     ASSERT_TRUE(Send(combo, CB_GETDROPPEDSTATE));
     // Below the combo box, as wide, as many lines as the created height has room for.
     const RECT dropped = DroppedRect(combo);
@@ -219,7 +207,7 @@ TEST_F(ComboBoxTest, ButtonOpensTheListBelowAndAClickInItChooses) {
     EXPECT_EQ(GetCapture(), popup);
 
     Click(ListLine(combo, 2));
-    EXPECT_EQ(TakeLog(), (Log_{"1101 SELENDOK", "1101 CLOSEUP", "1101 SELCHANGE"}));
+    EXPECT_EQ(g_log.Take(), (Log_{"1101 SELENDOK", "1101 CLOSEUP", "1101 SELCHANGE"}));
     EXPECT_FALSE(Send(combo, CB_GETDROPPEDSTATE));
     EXPECT_FALSE(IsWindowVisible(popup));
     EXPECT_EQ(GetCapture(), nullptr);
@@ -264,7 +252,7 @@ TEST_F(ComboBoxTest, KeysChangeAClosedListAndChooseInAnOpenOne) {
     HWND combo = MakeMonths(CBS_DROPDOWNLIST, 20, 20, 120, 200, 1101);
     ui.Run([&] { SetFocus(combo); });
     Idle();
-    TakeLog();
+    g_log.Take();
     struct Step {
         int vk;
         int selected;
@@ -273,10 +261,10 @@ TEST_F(ComboBoxTest, KeysChangeAClosedListAndChooseInAnOpenOne) {
     for (const Step& s : steps) {
         Key(s.vk);
         EXPECT_EQ(Send(combo, CB_GETCURSEL), s.selected) << "key " << s.vk;
-        EXPECT_EQ(TakeLog(), (Log_{"1101 SELCHANGE"})) << "key " << s.vk;
+        EXPECT_EQ(g_log.Take(), (Log_{"1101 SELCHANGE"})) << "key " << s.vk;
     }
     Key(VK_UP); // at the top already
-    EXPECT_TRUE(TakeLog().empty());
+    EXPECT_TRUE(g_log.Take().empty());
     // A typed character: the next line that begins with it.
     Type(u8"1");
     EXPECT_EQ(Text(combo), "10");
@@ -284,7 +272,7 @@ TEST_F(ComboBoxTest, KeysChangeAClosedListAndChooseInAnOpenOne) {
     EXPECT_EQ(Text(combo), "11");
     Type(u8"5");
     EXPECT_EQ(Send(combo, CB_GETCURSEL), 4);
-    TakeLog();
+    g_log.Take();
 
     // F4 opens; the arrows move the highlight only; Return chooses it.
     Key(VK_F4);
@@ -295,7 +283,7 @@ TEST_F(ComboBoxTest, KeysChangeAClosedListAndChooseInAnOpenOne) {
     Key(VK_RETURN);
     EXPECT_FALSE(Send(combo, CB_GETDROPPEDSTATE));
     EXPECT_EQ(Send(combo, CB_GETCURSEL), 6);
-    EXPECT_EQ(TakeLog(), (Log_{"1101 DROPDOWN", "1101 SELENDOK", "1101 CLOSEUP", "1101 SELCHANGE"}));
+    EXPECT_EQ(g_log.Take(), (Log_{"1101 DROPDOWN", "1101 SELENDOK", "1101 CLOSEUP", "1101 SELCHANGE"}));
 
     // Alt+Down opens too; Escape closes with nothing changed.
     platform::headless::PressKeyWith(VK_MENU, VK_DOWN);
@@ -307,7 +295,7 @@ TEST_F(ComboBoxTest, KeysChangeAClosedListAndChooseInAnOpenOne) {
     EXPECT_FALSE(Send(combo, CB_GETDROPPEDSTATE));
     EXPECT_EQ(Send(combo, CB_GETCURSEL), 6);
     EXPECT_EQ(Text(combo), "7");
-    EXPECT_EQ(TakeLog(), (Log_{"1101 DROPDOWN", "1101 SELENDCANCEL", "1101 CLOSEUP"}));
+    EXPECT_EQ(g_log.Take(), (Log_{"1101 DROPDOWN", "1101 SELENDCANCEL", "1101 CLOSEUP"}));
     // Opened again, the highlight is back on the selection.
     Key(VK_F4);
     Key(VK_RETURN);
@@ -339,12 +327,12 @@ TEST_F(ComboBoxTest, AClickElsewhereOrLosingTheFocusClosesWithoutChange) {
     Idle();
     EXPECT_EQ(platform::headless::Pixel(line.x + 40, line.y), kHighlight);
     EXPECT_EQ(Send(combo, CB_GETCURSEL), 1);
-    TakeLog();
+    g_log.Take();
 
     Click(At(parent, 300, 250));
     EXPECT_FALSE(Send(combo, CB_GETDROPPEDSTATE));
     EXPECT_EQ(Send(combo, CB_GETCURSEL), 1);
-    EXPECT_EQ(TakeLog(), (Log_{"1101 SELENDCANCEL", "1101 CLOSEUP"}));
+    EXPECT_EQ(g_log.Take(), (Log_{"1101 SELENDCANCEL", "1101 CLOSEUP"}));
     EXPECT_EQ(GetCapture(), nullptr);
 
     // A click on another control closes the list and goes no further.
@@ -354,7 +342,7 @@ TEST_F(ComboBoxTest, AClickElsewhereOrLosingTheFocusClosesWithoutChange) {
     EXPECT_FALSE(Send(combo, CB_GETDROPPEDSTATE));
     EXPECT_EQ(GetFocus(), combo);
     EXPECT_EQ(Send(other, LB_GETCURSEL), LB_ERR);
-    TakeLog();
+    g_log.Take();
 
     // The focus moving away closes it too.
     Key(VK_F4);
@@ -362,7 +350,7 @@ TEST_F(ComboBoxTest, AClickElsewhereOrLosingTheFocusClosesWithoutChange) {
     ui.Run([&] { SetFocus(other); });
     Idle();
     EXPECT_FALSE(Send(combo, CB_GETDROPPEDSTATE));
-    EXPECT_EQ(TakeLog(), (Log_{"1101 DROPDOWN", "1101 SELENDCANCEL", "1101 CLOSEUP", "1101 KILLFOCUS"}));
+    EXPECT_EQ(g_log.Take(), (Log_{"1101 DROPDOWN", "1101 SELENDCANCEL", "1101 CLOSEUP", "1101 KILLFOCUS"}));
     EXPECT_EQ(Send(combo, CB_GETCURSEL), 1);
 }
 
@@ -463,7 +451,7 @@ TEST_F(ComboBoxTest, MessagesAnswerAsWindowsDoes) {
     EXPECT_EQ(Send(combo, CB_SETEDITSEL, 0, MAKELPARAM(0, 2)), CB_ERR);
     EXPECT_EQ(Send(combo, CB_RESETCONTENT), CB_OKAY);
     EXPECT_EQ(Send(combo, CB_GETCOUNT), 0);
-    EXPECT_TRUE(TakeLog().empty()); // the program's changes notify nobody
+    EXPECT_TRUE(g_log.Take().empty()); // the program's changes notify nobody
 }
 
 TEST_F(ComboBoxTest, ColoursComeFromTheParent) {
@@ -499,19 +487,20 @@ TEST_F(ComboBoxTest, TypedTextLeavesNoSelectionUntilALineIsChosen) {
     ui.Run([&] { SetFocus(combo); }); // the focus goes on to the edit
     Idle();
     EXPECT_EQ(GetFocus(), edit);
-    EXPECT_EQ(TakeLog(), (Log_{"1099 SETFOCUS"}));
+    EXPECT_EQ(g_log.Take(), (Log_{"1099 SETFOCUS"}));
     // Text that matches no line: no selection.
     Send(combo, CB_SETEDITSEL, 0, MAKELPARAM(0, static_cast<WORD>(-1)));
     Type(u8"13");
     EXPECT_EQ(Text(combo), "13");
     EXPECT_EQ(Send(combo, CB_GETCURSEL), CB_ERR);
-    EXPECT_EQ(TakeLog(), (Log_{"1099 EDITUPDATE", "1099 EDITCHANGE", "1099 EDITUPDATE", "1099 EDITCHANGE"}));
+    EXPECT_EQ(g_log.Take(),
+              (Log_{"1099 EDITUPDATE", "1099 EDITCHANGE", "1099 EDITUPDATE", "1099 EDITCHANGE"}));
     // Text equal to a line is still only typed, as on Windows.
     Send(combo, CB_SETEDITSEL, 0, MAKELPARAM(0, static_cast<WORD>(-1)));
     Type(u8"5");
     EXPECT_EQ(Text(combo), "5");
     EXPECT_EQ(Send(combo, CB_GETCURSEL), CB_ERR);
-    TakeLog();
+    g_log.Take();
 
     // F4 in the edit opens the list with the typed text's line highlighted; Return chooses it.
     Key(VK_F4);
@@ -522,14 +511,14 @@ TEST_F(ComboBoxTest, TypedTextLeavesNoSelectionUntilALineIsChosen) {
     EXPECT_FALSE(Send(combo, CB_GETDROPPEDSTATE));
     EXPECT_EQ(Send(combo, CB_GETCURSEL), 4);
     EXPECT_EQ(Text(combo), "5");
-    EXPECT_EQ(TakeLog(), (Log_{"1099 DROPDOWN", "1099 SELENDOK", "1099 CLOSEUP", "1099 SELCHANGE"}));
+    EXPECT_EQ(g_log.Take(), (Log_{"1099 DROPDOWN", "1099 SELENDOK", "1099 CLOSEUP", "1099 SELCHANGE"}));
     EXPECT_EQ(Text(edit), "5"); // the Return went to the list, not into the text
 
     // On the closed box the arrows step through the lines and fill the edit.
     Key(VK_DOWN);
     EXPECT_EQ(Send(combo, CB_GETCURSEL), 5);
     EXPECT_EQ(Text(combo), "6");
-    EXPECT_EQ(TakeLog(), (Log_{"1099 SELCHANGE"}));
+    EXPECT_EQ(g_log.Take(), (Log_{"1099 SELCHANGE"}));
 
     // Typing while the list is open: the highlight goes to the first line that begins so.
     Key(VK_F4);
@@ -539,13 +528,13 @@ TEST_F(ComboBoxTest, TypedTextLeavesNoSelectionUntilALineIsChosen) {
     Key(VK_RETURN);
     EXPECT_EQ(Send(combo, CB_GETCURSEL), 1);
     EXPECT_EQ(Text(combo), "2");
-    TakeLog();
+    g_log.Take();
 
     // The program's text is not the user's: the selection and the notifications stay.
     Send(combo, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("家計"));
     EXPECT_EQ(Text(combo), "家計");
     EXPECT_EQ(Send(combo, CB_GETCURSEL), 1);
-    EXPECT_TRUE(TakeLog().empty());
+    EXPECT_TRUE(g_log.Take().empty());
     // The edit selection goes to the edit (in bytes: the second character of two).
     EXPECT_EQ(Send(combo, CB_SETEDITSEL, 0, MAKELPARAM(2, 4)), TRUE);
     DWORD start = 0, end = 0;
@@ -571,7 +560,7 @@ TEST_F(ComboBoxTest, FocusLeavingTheEditTellsTheParentOnce) {
     EXPECT_EQ(GetFocus(), edit);
     ui.Run([&] { SetFocus(other); });
     Idle();
-    EXPECT_EQ(TakeLog(), (Log_{"1099 SETFOCUS", "1099 KILLFOCUS"}));
+    EXPECT_EQ(g_log.Take(), (Log_{"1099 SETFOCUS", "1099 KILLFOCUS"}));
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "platform/graphics/Gdi.h"
 #include "platform/graphics/Surface.h"
 #include "platform/window/Window.h"
+#include "tests/support/MessageLog.h"
 #include "tests/support/UiThread.h"
 
 #include <cstdlib>
@@ -26,8 +27,8 @@ struct Colours {
 };
 
 struct HostState {
-    std::mutex lock;
-    std::vector<std::string> log;
+    MessageLog log;
+    std::mutex lock; // guards the answers below
     Colours staticColours, buttonColours;
     bool moveThumb = false; // answer scroll requests by moving the bar, as a real parent does
 };
@@ -38,15 +39,11 @@ inline HostState& Host() {
 }
 
 inline void Log(const std::string& line) {
-    std::lock_guard lock(Host().lock);
-    Host().log.push_back(line);
+    Host().log.Add(line);
 }
 
 inline std::vector<std::string> TakeLog() {
-    std::lock_guard lock(Host().lock);
-    std::vector<std::string> log;
-    log.swap(Host().log);
-    return log;
+    return Host().log.Take();
 }
 
 inline LRESULT AnswerColours(const Colours& c, UINT message, WPARAM wParam, LPARAM lParam, HWND hwnd) {

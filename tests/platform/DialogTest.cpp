@@ -10,6 +10,7 @@
 #include "platform/graphics/Gdi.h"
 #include "platform/graphics/Png.h"
 #include "platform/module/Module.h"
+#include "tests/support/MessageLog.h"
 
 #include <atomic>
 #include <cstdlib>
@@ -26,20 +27,7 @@ namespace {
 
 using Log_ = std::vector<std::string>;
 
-std::mutex g_logMutex;
-Log_ g_log;
-
-void Log(const std::string& line) {
-    std::lock_guard lock(g_logMutex);
-    g_log.push_back(line);
-}
-
-Log_ TakeLog() {
-    std::lock_guard lock(g_logMutex);
-    Log_ log;
-    log.swap(g_log);
-    return log;
-}
+MessageLog g_log;
 
 std::string BuildDir() {
     const char* dir = std::getenv("KB_BUILD_DIR");
@@ -62,14 +50,14 @@ LRESULT ProbeProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         SetFocus(hwnd);
         return 0;
     case WM_KEYDOWN:
-        if (wParam != VK_SHIFT) Log(TextOf(hwnd) + " KEYDOWN " + std::to_string(wParam));
+        if (wParam != VK_SHIFT) g_log.Add(TextOf(hwnd) + " KEYDOWN " + std::to_string(wParam));
         return 0;
     case WM_CHAR:
-        Log(TextOf(hwnd) + " CHAR " + std::to_string(wParam));
+        g_log.Add(TextOf(hwnd) + " CHAR " + std::to_string(wParam));
         return 0;
     case EM_SETSEL:
-        Log(TextOf(hwnd) + " SETSEL " + std::to_string(static_cast<int>(wParam)) + " " +
-            std::to_string(static_cast<int>(lParam)));
+        g_log.Add(TextOf(hwnd) + " SETSEL " + std::to_string(static_cast<int>(wParam)) + " " +
+                  std::to_string(static_cast<int>(lParam)));
         return 0;
     case WM_PAINT: {
         PAINTSTRUCT ps;
@@ -207,8 +195,8 @@ Behaviour g_behaviour;
 INT_PTR TestDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_INITDIALOG:
-        Log("INIT first=" + std::to_string(GetDlgCtrlID(reinterpret_cast<HWND>(wParam))) +
-            " param=" + std::to_string(lParam));
+        g_log.Add("INIT first=" + std::to_string(GetDlgCtrlID(reinterpret_cast<HWND>(wParam))) +
+                  " param=" + std::to_string(lParam));
         if (g_behaviour.destroyOnInit) {
             DestroyWindow(dialog);
             return FALSE;
@@ -217,7 +205,7 @@ INT_PTR TestDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) 
         return g_behaviour.initResult;
     case WM_COMMAND:
         if (HIWORD(wParam) != BN_CLICKED) return FALSE;
-        Log("COMMAND " + std::to_string(LOWORD(wParam)));
+        g_log.Add("COMMAND " + std::to_string(LOWORD(wParam)));
         if (LOWORD(wParam) == g_behaviour.destroyOnCommand) {
             DestroyWindow(dialog);
         } else if (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL) {
@@ -352,7 +340,7 @@ protected:
             SetFocus(ownerChild);
         });
         Idle();
-        TakeLog();
+        g_log.Take();
     }
     void TearDown() override {
         ui->Run([&] { DestroyWindow(owner); });
@@ -415,7 +403,7 @@ TEST_F(DialogTest, LaysOutTemplateInDialogUnitsOfItsFontAndFillsItsControls) {
     });
     Idle();
     ASSERT_TRUE(dialog);
-    EXPECT_EQ(TakeLog(), (Log_{"INIT first=" + std::to_string(kNameEdit) + " param=7"}));
+    EXPECT_EQ(g_log.Take(), (Log_{"INIT first=" + std::to_string(kNameEdit) + " param=7"}));
 
     // The base units come from the template's font: 9 points at 96 dots per inch.
     auto font = reinterpret_cast<HFONT>(SendMessage(dialog, WM_GETFONT, 0, 0));
@@ -587,7 +575,7 @@ INT_PTR AnsweringProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
         SetWindowLongPtr(dialog, DWLP_MSGRESULT, MAKELONG(kOther, DC_HASDEFID));
         return TRUE;
     case WM_COMMAND:
-        if (HIWORD(wParam) == BN_CLICKED) Log("COMMAND " + std::to_string(LOWORD(wParam)));
+        if (HIWORD(wParam) == BN_CLICKED) g_log.Add("COMMAND " + std::to_string(LOWORD(wParam)));
         return TRUE;
     default:
         return FALSE;
@@ -608,9 +596,9 @@ TEST_F(DialogTest, DialogProcedureAnswersReachTheDialogManager) {
     POINT inside{client.right - 3, client.bottom - 3};
     ClientToScreen(dialog, &inside);
     EXPECT_EQ(platform::headless::Pixel(inside.x, inside.y), 0xFFFFC8u);
-    TakeLog();
+    g_log.Take();
     Press(VK_RETURN); // on p1: the default button the procedure names
-    EXPECT_EQ(TakeLog(), (Log_{"COMMAND " + std::to_string(kOther)}));
+    EXPECT_EQ(g_log.Take(), (Log_{"COMMAND " + std::to_string(kOther)}));
     ui->Run([&] { DestroyWindow(dialog); });
 }
 
@@ -649,7 +637,7 @@ TEST_F(DialogTest, TabWalksTabStopsInTemplateOrderSkippingDisabledAndHiddenAndWr
     ASSERT_TRUE(dialog);
     auto item = [&](int id) { return GetDlgItem(dialog, id); };
     EXPECT_EQ(GetFocus(), item(kP1));
-    TakeLog();
+    g_log.Take();
 
     const int forward[] = {kSel, IDOK, kOther, IDCANCEL, kWant, kP1, kSel};
     for (int id : forward) {
@@ -657,14 +645,14 @@ TEST_F(DialogTest, TabWalksTabStopsInTemplateOrderSkippingDisabledAndHiddenAndWr
         EXPECT_EQ(GetDlgCtrlID(GetFocus()), id);
     }
     // Landing on a control that keeps a selection selects all of it; no key reached a control.
-    EXPECT_EQ(TakeLog(), (Log_{"sel SETSEL 0 -1", "sel SETSEL 0 -1"}));
+    EXPECT_EQ(g_log.Take(), (Log_{"sel SETSEL 0 -1", "sel SETSEL 0 -1"}));
 
     const int backward[] = {kP1, kWant, IDCANCEL, kOther, IDOK, kSel};
     for (int id : backward) {
         ShiftTab();
         EXPECT_EQ(GetDlgCtrlID(GetFocus()), id);
     }
-    EXPECT_EQ(TakeLog(), (Log_{"sel SETSEL 0 -1"}));
+    EXPECT_EQ(g_log.Take(), (Log_{"sel SETSEL 0 -1"}));
 
     // A control that becomes a tab stop, or stops being one, is taken into account at once.
     ui->Run([&] {
@@ -719,9 +707,9 @@ TEST_F(DialogTest, DefaultButtonLookFollowsTheFocusedPushButton) {
     EXPECT_EQ(SendMessage(dialog, DM_GETDEFID, 0, 0), MAKELONG(IDCANCEL, DC_HASDEFID));
     EXPECT_EQ(ButtonKind(dialog, IDOK), static_cast<DWORD>(BS_PUSHBUTTON));
     EXPECT_EQ(ButtonKind(dialog, IDCANCEL), static_cast<DWORD>(BS_DEFPUSHBUTTON));
-    TakeLog();
+    g_log.Take();
     Press(VK_RETURN);
-    EXPECT_EQ(TakeLog(), (Log_{"COMMAND 2"}));
+    EXPECT_EQ(g_log.Take(), (Log_{"COMMAND 2"}));
 }
 
 TEST_F(DialogTest, ReturnEscapeAndCloseBoxPressTheirButtonsUnlessTheControlWantsTheKey) {
@@ -758,13 +746,13 @@ TEST_F(DialogTest, ReturnEscapeAndCloseBoxPressTheirButtonsUnlessTheControlWants
         SetWindowLongPtr(want, GWLP_USERDATA, c.code);
         if (c.focus) ui->Run([&] { SetFocus(GetDlgItem(dialog, c.focus)); });
         Idle();
-        TakeLog();
+        g_log.Take();
         if (c.key) {
             Press(c.key);
         } else {
             ClickCloseBox(dialog);
         }
-        EXPECT_EQ(TakeLog(), c.log);
+        EXPECT_EQ(g_log.Take(), c.log);
         if (IsWindow(dialog)) ui->Run([&] { DestroyWindow(dialog); });
     }
 }
@@ -780,9 +768,9 @@ TEST_F(DialogTest, ReturnWithNoDefaultButtonSendsIdOkAndADisabledCancelStopsEsca
     Idle();
     ASSERT_TRUE(dialog);
     EXPECT_EQ(SendMessage(dialog, DM_GETDEFID, 0, 0), 0);
-    TakeLog();
+    g_log.Take();
     Press(VK_RETURN);
-    EXPECT_EQ(TakeLog(), (Log_{"COMMAND 1"})); // ends the dialog, which hides
+    EXPECT_EQ(g_log.Take(), (Log_{"COMMAND 1"})); // ends the dialog, which hides
     EXPECT_FALSE(IsWindowVisible(dialog));
     ui->Run([&] {
         ShowWindow(dialog, SW_SHOW);
@@ -791,7 +779,7 @@ TEST_F(DialogTest, ReturnWithNoDefaultButtonSendsIdOkAndADisabledCancelStopsEsca
     Idle();
     Press(VK_ESCAPE);
     ClickCloseBox(dialog);
-    EXPECT_EQ(TakeLog(), Log_{});
+    EXPECT_EQ(g_log.Take(), Log_{});
     ui->Run([&] { DestroyWindow(dialog); });
 }
 

@@ -6,6 +6,7 @@
 #include "platform/graphics/Gdi.h"
 #include "platform/window/Clipboard.h"
 #include "platform/window/Window.h"
+#include "tests/support/MessageLog.h"
 #include "tests/support/UiThread.h"
 
 #include <cctype>
@@ -21,20 +22,7 @@
 namespace {
 
 // The parent logs the notifications and colour requests of its controls.
-std::mutex g_logMutex;
-std::vector<std::string> g_log;
-
-void Log(const std::string& line) {
-    std::lock_guard lock(g_logMutex);
-    g_log.push_back(line);
-}
-
-std::vector<std::string> TakeLog() {
-    std::lock_guard lock(g_logMutex);
-    std::vector<std::string> log;
-    log.swap(g_log);
-    return log;
-}
+MessageLog g_log;
 
 const char* CodeName(WORD code) {
     switch (code) {
@@ -59,12 +47,12 @@ std::vector<std::pair<POINT, std::string>> g_labels;
 LRESULT HostProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_COMMAND:
-        Log(std::to_string(LOWORD(wParam)) + " " + CodeName(HIWORD(wParam)));
+        g_log.Add(std::to_string(LOWORD(wParam)) + " " + CodeName(HIWORD(wParam)));
         break;
     case WM_CTLCOLOREDIT:
     case WM_CTLCOLORSTATIC:
-        Log(std::string(message == WM_CTLCOLOREDIT ? "EDITCOLOR " : "STATICCOLOR ") +
-            std::to_string(GetDlgCtrlID(reinterpret_cast<HWND>(lParam))));
+        g_log.Add(std::string(message == WM_CTLCOLOREDIT ? "EDITCOLOR " : "STATICCOLOR ") +
+                  std::to_string(GetDlgCtrlID(reinterpret_cast<HWND>(lParam))));
         break;
     case WM_PAINT: {
         PAINTSTRUCT ps;
@@ -120,7 +108,7 @@ protected:
             ShowWindow(m_parent, SW_SHOW);
         });
         Idle();
-        TakeLog();
+        g_log.Take();
     }
     void TearDown() override {
         ui.Run([&] { DestroyWindow(m_parent); });
@@ -352,10 +340,10 @@ TEST_F(EditTest, TextLimitNeverLetsHalfACharacterIn) {
     Focus(edit);
     std::u8string forty;
     for (int i = 0; i < 40; ++i) forty += u8"表";
-    TakeLog();
+    g_log.Take();
     Type(forty.c_str());
     EXPECT_EQ(Text(edit).size(), 62u);
-    EXPECT_TRUE(Contains(TakeLog(), "10 MAXTEXT"));
+    EXPECT_TRUE(Contains(g_log.Take(), "10 MAXTEXT"));
     Type(u8"a");
     EXPECT_EQ(Text(edit).size(), 63u);
 
@@ -463,13 +451,13 @@ TEST_F(EditTest, ReturnTabAndEscapeAndDialogCodes) {
 TEST_F(EditTest, NotifiesFocusAndChangesToTheParent) {
     HWND first = AddEdit(10, ES_AUTOHSCROLL, 10, 10, 200, 22);
     HWND second = AddEdit(11, ES_AUTOHSCROLL, 10, 40, 200, 22);
-    TakeLog();
+    g_log.Take();
     ClickAt(first, 5, 5);
     auto has = [](const std::vector<std::string>& log, const char* line) { return Contains(log, line); };
-    auto log = TakeLog();
+    auto log = g_log.Take();
     EXPECT_TRUE(has(log, "10 SETFOCUS"));
     Type(u8"ソ");
-    log = TakeLog();
+    log = g_log.Take();
     std::vector<std::string> commands;
     for (const auto& l : log) {
         if (l.rfind("10 ", 0) == 0) commands.push_back(l);
@@ -478,14 +466,14 @@ TEST_F(EditTest, NotifiesFocusAndChangesToTheParent) {
 
     ClickAt(second, 5, 5);
     commands.clear();
-    for (const auto& l : TakeLog()) {
+    for (const auto& l : g_log.Take()) {
         if (l.find("COLOR") == std::string::npos) commands.push_back(l);
     }
     EXPECT_EQ(commands, (std::vector<std::string>{"10 KILLFOCUS", "11 SETFOCUS"}));
 
     SetText(second, "new");
     commands.clear();
-    for (const auto& l : TakeLog()) {
+    for (const auto& l : g_log.Take()) {
         if (l.find("COLOR") == std::string::npos) commands.push_back(l);
     }
     EXPECT_EQ(commands, (std::vector<std::string>{"11 UPDATE", "11 CHANGE"}));
@@ -581,7 +569,7 @@ TEST_F(EditTest, ReadOnlyAndDisabledEditsAskForStaticColours) {
     HWND editable = AddEdit(10, ES_AUTOHSCROLL, 10, 10, 200, 22, "abc");
     HWND readOnly = AddEdit(11, ES_AUTOHSCROLL | ES_READONLY, 10, 40, 200, 22, "abc");
     HWND disabled = AddEdit(12, ES_AUTOHSCROLL | WS_DISABLED, 10, 70, 200, 22, "abc");
-    auto log = TakeLog();
+    auto log = g_log.Take();
     EXPECT_TRUE(Contains(log, "EDITCOLOR 10"));
     EXPECT_TRUE(Contains(log, "STATICCOLOR 11"));
     EXPECT_TRUE(Contains(log, "STATICCOLOR 12"));
@@ -621,7 +609,7 @@ TEST_F(EditTest, ReadOnlyAndDisabledEditsAskForStaticColours) {
 
     EXPECT_EQ(Send(readOnly, EM_SETREADONLY, FALSE), TRUE);
     Idle();
-    EXPECT_TRUE(Contains(TakeLog(), "EDITCOLOR 11"));
+    EXPECT_TRUE(Contains(g_log.Take(), "EDITCOLOR 11"));
     Press(VK_END);
     Type(u8"d");
     EXPECT_EQ(Text(readOnly), "abcd");
@@ -632,9 +620,9 @@ TEST_F(EditTest, SingleLineWithoutAutoScrollStopsWhenFull) {
     HWND scrolling = AddEdit(11, ES_AUTOHSCROLL, 10, 40, 60, 22);
     for (HWND edit : {fixed, scrolling}) {
         Focus(edit);
-        TakeLog();
+        g_log.Take();
         Type(u8"ソソソソソソソソソソソソソソソソソソソソ");
-        EXPECT_EQ(Contains(TakeLog(), std::to_string(GetDlgCtrlID(edit)) + " MAXTEXT"), edit == fixed);
+        EXPECT_EQ(Contains(g_log.Take(), std::to_string(GetDlgCtrlID(edit)) + " MAXTEXT"), edit == fixed);
     }
     const std::string fixedText = Text(fixed);
     EXPECT_LT(fixedText.size(), 40u);

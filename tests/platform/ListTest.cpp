@@ -8,6 +8,7 @@
 #include "platform/graphics/Gdi.h"
 #include "platform/graphics/Surface.h"
 #include "platform/window/Window.h"
+#include "tests/support/MessageLog.h"
 #include "tests/support/UiThread.h"
 
 #include <cstdio>
@@ -20,22 +21,9 @@
 
 namespace {
 
-std::mutex g_logMutex;
-std::vector<std::string> g_log;
+MessageLog g_log;
 HBRUSH g_listBrush = nullptr; // what the parent answers WM_CTLCOLORLISTBOX with; null: the default
 COLORREF g_listText = 0;
-
-void Log(const std::string& line) {
-    std::lock_guard lock(g_logMutex);
-    g_log.push_back(line);
-}
-
-std::vector<std::string> TakeLog() {
-    std::lock_guard lock(g_logMutex);
-    std::vector<std::string> log;
-    log.swap(g_log);
-    return log;
-}
 
 const char* CodeName(WORD code) {
     switch (code) {
@@ -55,7 +43,7 @@ const char* CodeName(WORD code) {
 LRESULT HostProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_COMMAND:
-        Log(std::to_string(LOWORD(wParam)) + " " + CodeName(HIWORD(wParam)));
+        g_log.Add(std::to_string(LOWORD(wParam)) + " " + CodeName(HIWORD(wParam)));
         return 0;
     case WM_CTLCOLORLISTBOX:
         if (!g_listBrush) break;
@@ -93,7 +81,7 @@ protected:
             ShowWindow(parent, SW_SHOW);
         });
         Idle();
-        TakeLog();
+        g_log.Take();
     }
     void TearDown() override {
         platform::headless::MouseUp(0, 0);
@@ -190,7 +178,7 @@ TEST_F(ListBoxTest, SortedListKeepsShiftJisByteOrderAndTellsWhereEachLineWent) {
     EXPECT_EQ(Send(list, LB_INSERTSTRING, 0, reinterpret_cast<LPARAM>("zzz")), 0);
     EXPECT_EQ(Text(list, 0), "zzz");
     EXPECT_EQ(Send(list, LB_INSERTSTRING, 99, reinterpret_cast<LPARAM>("x")), LB_ERR);
-    EXPECT_TRUE(TakeLog().empty()); // contents changes notify nobody
+    EXPECT_TRUE(g_log.Take().empty()); // contents changes notify nobody
 }
 
 TEST_F(ListBoxTest, MessagesAnswerAsWindowsDoes) {
@@ -238,7 +226,7 @@ TEST_F(ListBoxTest, MessagesAnswerAsWindowsDoes) {
     EXPECT_EQ(Send(list, LB_GETITEMDATA, 9), LB_ERR);
     EXPECT_EQ(Send(list, LB_RESETCONTENT), LB_OKAY);
     EXPECT_EQ(Send(list, LB_GETCOUNT), 0);
-    EXPECT_TRUE(TakeLog().empty()); // only the user's changes notify
+    EXPECT_TRUE(g_log.Take().empty()); // only the user's changes notify
 }
 
 TEST_F(ListBoxTest, ItemRectAndItemFromPointAgree) {
@@ -265,18 +253,18 @@ TEST_F(ListBoxTest, ClickSelectsTakesTheFocusAndNotifiesOnce) {
     Click(LinePoint(list, 2));
     EXPECT_EQ(GetFocus(), list);
     EXPECT_EQ(Send(list, LB_GETCURSEL), 2);
-    EXPECT_EQ(TakeLog(), (Log_{"10 SETFOCUS", "10 SELCHANGE"}));
+    EXPECT_EQ(g_log.Take(), (Log_{"10 SETFOCUS", "10 SELCHANGE"}));
     // The selected line is white on the highlight colour.
     const POINT p = LinePoint(list, 2);
     EXPECT_EQ(platform::headless::Pixel(p.x + 60, p.y), kHighlight);
     // Again on the same line (later than a double click): nothing changed, nothing said.
     platform::headless::Advance(600);
     Click(LinePoint(list, 2));
-    EXPECT_TRUE(TakeLog().empty());
+    EXPECT_TRUE(g_log.Take().empty());
     // A click below the last line changes nothing.
     Click(At(list, 20, 140));
     EXPECT_EQ(Send(list, LB_GETCURSEL), 2);
-    EXPECT_TRUE(TakeLog().empty());
+    EXPECT_TRUE(g_log.Take().empty());
 }
 
 TEST_F(ListBoxTest, OnlyANotifyingListBoxReportsSelectionChanges) {
@@ -287,7 +275,7 @@ TEST_F(ListBoxTest, OnlyANotifyingListBoxReportsSelectionChanges) {
     platform::headless::DoubleClick(LinePoint(quiet, 0).x, LinePoint(quiet, 0).y);
     Idle();
     EXPECT_EQ(Send(quiet, LB_GETCURSEL), 0);
-    EXPECT_EQ(TakeLog(), (Log_{"11 SETFOCUS"})); // focus changes are told anyway
+    EXPECT_EQ(g_log.Take(), (Log_{"11 SETFOCUS"})); // focus changes are told anyway
 }
 
 TEST_F(ListBoxTest, DoubleClickTellsTheParent) {
@@ -296,7 +284,7 @@ TEST_F(ListBoxTest, DoubleClickTellsTheParent) {
     const POINT p = LinePoint(list, 1);
     platform::headless::DoubleClick(p.x, p.y);
     Idle();
-    EXPECT_EQ(TakeLog(), (Log_{"10 SETFOCUS", "10 SELCHANGE", "10 DBLCLK"}));
+    EXPECT_EQ(g_log.Take(), (Log_{"10 SETFOCUS", "10 SELCHANGE", "10 DBLCLK"}));
     EXPECT_EQ(Text(list, static_cast<int>(Send(list, LB_GETCURSEL))), "2003年 07月");
 }
 
@@ -310,7 +298,7 @@ TEST_F(ListBoxTest, KeysMoveTheSelection) {
     ASSERT_LT(rows, 10);
     ui.Run([&] { SetFocus(list); });
     Idle();
-    TakeLog();
+    g_log.Take();
     struct Case {
         int vk;
         int selected;
@@ -321,10 +309,10 @@ TEST_F(ListBoxTest, KeysMoveTheSelection) {
     for (const Case& c : keys) {
         Key(c.vk);
         EXPECT_EQ(Send(list, LB_GETCURSEL), c.selected) << "key " << c.vk;
-        EXPECT_EQ(TakeLog(), (Log_{"10 SELCHANGE"})) << "key " << c.vk;
+        EXPECT_EQ(g_log.Take(), (Log_{"10 SELCHANGE"})) << "key " << c.vk;
     }
     Key(VK_UP); // already at the top
-    EXPECT_TRUE(TakeLog().empty());
+    EXPECT_TRUE(g_log.Take().empty());
 
     // A typed character goes to the next line that begins with it, in either case.
     struct Typed {
@@ -363,10 +351,10 @@ TEST_F(ListBoxTest, FocusShowsAsADottedRectangleAndLeavesWithANotification) {
     EXPECT_EQ(dotted(), 0);
     ui.Run([&] { SetFocus(list); });
     EXPECT_GE(dotted(), 45);
-    TakeLog();
+    g_log.Take();
     ui.Run([&] { SetFocus(other); });
     EXPECT_EQ(dotted(), 0);
-    EXPECT_EQ(TakeLog(), (Log_{"10 KILLFOCUS", "20 SETFOCUS"}));
+    EXPECT_EQ(g_log.Take(), (Log_{"10 KILLFOCUS", "20 SETFOCUS"}));
     EXPECT_EQ(Send(list, WM_GETDLGCODE), 0x0001 | 0x0080); // arrows and characters
 }
 
@@ -422,7 +410,7 @@ TEST_F(ListBoxScrollTest, ArrowsTrackAndThumbScrollTheLines) {
     platform::headless::MouseUp(BarPoint(client.bottom / 2).x, BarPoint(0).y - 40);
     Idle();
     EXPECT_EQ(GetCapture(), nullptr);
-    EXPECT_EQ(TakeLog(), (Log_{"10 SETFOCUS"})); // scrolling selects nothing
+    EXPECT_EQ(g_log.Take(), (Log_{"10 SETFOCUS"})); // scrolling selects nothing
     EXPECT_EQ(Send(list, LB_GETCURSEL), LB_ERR);
 }
 

@@ -3,6 +3,7 @@
 // application message box.
 #include "platform/display/Headless.h"
 #include "platform/toolkit/Afx.h"
+#include "tests/support/MessageLog.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/UiThread.h"
 
@@ -55,18 +56,9 @@ public:
     CTestApp() : CWinApp("TestApp") {}
 } g_app;
 
-std::mutex g_logMutex;
-std::vector<std::string> g_log;
-void Log(const std::string& s) {
-    std::lock_guard lock(g_logMutex);
-    g_log.push_back(s);
-}
-std::vector<std::string> TakeLog() {
-    std::lock_guard lock(g_logMutex);
-    std::vector<std::string> out;
-    out.swap(g_log);
-    return out;
-}
+MessageLog g_log;
+void Log(const std::string& s) { g_log.Add(s); }
+std::vector<std::string> TakeLog() { return g_log.Take(); }
 
 class CTestDialog : public CDialog {
 public:

@@ -6,6 +6,7 @@
 #include "platform/graphics/Png.h"
 #include "platform/window/Desktop.h"
 #include "platform/window/Input.h"
+#include "tests/support/MessageLog.h"
 #include "tests/support/UiThread.h"
 
 #include <algorithm>
@@ -21,25 +22,12 @@
 namespace {
 
 // Windows of the class "Logged" write the messages a test cares about to one log.
-std::mutex g_logMutex;
-std::vector<std::string> g_log;
+MessageLog g_log;
 std::atomic<int> g_destroyOn{0}; // a message number on which a window destroys itself
 
 const char* Name(HWND hwnd) {
     auto* name = reinterpret_cast<const char*>(GetWindowLongPtr(hwnd, GWLP_USERDATA));
     return name ? name : "?";
-}
-
-void Log(const std::string& line) {
-    std::lock_guard lock(g_logMutex);
-    g_log.push_back(line);
-}
-
-std::vector<std::string> TakeLog() {
-    std::lock_guard lock(g_logMutex);
-    std::vector<std::string> log;
-    log.swap(g_log);
-    return log;
 }
 
 const char* MessageName(UINT m) {
@@ -83,7 +71,7 @@ const char* MessageName(UINT m) {
 
 LRESULT LoggedProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message >= WM_USER && message < WM_USER + 100) {
-        Log(std::string(Name(hwnd)) + " USER+" + std::to_string(message - WM_USER));
+        g_log.Add(std::string(Name(hwnd)) + " USER+" + std::to_string(message - WM_USER));
         if (static_cast<int>(message) == g_destroyOn) DestroyWindow(hwnd);
         return static_cast<LRESULT>(message - WM_USER) * 10;
     }
@@ -95,7 +83,7 @@ LRESULT LoggedProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
                                                        : " on";
         if (message == WM_CHAR || message == WM_KEYDOWN) line += " " + std::to_string(wParam);
         if (message == WM_KEYDOWN && (GetKeyState(VK_SHIFT) & 0x8000)) line += " shift";
-        Log(line);
+        g_log.Add(line);
     }
     if (message == WM_PAINT) {
         PAINTSTRUCT ps;
@@ -136,7 +124,7 @@ class WindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
         platform::headless::Start();
-        TakeLog();
+        g_log.Take();
     }
     void TearDown() override { g_destroyOn = 0; }
     static void Idle() { platform::headless::WaitForIdle(); }
@@ -194,7 +182,7 @@ TEST_F(WindowTest, SentMessagesComeBeforePostedOnesAndPaintComesLast) {
     HWND w = nullptr;
     ui.Run([&] { w = MakeWindow("W", WS_POPUP | WS_VISIBLE, 0, 0, 20, 20); });
     Idle();
-    TakeLog();
+    g_log.Take();
     // The window's thread is kept busy while the messages arrive.
     HANDLE entered = CreateEvent(nullptr, TRUE, FALSE, nullptr);
     HANDLE hold = CreateEvent(nullptr, TRUE, FALSE, nullptr);
@@ -215,7 +203,7 @@ TEST_F(WindowTest, SentMessagesComeBeforePostedOnesAndPaintComesLast) {
     sender.join();
     busy.join();
     Idle();
-    EXPECT_EQ(TakeLog(), (Log_{"W USER+3", "W USER+1", "W USER+2", "W PAINT"}));
+    EXPECT_EQ(g_log.Take(), (Log_{"W USER+3", "W USER+1", "W USER+2", "W PAINT"}));
     ui.Run([&] { DestroyWindow(w); });
     CloseHandle(entered);
     CloseHandle(hold);
@@ -229,17 +217,17 @@ TEST_F(WindowTest, TimersFollowThePlatformClock) {
         SetTimer(w, 7, 100, nullptr);
     });
     Idle();
-    TakeLog();
+    g_log.Take();
     platform::headless::Advance(99);
     Idle();
-    EXPECT_TRUE(TakeLog().empty());
+    EXPECT_TRUE(g_log.Take().empty());
     platform::headless::Advance(1);
     Idle();
-    EXPECT_EQ(TakeLog(), Log_{"T TIMER"});
+    EXPECT_EQ(g_log.Take(), Log_{"T TIMER"});
     ui.Run([&] { KillTimer(w, 7); });
     platform::headless::Advance(500);
     Idle();
-    EXPECT_TRUE(TakeLog().empty());
+    EXPECT_TRUE(g_log.Take().empty());
     ui.Run([&] { DestroyWindow(w); });
 }
 
@@ -250,12 +238,12 @@ TEST_F(WindowTest, AWindowMayDestroyItselfInItsOwnHandler) {
         parent = MakeWindow("P", WS_POPUP, 0, 0, 50, 50);
         child = MakeWindow("C", WS_CHILD | WS_VISIBLE, 0, 0, 10, 10, parent);
     });
-    TakeLog();
+    g_log.Take();
     g_destroyOn = WM_USER + 5;
     PostMessage(parent, WM_USER + 5, 0, 0);
     PostMessage(parent, WM_USER + 6, 0, 0); // arrives after the window is gone: dropped
     Idle();
-    EXPECT_EQ(TakeLog(), (Log_{"P USER+5", "P DESTROY", "C DESTROY", "C NCDESTROY", "P NCDESTROY"}));
+    EXPECT_EQ(g_log.Take(), (Log_{"P USER+5", "P DESTROY", "C DESTROY", "C NCDESTROY", "P NCDESTROY"}));
     EXPECT_FALSE(IsWindow(parent));
     EXPECT_FALSE(IsWindow(child));
     EXPECT_EQ(SendMessage(parent, WM_USER + 1, 0, 0), 0);
@@ -290,10 +278,10 @@ TEST_P(ShowingASecondWindow, MovesActivationAndFocusInOrder) {
     Idle();
     ASSERT_EQ(GetActiveWindow(), a);
     ASSERT_EQ(GetFocus(), child);
-    TakeLog();
+    g_log.Take();
     ui.Run([&] { ShowWindow(b, c.command); });
     Idle();
-    EXPECT_EQ(TakeLog(), c.expected);
+    EXPECT_EQ(g_log.Take(), c.expected);
     EXPECT_EQ(GetActiveWindow(), c.secondActive ? b : a);
     EXPECT_EQ(GetFocus(), c.secondActive ? b : child);
     ui.Run([&] {
@@ -322,15 +310,15 @@ TEST_F(WindowTest, HidingOrDisablingTheFocusedChildGivesItsParentTheFocus) {
         SetFocus(c1);
     });
     Idle();
-    TakeLog();
+    g_log.Take();
     HWND focusAfter = nullptr;
     ui.Run([&] {
         ShowWindow(c1, SW_HIDE);
         focusAfter = GetFocus(); // already moved when ShowWindow returns
-        Log("returned");
+        g_log.Add("returned");
     });
     EXPECT_EQ(focusAfter, a);
-    EXPECT_EQ(TakeLog(), (Log_{"C1 KILLFOCUS", "A SETFOCUS", "returned"}));
+    EXPECT_EQ(g_log.Take(), (Log_{"C1 KILLFOCUS", "A SETFOCUS", "returned"}));
 
     ui.Run([&] {
         SetFocus(c2);
@@ -372,24 +360,24 @@ TEST_F(WindowTest, DoubleClicksFollowTheClockAndTheClassStyle) {
         plain = MakeWindow("N", WS_POPUP | WS_VISIBLE, 200, 0, 100, 100, nullptr, "LoggedNoDouble");
     });
     Idle();
-    TakeLog();
+    g_log.Take();
     using namespace platform::headless;
     Click(50, 50);
     Click(51, 51);
     Idle();
     // N was active: the click activates D in the Windows order, then the clicks arrive.
-    EXPECT_EQ(TakeLog(), (Log_{"N ACTIVATE off", "D ACTIVATE click", "N KILLFOCUS", "D SETFOCUS", "D LDOWN",
-                               "D LUP", "D LDBL", "D LUP"}));
+    EXPECT_EQ(g_log.Take(), (Log_{"N ACTIVATE off", "D ACTIVATE click", "N KILLFOCUS", "D SETFOCUS",
+                                  "D LDOWN", "D LUP", "D LDBL", "D LUP"}));
     Click(50, 50);
     Advance(GetDoubleClickTime() + 1);
     Click(50, 50);
     Click(60, 50); // too far from the last press
     Idle();
-    EXPECT_EQ(TakeLog(), (Log_{"D LDOWN", "D LUP", "D LDOWN", "D LUP", "D LDOWN", "D LUP"}));
+    EXPECT_EQ(g_log.Take(), (Log_{"D LDOWN", "D LUP", "D LDOWN", "D LUP", "D LDOWN", "D LUP"}));
     Click(250, 50);
     Click(250, 50);
     Idle();
-    const Log_ log = TakeLog();
+    const Log_ log = g_log.Take();
     EXPECT_EQ(std::count(log.begin(), log.end(), "N LDOWN"), 2);
     EXPECT_EQ(std::count(log.begin(), log.end(), "N LDBL"), 0);
     ui.Run([&] {
@@ -408,21 +396,21 @@ TEST_F(WindowTest, DisabledWindowsTakeNoInput) {
     Idle();
     ui.Run([&] { EnableWindow(w, FALSE); });
     Idle(); // the change of state repaints
-    TakeLog();
+    g_log.Take();
     platform::headless::Click(10, 10);
     platform::headless::PressKey('A');
     platform::headless::TypeText(u8"x");
     Idle();
-    EXPECT_TRUE(TakeLog().empty());
+    EXPECT_TRUE(g_log.Take().empty());
     ui.Run([&] {
         EnableWindow(w, TRUE);
         SetFocus(w);
     });
     Idle();
-    TakeLog();
+    g_log.Take();
     platform::headless::TypeText(u8"ソ");
     Idle();
-    EXPECT_EQ(TakeLog(), (Log_{"W CHAR 131", "W CHAR 92"})); // lead byte, then trail byte
+    EXPECT_EQ(g_log.Take(), (Log_{"W CHAR 131", "W CHAR 92"})); // lead byte, then trail byte
     ui.Run([&] { DestroyWindow(w); });
 }
 
@@ -435,10 +423,10 @@ TEST_F(WindowTest, KeysGoToTheFocusWithTheirStateAndTranslate) {
         SetFocus(w);
     });
     Idle();
-    TakeLog();
+    g_log.Take();
     platform::headless::PressKeyWith(VK_SHIFT, VK_RETURN);
     Idle();
-    EXPECT_EQ(TakeLog(),
+    EXPECT_EQ(g_log.Take(),
               (Log_{"K KEYDOWN 16 shift", "K KEYDOWN 13 shift", "K CHAR 13", "K KEYUP", "K KEYUP"}));
     // Each key is handled with the state the keys had when it was pressed, however
     // late its thread takes it: all of Shift+Tab arrives while the thread is busy.
@@ -455,7 +443,8 @@ TEST_F(WindowTest, KeysGoToTheFocusWithTheirStateAndTranslate) {
     SetEvent(hold);
     busy.join();
     Idle();
-    EXPECT_EQ(TakeLog(), (Log_{"K KEYDOWN 16 shift", "K KEYDOWN 9 shift", "K CHAR 9", "K KEYUP", "K KEYUP"}));
+    EXPECT_EQ(g_log.Take(),
+              (Log_{"K KEYDOWN 16 shift", "K KEYDOWN 9 shift", "K CHAR 9", "K KEYUP", "K KEYUP"}));
     CloseHandle(entered);
     CloseHandle(hold);
     ui.Run([&] { shiftSeen = GetKeyState(VK_SHIFT); });
@@ -484,7 +473,7 @@ TEST_F(WindowTest, TheCloseBoxAndTheCaptionWork) {
     EXPECT_EQ(moved.left, r.left + 30);
     EXPECT_EQ(moved.top, r.top + 30);
     // The minimise box, then a click on the strip restores.
-    TakeLog();
+    g_log.Take();
     const int boxY = moved.top + 3 + 9;
     Click(moved.right - 3 - 2 - 16 - 2 - 8, boxY);
     Idle();
@@ -494,10 +483,10 @@ TEST_F(WindowTest, TheCloseBoxAndTheCaptionWork) {
     Idle();
     EXPECT_FALSE(IsIconic(w));
     // The close box: WM_SYSCOMMAND SC_CLOSE, then WM_CLOSE.
-    TakeLog();
+    g_log.Take();
     Click(moved.right - 3 - 2 - 8, boxY);
     Idle();
-    const Log_ log = TakeLog();
+    const Log_ log = g_log.Take();
     ASSERT_GE(log.size(), 2u);
     EXPECT_EQ(log[0], "F SYSCOMMAND");
     EXPECT_EQ(log[1], "F CLOSE");
@@ -515,10 +504,10 @@ TEST_F(WindowTest, AGroupBoxNeitherCoversNorCatchesTheControlsInsideIt) {
         inner = MakeWindow("Inner", WS_CHILD | WS_VISIBLE, 50, 50, 40, 40, w);
     });
     Idle();
-    TakeLog();
+    g_log.Take();
     platform::headless::Click(60, 60);
     Idle();
-    const Log_ log = TakeLog();
+    const Log_ log = g_log.Take();
     EXPECT_NE(std::find(log.begin(), log.end(), "Inner LDOWN"), log.end());
     // The inner window's own background shows, not the group box's.
     HDC hdc = GetDC(inner);

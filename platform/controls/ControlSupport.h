@@ -1,0 +1,54 @@
+// Helpers the control classes share: the state each keeps in its window's slot,
+// the font it draws with, what it tells and asks its parent, and its class.
+#pragma once
+
+#include "platform/graphics/Gdi.h"
+#include "platform/window/Window.h"
+
+#include <memory>
+#include <string>
+
+namespace platform::controls {
+
+// The window bytes (cbWndExtra) where every control keeps its state.
+inline constexpr int kStateSlot = 0;
+
+// The state a control keeps as a plain pointer in its slot.
+template <class State> State* StateOf(HWND hwnd) {
+    return reinterpret_cast<State*>(GetWindowLongPtr(hwnd, kStateSlot));
+}
+
+// The state a control keeps behind a shared pointer in its slot. A handler holds
+// its own reference, so a parent that destroys the control while a notification
+// is out does not pull the state from under it.
+template <class State> std::shared_ptr<State> SharedStateOf(HWND hwnd) {
+    auto* slot = StateOf<std::shared_ptr<State>>(hwnd);
+    return slot ? *slot : nullptr;
+}
+
+DWORD StyleOf(HWND hwnd);
+
+// The window's whole text.
+std::string WindowTextOf(HWND hwnd);
+
+// The font set with WM_SETFONT, or the default GUI font when none was.
+HFONT FontOrDefault(HFONT font);
+
+// A line's height in the font, at least one pixel.
+int FontHeight(HFONT font);
+
+// WM_COMMAND with the control's id and the notification code, to `to` if there is one.
+void SendCommand(HWND to, HWND control, WORD code);
+
+// The notification to the control's parent.
+void NotifyParent(HWND control, WORD code);
+
+// The parent chooses the colours: it may set the DC's text colour and background
+// mode and returns the background brush; a parent that answers nothing gets the
+// system's answer. A control without a parent asks itself.
+HBRUSH AskParentForColours(HWND control, HDC hdc, UINT message);
+
+// Registers a control class whose windows keep one pointer of state.
+void RegisterControlClass(const char* name, WNDPROC proc, UINT style);
+
+} // namespace platform::controls
