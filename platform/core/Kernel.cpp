@@ -7,6 +7,7 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 namespace platform {
 
@@ -38,10 +39,21 @@ struct KernelObject {
     virtual ~KernelObject() = default;
     std::mutex mutex;
     std::condition_variable changed;
+    std::vector<DWORD> waiters; // threads blocked on the object
+    // Under `mutex`: the waiters count as running again from now on, so that
+    // nobody sees every thread idle between the signal and their waking.
+    void Wake() {
+        if (g_hooks.woken) {
+            for (DWORD id : waiters) g_hooks.woken(id);
+        }
+        changed.notify_all();
+    }
     // Waits until Signalled() or the timeout; returns WAIT_OBJECT_0 or WAIT_TIMEOUT.
     DWORD Wait(DWORD milliseconds) {
         std::unique_lock lock(mutex);
         if (!TryAcquire()) {
+            const DWORD self = GetCurrentThreadId();
+            waiters.push_back(self);
             Park(true);
             if (milliseconds == INFINITE) {
                 changed.wait(lock, [this] { return TryAcquire(); });
@@ -49,11 +61,13 @@ struct KernelObject {
                 const bool got = changed.wait_for(lock, std::chrono::milliseconds(milliseconds),
                                                   [this] { return TryAcquire(); });
                 if (!got) {
+                    std::erase(waiters, self);
                     lock.unlock();
                     Park(false);
                     return WAIT_TIMEOUT;
                 }
             }
+            std::erase(waiters, self);
             lock.unlock();
             Park(false);
         }
@@ -176,7 +190,7 @@ HANDLE CreateThread(void*, size_t, LPTHREAD_START_ROUTINE start, LPVOID paramete
         std::lock_guard lock(object->mutex);
         object->exitCode = code;
         object->ended = true;
-        object->changed.notify_all();
+        object->Wake();
     }).detach();
     return handle;
 }
@@ -187,7 +201,7 @@ DWORD ResumeThread(HANDLE thread) {
     std::lock_guard lock(object->mutex);
     const DWORD previous = object->suspended ? 1 : 0;
     object->suspended = false;
-    object->changed.notify_all();
+    object->Wake();
     return previous;
 }
 
@@ -215,7 +229,7 @@ BOOL ReleaseMutex(HANDLE mutex) {
     if (object->count == 0 || object->owner != GetCurrentThreadId()) return FALSE;
     if (--object->count == 0) {
         object->owner = 0;
-        object->changed.notify_one();
+        object->Wake();
     }
     return TRUE;
 }
@@ -232,7 +246,7 @@ BOOL SetEvent(HANDLE event) {
     if (!object) return FALSE;
     std::lock_guard lock(object->mutex);
     object->signalled = true;
-    object->changed.notify_all();
+    object->Wake();
     return TRUE;
 }
 

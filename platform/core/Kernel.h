@@ -55,6 +55,7 @@ struct ThreadHooks {
     void (*exited)(DWORD threadId);  // on the ending thread, after its entry returned
     void (*parked)(bool parked);     // around a blocking kernel wait of the calling thread
     void (*clockMoved)();            // after the manual clock moved, no lock held
+    void (*woken)(DWORD threadId);   // a parked waiter's wait is satisfied: it runs again
 };
 void SetThreadHooks(const ThreadHooks& hooks);
 

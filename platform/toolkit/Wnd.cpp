@@ -5,6 +5,7 @@
 #include "platform/dialog/MessageBox.h"
 #include "platform/toolkit/Gdi.h"
 
+#include <algorithm>
 #include <memory>
 #include <mutex>
 #include <unordered_map>
@@ -19,11 +20,28 @@ std::unordered_map<HWND, CWnd*>& Permanent() {
     return *map;
 }
 
-// Objects made for handles that have none, kept until this thread's outermost
-// message is handled.
+// Objects made for handles that have none. Code keeps them (a dialog keeps the
+// pointers to its controls), so they live as long as their windows: the ones
+// whose windows are gone are let go as the map grows. They never own their
+// windows.
 struct Temporaries {
     std::unordered_map<HWND, std::unique_ptr<CWnd>> windows;
+    size_t sweepAt = 64;
     int depth = 0;
+    ~Temporaries() {
+        for (auto& [hwnd, wnd] : windows) wnd->m_hWnd = nullptr;
+    }
+    void Sweep() {
+        for (auto it = windows.begin(); it != windows.end();) {
+            if (::IsWindow(it->first)) {
+                ++it;
+                continue;
+            }
+            it->second->m_hWnd = nullptr;
+            it = windows.erase(it);
+        }
+        sweepAt = std::max<size_t>(64, windows.size() * 2);
+    }
 };
 thread_local Temporaries t_temporaries;
 
@@ -60,6 +78,7 @@ CWnd* CWnd::FromHandle(HWND hwnd) {
     auto& temps = t_temporaries.windows;
     auto it = temps.find(hwnd);
     if (it == temps.end()) {
+        if (temps.size() >= t_temporaries.sweepAt) t_temporaries.Sweep();
         auto wnd = std::make_unique<CWnd>();
         wnd->m_hWnd = hwnd;
         it = temps.emplace(hwnd, std::move(wnd)).first;
@@ -150,10 +169,7 @@ LRESULT CWnd::AfxWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) 
         wnd->UnsubclassWindow();
         wnd->PostNcDestroy();
     }
-    if (--t_temporaries.depth == 0) {
-        t_temporaries.windows.clear();
-        KbReleaseTemporaryDCs();
-    }
+    if (--t_temporaries.depth == 0) KbReleaseTemporaryDCs(); // device contexts last one message
     return result;
 }
 

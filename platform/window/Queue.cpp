@@ -53,7 +53,11 @@ void HandleOneSent(Lock& lock, ThreadQueue& q) {
     }
     sent->result = result;
     sent->done = true;
-    if (sent->sender) NotifyQueue(*sent->sender);
+    if (sent->sender) {
+        // The sender runs again from now on, though it has not woken yet.
+        SetParked(sent->sender->threadId, false);
+        NotifyQueue(*sent->sender);
+    }
 }
 
 bool Matches(HWND hwnd, UINT message, HWND filter, UINT min, UINT max) {
@@ -243,6 +247,11 @@ void OnParked(bool parked) {
     SetParked(GetCurrentThreadId(), parked);
 }
 
+void OnWoken(DWORD threadId) {
+    std::lock_guard lock(S().lock);
+    SetParked(threadId, false);
+}
+
 void OnClockMoved() {
     auto& s = S();
     std::lock_guard lock(s.lock);
@@ -251,7 +260,9 @@ void OnClockMoved() {
 }
 
 struct HookInstaller {
-    HookInstaller() { detail::SetThreadHooks({OnThreadCreated, OnThreadExited, OnParked, OnClockMoved}); }
+    HookInstaller() {
+        detail::SetThreadHooks({OnThreadCreated, OnThreadExited, OnParked, OnClockMoved, OnWoken});
+    }
 } g_hookInstaller;
 
 } // namespace
