@@ -10,4 +10,6 @@ CToolBase::~CToolBase() {
     if (m_hIconMask) ::DeleteObject(m_hIconMask);
 }
 
-BOOL CToolBase::CreateToolWindow(UINT templateId, CWnd* parent) { return Create(LOWORD(templateId), parent); }
+BOOL CToolBase::CreateToolWindow(UINT templateId, CWnd* parent) {
+    return Create(LOWORD(templateId), parent);
+}

@@ -15,11 +15,11 @@ public:
     CToolBase(UINT templateId, CWnd* parent);
     ~CToolBase() override;
 
-    CToolHost* m_pHost = nullptr; // not owned
-    CStringArray m_arrVersion;    // version-history lines, oldest first
-    CWnd* m_pParent = nullptr;    // receives the tool's notifications; not owned
+    CToolHost* m_pHost = nullptr;    // not owned
+    CStringArray m_arrVersion;       // version-history lines, oldest first
+    CWnd* m_pParent = nullptr;       // receives the tool's notifications; not owned
     CWinThread* m_pThread = nullptr; // valid only while the tool window's thread runs
-    int m_nReserved = 0;          // the host's; the tool neither sets nor reads it
+    int m_nReserved = 0;             // the host's; the tool neither sets nor reads it
     int m_nToolId = 0;
     CString m_strName;
     int m_nToolFlag1 = 0;

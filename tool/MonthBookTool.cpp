@@ -1,0 +1,329 @@
+#include "tool/MonthBookTool.h"
+
+#include "book/DecimalText.h"
+#include "book/MonthBookFile.h"
+#include "tool/KeyTable.h"
+
+#include <cstring>
+#include <new>
+
+namespace {
+
+struct FontSpec {
+    const char* face;
+    int height;
+    int weight;
+    BYTE precision, quality, pitch;
+};
+
+// Heights are cell heights in pixels.
+const FontSpec kFonts[TOOL_FONT_COUNT] = {
+    {"Arial", 18, FW_NORMAL, OUT_TT_PRECIS, PROOF_QUALITY, FIXED_PITCH},
+    {"Arial", 14, FW_NORMAL, OUT_TT_PRECIS, PROOF_QUALITY, FIXED_PITCH},
+    {"Arial", 14, FW_BOLD, OUT_TT_PRECIS, PROOF_QUALITY, FIXED_PITCH},
+    {"ＭＳＰゴシック", 12, FW_NORMAL, OUT_DEVICE_PRECIS, DRAFT_QUALITY, VARIABLE_PITCH},
+    {"ＭＳＰゴシック", 12, FW_BOLD, OUT_DEVICE_PRECIS, DRAFT_QUALITY, VARIABLE_PITCH},
+    {"ＭＳＰゴシック", 16, FW_NORMAL, OUT_DEVICE_PRECIS, DRAFT_QUALITY, VARIABLE_PITCH},
+    {"ＭＳＰゴシック", 16, FW_BOLD, OUT_DEVICE_PRECIS, DRAFT_QUALITY, VARIABLE_PITCH},
+    {"", 22, FW_NORMAL, OUT_DEVICE_PRECIS, DRAFT_QUALITY, VARIABLE_PITCH},
+    {"", 22, FW_BOLD, OUT_DEVICE_PRECIS, DRAFT_QUALITY, VARIABLE_PITCH},
+};
+
+const char* const kToolTips[4] = {
+    "新しいおこづかい帳を作成",
+    "他の月のおこづかい帳ファイルを開く",
+    "このおこづかい帳の情報確認と編集",
+    "このおこづかい帳の末日の調整",
+};
+
+// The client area and the grid's places.
+constexpr int kClientWidth = 765;
+constexpr int kClientHeight = 600;
+constexpr RECT kGrid{0, 0, 714, 560};
+constexpr RECT kGridWnd{45, 18, 759, 578};
+
+} // namespace
+
+BEGIN_MESSAGE_MAP(CMonthBookTool, CDialog)
+ON_WM_CLOSE()
+ON_WM_DESTROY()
+ON_MESSAGE(WM_EDIT_ITEMNAMES, OnEditItemNamesMessage)
+ON_MESSAGE(WM_CELLEDIT_END, OnCellEditEndMessage)
+ON_MESSAGE(WM_REDRAW_GRID, OnRedrawGridMessage)
+ON_MESSAGE(WM_TOOL_SAVESTATE, OnSaveStateMessage)
+END_MESSAGE_MAP()
+
+CMonthBookTool::CMonthBookTool(CWnd* parent) : CToolBase(TOOL_TEMPLATE_ID, parent) {
+    // The module finds itself by its file name; renamed, it has no icon pictures.
+    if (HINSTANCE self = ::GetModuleHandle("Kuribox.dll")) {
+        m_hIconBitmap = ::LoadBitmap(self, MAKEINTRESOURCE(4001));
+        m_hIconMask = ::LoadBitmap(self, MAKEINTRESOURCE(4002));
+    }
+    m_nToolId = TOOL_ID;
+    m_strName = BOOK_FOLDER_NAME;
+    m_nToolFlag2 = 0;
+    m_nToolFlag1 = 1;
+}
+
+const char* CMonthBookTool::GetToolName() {
+    return "くりばこ";
+}
+
+// The note search arrives with the search across all months.
+int CMonthBookTool::Search(SearchRequest*, const char*) {
+    return 0;
+}
+
+// The item-names dialog arrives with the book commands.
+LRESULT CMonthBookTool::OnEditItemNames(WPARAM, LPARAM) {
+    return 0;
+}
+
+// The cell-edit state machine arrives with the ledger view.
+LRESULT CMonthBookTool::OnCellEditEnd(WPARAM, LPARAM) {
+    return 0;
+}
+
+LRESULT CMonthBookTool::OnRedrawGrid(WPARAM, LPARAM) {
+    ::InvalidateRect(m_hWnd, &m_rcGridWnd, TRUE);
+    return 0;
+}
+
+void CMonthBookTool::OpenTool() {
+    ::CreateDirectory(BookFolderPath(*m_pHost), nullptr); // an existing folder is fine
+    for (int i = 0; i < TOOL_FONT_COUNT; ++i) {
+        const FontSpec& f = kFonts[i];
+        m_fonts[i].DeleteObject();
+        m_fonts[i].CreateFont(f.height, 0, 0, 0, f.weight, FALSE, FALSE, FALSE, SHIFTJIS_CHARSET, f.precision,
+                              CLIP_DEFAULT_PRECIS, f.quality, f.pitch, f.face);
+    }
+    m_pThread = AfxBeginThread(&ToolThreadProc, this);
+}
+
+UINT CMonthBookTool::ToolThreadProc(LPVOID param) {
+    auto* tool = static_cast<CMonthBookTool*>(param);
+    if (tool->m_hWnd) return 0xFFFFFFFF; // the window exists: it stays as it is
+    tool->CreateToolWindow(tool->GetTemplateId(), nullptr);
+    MSG msg{};
+    while (::GetMessage(&msg, nullptr, 0, 0)) {
+        if (tool->PreTranslateMessage(&msg)) continue;
+        ::TranslateMessage(&msg);
+        ::DispatchMessage(&msg);
+        if (!tool->m_hWnd) break;
+    }
+    if (tool->m_hWnd) tool->DestroyWindow();
+    return static_cast<UINT>(msg.wParam);
+}
+
+BOOL CMonthBookTool::OnInitDialog() {
+    CDialog::OnInitDialog();
+    const HINSTANCE self = platform::ModuleOfAddress(&kFonts);
+    m_hIcon = ::LoadIcon(self, MAKEINTRESOURCE(TOOL_ICON_ID));
+    SetIcon(m_hIcon, TRUE);
+    SetIcon(m_hIcon, FALSE);
+    m_hEditMutex = ::CreateMutex(nullptr, FALSE, nullptr);
+
+    RECT outer{0, 0, kClientWidth, kClientHeight};
+    ::AdjustWindowRectEx(&outer, GetStyle(), FALSE, GetExStyle());
+    char buffer[TOOL_SETTING_BUFFER_SIZE];
+    m_pHost->GetToolSetting(m_nToolId, KeyTable[KEY_WNDPOSX], buffer);
+    const int x = ParseDecimalPrefix(buffer);
+    m_pHost->GetToolSetting(m_nToolId, KeyTable[KEY_WNDPOSY], buffer);
+    const int y = ParseDecimalPrefix(buffer);
+    MoveWindow(x, y, outer.right - outer.left, outer.bottom - outer.top, TRUE);
+    SetWindowText("くりばこ");
+
+    const int buttons[4] = {IDC_BTN_NEW, IDC_BTN_OPEN, IDC_BTN_PROPERTY, IDC_BTN_ADJUST};
+    for (int i = 0; i < 3; ++i) GetDlgItem(buttons[i])->MoveWindow(8, 60 + 44 * i, 32, 32);
+    GetDlgItem(IDC_BTN_ADJUST)->MoveWindow(8, 192, 32, 32);
+    m_rcGrid = kGrid;
+    m_rcGridWnd = kGridWnd;
+    m_pScrollBar = GetDlgItem(IDC_SCROLLBAR);
+    m_pMonthLabel = GetDlgItem(IDC_MONTH_LABEL);
+    m_pAmountEdit = GetDlgItem(IDC_AMOUNT_EDIT);
+    m_pAmountEdit->SetFont(&m_fonts[0]);
+    m_pScrollBar->MoveWindow(m_rcGridWnd.left + 1, m_rcGridWnd.bottom - 18, 712, 16);
+
+    m_cellEditDlg.Create(CELL_EDITOR_TEMPLATE_ID, this);
+    m_toolTip.Create(this, TTS_ALWAYSTIP);
+    m_toolTip.SetMaxTipWidth(100);
+    CBitmapButton* bitmapButtons[4] = {&m_btnNew, &m_btnOpen, &m_btnProperty, &m_btnAdjust};
+    for (int i = 0; i < 4; ++i) bitmapButtons[i]->AutoLoad(buttons[i], this);
+    for (int i = 0; i < 4; ++i) m_toolTip.AddTool(bitmapButtons[i], kToolTips[i]);
+
+    m_book.m_layout = {BOOK_ITEM_COUNT, 7};
+    m_book.ClearDays();
+    ChooseFirstMonth();
+
+    CString label;
+    label.Format("%d年 %d月", m_book.m_nBookYear, m_book.m_nBookMonth);
+    m_pMonthLabel->SetWindowText(label);
+    m_pMonthLabel->SetFont(&m_fonts[8]);
+    UpdateScrollBar(m_nFirstDay);
+
+    CClientDC client(this);
+    m_dcGrid.CreateCompatibleDC(&client);
+    m_bmpGrid.CreateCompatibleBitmap(&client, m_rcGrid.right - m_rcGrid.left, m_rcGrid.bottom - m_rcGrid.top);
+    m_dcGrid.SelectObject(&m_bmpGrid);
+    m_dcGrid.FillSolidRect(&m_rcGrid, RGB(222, 222, 222));
+
+    if (m_pParent) m_pParent->PostMessage(WM_TOOL_OPENED, static_cast<WPARAM>(m_nToolId), 0);
+    return TRUE;
+}
+
+void CMonthBookTool::ChooseFirstMonth() {
+    m_book.m_nToday = static_cast<int>(m_pHost->GetCalendarInfo(CALENDAR_DAY, 0, 0));
+    m_book.m_nBookMonth = static_cast<int>(m_pHost->GetCalendarInfo(CALENDAR_MONTH, 0, 0));
+    m_book.m_nBookYear = static_cast<int>(m_pHost->GetCalendarInfo(CALENDAR_YEAR, 0, 0));
+    int result = LoadBook(m_book.m_nBookYear, m_book.m_nBookMonth);
+    if (result == BOOK_MISSING) {
+        if (--m_book.m_nBookMonth < 1) {
+            m_book.m_nBookMonth = 12;
+            --m_book.m_nBookYear;
+        }
+        result = LoadBook(m_book.m_nBookYear, m_book.m_nBookMonth);
+    }
+    if (result == BOOK_LOADED) {
+        const int month = static_cast<int>(m_pHost->GetCalendarInfo(CALENDAR_MONTH, 0, 0));
+        const int today = m_book.FindBookDay(month, m_book.m_nToday);
+        m_nFirstDay = 7 * (today / 7);
+        if (m_nFirstDay < 1) m_nFirstDay = 1;
+    } else {
+        m_nFirstDay = result;
+    }
+}
+
+BOOL CMonthBookTool::PreTranslateMessage(MSG* msg) {
+    switch (msg->wParam) {
+    case VK_RETURN:
+        if (m_nEditState == ES_AMOUNT) {
+            msg->wParam = VK_TAB; // the amount editor commits when it loses the focus
+            break;
+        }
+        if (m_nEditState == ES_MEMO) return m_cellEditDlg.PreTranslateMessage(msg);
+        return TRUE;
+    case VK_ESCAPE:
+        if (m_nEditState == ES_AMOUNT) {
+            m_nEditState = ES_CANCEL;
+            msg->wParam = VK_TAB;
+            break;
+        }
+        if (m_nEditState == ES_MEMO) ::PostMessage(m_hWnd, WM_CELLEDIT_END, 0, 0);
+        return TRUE;
+    case VK_LEFT:
+    case VK_UP:
+    case VK_RIGHT:
+    case VK_DOWN:
+        return FALSE;
+    default:
+        break;
+    }
+    if (msg->message >= WM_MOUSEFIRST && msg->message <= WM_MBUTTONUP && msg->message != WM_LBUTTONDBLCLK &&
+        msg->message != WM_RBUTTONDBLCLK && m_toolTip.m_hWnd) {
+        m_toolTip.RelayEvent(msg);
+    }
+    return CDialog::PreTranslateMessage(msg);
+}
+
+LRESULT CMonthBookTool::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_ACTIVATE) {
+        if (LOWORD(wParam) == WA_INACTIVE) {
+            // Posted, so the focus changes of this deactivation are handled first.
+            if (m_nEditState != ES_MEMO_OPENING) ::PostMessage(m_hWnd, WM_CELLEDIT_END, 0, 0);
+        } else if (m_pParent) {
+            m_pParent->SendMessage(WM_TOOL_ACTIVATED, static_cast<WPARAM>(m_nToolId), 0);
+        }
+    }
+    return CDialog::DefWindowProc(message, wParam, lParam);
+}
+
+void CMonthBookTool::OnClose() {
+    if (m_pParent) m_pParent->SendMessage(WM_TOOL_CLOSING, static_cast<WPARAM>(m_nToolId), 0);
+    Default();
+    DestroyWindow();
+}
+
+void CMonthBookTool::OnDestroy() {
+    Default();
+    SaveStateHere();
+    m_cellEditDlg.DestroyWindow();
+    for (CFont& font : m_fonts) font.DeleteObject();
+    if (m_hEditMutex) {
+        ::CloseHandle(m_hEditMutex);
+        m_hEditMutex = nullptr;
+    }
+    m_bmpGrid.DeleteObject();
+    m_dcGrid.DeleteDC();
+}
+
+// From another thread while the window exists, the save runs on the window's
+// thread, so it never races an edit there.
+int CMonthBookTool::SaveState() {
+    const HWND hwnd = m_hWnd;
+    if (hwnd && ::GetWindowThreadProcessId(hwnd, nullptr) != ::GetCurrentThreadId()) {
+        return static_cast<int>(::SendMessage(hwnd, WM_TOOL_SAVESTATE, 0, 0));
+    }
+    return SaveStateHere();
+}
+
+int CMonthBookTool::SaveStateHere() {
+    WINDOWPLACEMENT placement{};
+    placement.length = sizeof placement;
+    if (m_hWnd && GetWindowPlacement(&placement)) {
+        CString value;
+        value.Format("%d", static_cast<int>(placement.rcNormalPosition.left));
+        m_pHost->SetToolSetting(m_nToolId, KeyTable[KEY_WNDPOSX], value);
+        value.Format("%d", static_cast<int>(placement.rcNormalPosition.top));
+        m_pHost->SetToolSetting(m_nToolId, KeyTable[KEY_WNDPOSY], value);
+    }
+    if (m_nFirstDay > 0) return SaveBook(m_book.m_nBookYear, m_book.m_nBookMonth);
+    return 0;
+}
+
+int CMonthBookTool::SaveBook(int year, int month) {
+    switch (WriteMonthBook(m_book, *m_pHost, year, month)) {
+    case BookSaveResult::Written:
+        return 1;
+    case BookSaveResult::InvalidMonth:
+        return 0;
+    case BookSaveResult::CannotWrite:
+        break;
+    }
+    m_bModal = 1;
+    AfxMessageBox("ﾃﾞｰﾀﾌｧｲﾙを作成できませんでした。", MB_OK | MB_ICONEXCLAMATION);
+    m_bModal = 0;
+    return 0;
+}
+
+int CMonthBookTool::LoadBook(int year, int month) {
+    return ReadMonthBook(m_book, *m_pHost, year, month);
+}
+
+void CMonthBookTool::UpdateScrollBar(int status) {
+    SCROLLINFO info{};
+    info.cbSize = sizeof info;
+    info.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+    info.nMin = 1;
+    info.nMax = status > 0 ? BOOK_MAX_DAYS : 1;
+    info.nPage = status > 0 ? 7 : 1;
+    info.nPos = m_nFirstDay;
+    if (m_pScrollBar) m_pScrollBar->SetScrollInfo(SB_CTL, &info, TRUE);
+}
+
+// The module's one export.
+extern "C" __attribute__((visibility("default"))) CToolBase* NewQuillionTool(CWnd* parent, CToolHost* host) {
+    CMonthBookTool* tool;
+    try {
+        tool = new CMonthBookTool(parent);
+    } catch (const std::bad_alloc&) {
+        AfxThrowMemoryException();
+    }
+    tool->m_pHost = host;
+    tool->m_arrVersion.Add("[2008.09.19 くりばこ Ver.0001.000] 初版リリース");
+    tool->m_arrVersion.Add("[2010.02.25 くりばこ Ver.0001.001] Quillion Ver.6.1対応");
+    return tool;
+}
+
+// The module's application object: it makes the toolkit work inside the module.
+class CToolApp : public CWinApp {};
+CToolApp theApp;

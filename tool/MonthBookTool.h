@@ -1,0 +1,84 @@
+// The pocket-money book tool: its object, and its window (the modeless dialog
+// on template 202, on a thread of its own).
+#pragma once
+
+#include "book/MonthBook.h"
+#include "tool/ToolBase.h"
+#include "view/CellEditDlg.h"
+
+// Cell-edit states, and the requests of the same numbers.
+constexpr int ES_CANCEL = -1;
+constexpr int ES_IDLE = 0;
+constexpr int ES_PREVIEW = 1;
+constexpr int ES_AMOUNT = 2;
+constexpr int ES_MEMO = 3;
+constexpr int ES_MEMO_OPENING = 4;
+
+// Controls of template 202.
+constexpr int IDC_SCROLLBAR = 1064;
+constexpr int IDC_AMOUNT_EDIT = 1066;
+constexpr int IDC_BTN_NEW = 1084;
+constexpr int IDC_BTN_OPEN = 1085;
+constexpr int IDC_BTN_PROPERTY = 1086;
+constexpr int IDC_MONTH_LABEL = 1087;
+constexpr int IDC_BTN_ADJUST = 1088;
+
+constexpr int TOOL_ID = 23;
+constexpr UINT TOOL_TEMPLATE_ID = 202;
+constexpr int TOOL_ICON_ID = 203;
+constexpr int TOOL_FONT_COUNT = 9;
+// Sent to the tool window by a SaveState called from another thread.
+constexpr UINT WM_TOOL_SAVESTATE = WM_USER + 201;
+
+class CMonthBookTool : public CToolBase {
+public:
+    explicit CMonthBookTool(CWnd* parent);
+
+    int SaveState() override;
+    int Search(SearchRequest* request, const char* text) override;
+    const char* GetToolName() override;
+    void OpenTool() override;
+    UINT GetTemplateId() override { return TOOL_TEMPLATE_ID; }
+    LRESULT OnEditItemNames(WPARAM wParam, LPARAM lParam) override;
+    virtual LRESULT OnCellEditEnd(WPARAM wParam, LPARAM lParam);
+    virtual LRESULT OnRedrawGrid(WPARAM wParam, LPARAM lParam);
+
+    int SaveBook(int year, int month);
+    int LoadBook(int year, int month);
+    void UpdateScrollBar(int status);
+
+    CBitmapButton m_btnNew, m_btnOpen, m_btnProperty, m_btnAdjust;
+    MonthBook m_book;
+    int m_nFirstDay = 0; // first visible book day, or the load status 0, -1, -2
+    int m_nEditState = ES_IDLE;
+    CToolTipCtrl m_toolTip;
+    CCellEditDlg m_cellEditDlg;
+    HANDLE m_hEditMutex = nullptr;
+    CBitmap m_bmpGrid;
+    CDC m_dcGrid;
+    RECT m_rcGridWnd{};
+    RECT m_rcGrid{};
+    CFont m_fonts[TOOL_FONT_COUNT];
+    HICON m_hIcon = nullptr;
+    CWnd* m_pAmountEdit = nullptr;
+    CWnd* m_pMonthLabel = nullptr;
+    CWnd* m_pScrollBar = nullptr;
+
+    static UINT ToolThreadProc(LPVOID tool);
+
+protected:
+    BOOL OnInitDialog() override;
+    BOOL PreTranslateMessage(MSG* msg) override;
+    LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    afx_msg void OnClose();
+    afx_msg void OnDestroy();
+    afx_msg LRESULT OnEditItemNamesMessage(WPARAM w, LPARAM l) { return OnEditItemNames(w, l); }
+    afx_msg LRESULT OnCellEditEndMessage(WPARAM w, LPARAM l) { return OnCellEditEnd(w, l); }
+    afx_msg LRESULT OnRedrawGridMessage(WPARAM w, LPARAM l) { return OnRedrawGrid(w, l); }
+    afx_msg LRESULT OnSaveStateMessage(WPARAM, LPARAM) { return SaveStateHere(); }
+    DECLARE_MESSAGE_MAP()
+
+private:
+    void ChooseFirstMonth();
+    int SaveStateHere();
+};
