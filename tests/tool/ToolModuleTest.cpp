@@ -10,6 +10,7 @@
 #include "tool/MonthBookTool.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <memory>
@@ -183,6 +184,9 @@ TEST_F(ToolModule, OpensHiddenLaidOutAndClosesSavingPositionAndMonth) {
     // The host shows the window, as on WM_TOOL_OPENED.
     ui.Run([&] { ::ShowWindow(window, SW_SHOW); });
     Idle();
+    const char* dir = std::getenv("KB_BUILD_DIR");
+    EXPECT_TRUE(
+        platform::headless::SaveDesktopPng(std::string(dir && *dir ? dir : ".") + "/tool_window.png"));
     platform::headless::Advance(10);
     PostMessage(window, WM_CLOSE, 0, 0);
     Idle();
