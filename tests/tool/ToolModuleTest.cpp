@@ -215,4 +215,45 @@ TEST_F(ToolModule, OpensTheCurrentMonthOnTodaysWeek) {
     Idle(); // the tool window's thread has ended too
 }
 
+TEST_F(ToolModule, ReturnAndEscapeDoNothingWhileNothingIsEdited) {
+    host.SetToday(2010, 2, 3);
+    auto tool = std::unique_ptr<CToolBase>(factory(&hostWindow, &host));
+    auto* t = static_cast<CMonthBookTool*>(tool.get());
+    Open(*t);
+    HWND window = ::FindWindow(nullptr, "くりばこ");
+    ui.Run([&] { ::ShowWindow(window, SW_SHOW); });
+    Idle();
+    platform::headless::PressKey(VK_RETURN);
+    platform::headless::PressKey(VK_ESCAPE);
+    Idle();
+    EXPECT_TRUE(::IsWindow(window)); // neither ends the dialog
+    EXPECT_TRUE(::IsWindowVisible(window));
+    // A second OpenTool while the window exists leaves it as it is.
+    t->OpenTool();
+    Idle();
+    EXPECT_EQ(::FindWindow(nullptr, "くりばこ"), window);
+    PostMessage(window, WM_CLOSE, 0, 0);
+    Idle();
+    EXPECT_FALSE(::IsWindow(window));
+}
+
+TEST_F(ToolModule, ThePopupEditorIsMadeHiddenAndGoesWithTheWindow) {
+    host.SetToday(2010, 2, 3);
+    auto tool = std::unique_ptr<CToolBase>(factory(&hostWindow, &host));
+    auto* t = static_cast<CMonthBookTool*>(tool.get());
+    Open(*t);
+    HWND window = ::FindWindow(nullptr, "くりばこ");
+    // The editor was made by the set-up, hidden, with the tool window as its owner.
+    CCellEditDlg& editor = t->m_cellEditDlg;
+    HWND popup = editor.m_hWnd;
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(::GetParent(popup), window);
+    EXPECT_FALSE(::IsWindowVisible(popup));
+    EXPECT_EQ(editor.m_cx, 150); // OnInitDialog's size
+    EXPECT_EQ(editor.m_cy, 80);
+    PostMessage(window, WM_CLOSE, 0, 0);
+    Idle();
+    EXPECT_FALSE(::IsWindow(popup)); // destroyed with the tool window
+}
+
 } // namespace
