@@ -632,13 +632,11 @@ LRESULT ComboProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_NCCREATE) {
         auto c = std::make_shared<Combo>();
         c->hwnd = hwnd;
-        SetWindowLongPtr(hwnd, kStateSlot, reinterpret_cast<LONG_PTR>(new Handle(std::move(c))));
+        platform::controls::AttachSharedState(hwnd, std::move(c));
         return TRUE;
     }
     if (message == WM_NCDESTROY) {
-        auto* slot = reinterpret_cast<Handle*>(SetWindowLongPtr(hwnd, kStateSlot, 0));
-        if (slot) (*slot)->destroyed = true;
-        delete slot;
+        if (Handle gone = platform::controls::DetachSharedState<Combo>(hwnd)) gone->destroyed = true;
         return 0;
     }
     const Handle self = Get(hwnd);

@@ -26,6 +26,22 @@ template <class State> std::shared_ptr<State> SharedStateOf(HWND hwnd) {
     return slot ? *slot : nullptr;
 }
 
+// Keeps the state in the window's slot, from WM_NCCREATE on.
+template <class State> void AttachSharedState(HWND hwnd, std::shared_ptr<State> state) {
+    SetWindowLongPtr(hwnd, kStateSlot,
+                     reinterpret_cast<LONG_PTR>(new std::shared_ptr<State>(std::move(state))));
+}
+
+// Takes the state out of the slot on WM_NCDESTROY; handlers still running keep
+// their own references to it.
+template <class State> std::shared_ptr<State> DetachSharedState(HWND hwnd) {
+    auto* slot = reinterpret_cast<std::shared_ptr<State>*>(SetWindowLongPtr(hwnd, kStateSlot, 0));
+    if (!slot) return nullptr;
+    std::shared_ptr<State> state = std::move(*slot);
+    delete slot;
+    return state;
+}
+
 DWORD StyleOf(HWND hwnd);
 
 // The window's whole text.

@@ -739,13 +739,11 @@ LRESULT ListProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         lb->combo = std::strcmp(cls, "ComboLBox") == 0;
         lb->notify = lb->combo ? static_cast<HWND>(cs->lpCreateParams) : GetParent(hwnd);
         lb->itemHeight = platform::controls::FontHeight(FontOf(*lb));
-        SetWindowLongPtr(hwnd, kStateSlot, reinterpret_cast<LONG_PTR>(new Handle(std::move(lb))));
+        platform::controls::AttachSharedState(hwnd, std::move(lb));
         return TRUE;
     }
     if (message == WM_NCDESTROY) {
-        auto* slot = reinterpret_cast<Handle*>(SetWindowLongPtr(hwnd, kStateSlot, 0));
-        if (slot) (*slot)->destroyed = true;
-        delete slot;
+        if (Handle gone = platform::controls::DetachSharedState<ListBox>(hwnd)) gone->destroyed = true;
         return 0;
     }
     const Handle self = Get(hwnd);

@@ -518,7 +518,7 @@ LRESULT ToolTipProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_NCCREATE) {
         auto tt = std::make_shared<ToolTip>();
         tt->hwnd = hwnd;
-        SetWindowLongPtr(hwnd, kStateSlot, reinterpret_cast<LONG_PTR>(new Handle(std::move(tt))));
+        platform::controls::AttachSharedState(hwnd, std::move(tt));
         // Always a bordered popup above the others, whatever the creator asked for.
         const auto style = static_cast<DWORD>(GetWindowLongPtr(hwnd, GWL_STYLE));
         SetWindowLongPtr(hwnd, GWL_STYLE, (style & ~(WS_CHILD | WS_CAPTION)) | WS_POPUP | WS_BORDER);
@@ -527,7 +527,7 @@ LRESULT ToolTipProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         return TRUE;
     }
     if (message == WM_NCDESTROY) {
-        delete reinterpret_cast<Handle*>(SetWindowLongPtr(hwnd, kStateSlot, 0));
+        platform::controls::DetachSharedState<ToolTip>(hwnd);
         return 0;
     }
     const Handle self = Get(hwnd);
