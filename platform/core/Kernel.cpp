@@ -270,6 +270,19 @@ BOOL CloseHandle(HANDLE handle) {
     return g_handles.erase(handle) ? TRUE : FALSE;
 }
 
+HANDLE GetCurrentProcess() {
+    return reinterpret_cast<HANDLE>(static_cast<intptr_t>(-1));
+}
+
+BOOL DuplicateHandle(HANDLE sourceProcess, HANDLE source, HANDLE targetProcess, HANDLE* target, DWORD, BOOL,
+                     DWORD) {
+    if (!target || sourceProcess != GetCurrentProcess() || targetProcess != GetCurrentProcess()) return FALSE;
+    auto object = Lookup(source);
+    if (!object) return FALSE;
+    *target = Register(std::move(object));
+    return TRUE;
+}
+
 void Sleep(DWORD milliseconds) {
     std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
 }

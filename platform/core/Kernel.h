@@ -30,6 +30,13 @@ BOOL ResetEvent(HANDLE event);
 // waiting thread (again and again by its owner, which releases it as often).
 DWORD WaitForSingleObject(HANDLE handle, DWORD milliseconds);
 BOOL CloseHandle(HANDLE handle);
+// One process: the current-process pseudo handle is the only one there is.
+HANDLE GetCurrentProcess();
+// A second handle to the same object, which lives on until both are closed; how a
+// host keeps a thread's handle that the thread's owner will close. The process
+// handles must be GetCurrentProcess(); access, inherit and options are not read.
+BOOL DuplicateHandle(HANDLE sourceProcess, HANDLE source, HANDLE targetProcess, HANDLE* target, DWORD access,
+                     BOOL inherit, DWORD options);
 void Sleep(DWORD milliseconds);
 
 // Milliseconds on the platform clock.

@@ -621,4 +621,22 @@ TEST(Kernel, MutexesAreRecursiveAndOwned) {
     EXPECT_EQ(WaitForSingleObject(m, 0), WAIT_FAILED);
 }
 
+// A host keeps a thread's handle after the thread's owner closed its own.
+TEST(Kernel, ADuplicatedHandleOutlivesTheOriginal) {
+    HANDLE release = CreateEvent(nullptr, TRUE, FALSE, nullptr);
+    HANDLE t = CreateThread(
+        nullptr, 0, [](LPVOID p) -> DWORD { return WaitForSingleObject(static_cast<HANDLE>(p), INFINITE); },
+        release, 0, nullptr);
+    HANDLE kept = nullptr;
+    ASSERT_TRUE(DuplicateHandle(GetCurrentProcess(), t, GetCurrentProcess(), &kept, 0, FALSE, 0));
+    EXPECT_NE(kept, t);
+    EXPECT_TRUE(CloseHandle(t));
+    EXPECT_EQ(WaitForSingleObject(kept, 0), WAIT_TIMEOUT); // still running, still known
+    SetEvent(release);
+    EXPECT_EQ(WaitForSingleObject(kept, INFINITE), WAIT_OBJECT_0);
+    EXPECT_TRUE(CloseHandle(kept));
+    EXPECT_FALSE(DuplicateHandle(GetCurrentProcess(), t, GetCurrentProcess(), &kept, 0, FALSE, 0));
+    CloseHandle(release);
+}
+
 } // namespace
