@@ -54,4 +54,26 @@ bool SavePng(const Surface& surface, const char* path) {
     return written && closed;
 }
 
+bool LoadPng(const char* path, Surface& out) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!path || !png_image_begin_read_from_file(&image, path)) return false;
+    image.format = PNG_FORMAT_RGB;
+    if (image.width == 0 || image.height == 0 || image.width > Surface::kMaxSide || image.height > Surface::kMaxSide) {
+        png_image_free(&image);
+        return false;
+    }
+    std::vector<png_byte> bytes(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, bytes.data(), 0, nullptr)) return false;
+    const int width = static_cast<int>(image.width), height = static_cast<int>(image.height);
+    Surface read(width, height);
+    for (int y = 0; y < height; ++y) {
+        const png_byte* in = &bytes[static_cast<std::size_t>(y) * width * 3];
+        for (int x = 0; x < width; ++x)
+            read.SetPixel(x, y, (std::uint32_t{in[3 * x]} << 16) | (std::uint32_t{in[3 * x + 1]} << 8) | in[3 * x + 2]);
+    }
+    out = std::move(read);
+    return true;
+}
+
 } // namespace platform

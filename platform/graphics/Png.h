@@ -1,4 +1,4 @@
-// Writing a surface as a PNG file, for snapshots of the headless desktop and for tests.
+// Surfaces as PNG files: snapshots of the desktop, written and read back by tests.
 #pragma once
 
 #include "platform/graphics/Surface.h"
@@ -7,5 +7,8 @@ namespace platform {
 
 // An 8-bit RGB PNG; false when the file cannot be written, and then no partial file is left.
 bool SavePng(const Surface& surface, const char* path);
+// Any PNG, its colours as RGB over black; false (and out left as it was) when the
+// file cannot be read as one.
+bool LoadPng(const char* path, Surface& out);
 
 } // namespace platform

@@ -635,7 +635,19 @@ TEST(GdiShowcase, WritesPng) {
     DeleteObject(small);
     const char* dir = std::getenv("KB_BUILD_DIR");
     const std::string path = std::string(dir && *dir ? dir : ".") + "/gdi_showcase.png";
-    EXPECT_TRUE(platform::SavePng(*platform::SurfaceOfBitmap(bitmap), path.c_str())) << path;
+    const platform::Surface& drawn = *platform::SurfaceOfBitmap(bitmap);
+    ASSERT_TRUE(platform::SavePng(drawn, path.c_str())) << path;
+    // Read back, every pixel is what was drawn.
+    platform::Surface read;
+    ASSERT_TRUE(platform::LoadPng(path.c_str(), read));
+    ASSERT_EQ(read.Width(), drawn.Width());
+    ASSERT_EQ(read.Height(), drawn.Height());
+    int differing = 0;
+    for (int y = 0; y < read.Height(); ++y)
+        for (int x = 0; x < read.Width(); ++x) differing += (read.Pixel(x, y) & 0xFFFFFF) != (drawn.Pixel(x, y) & 0xFFFFFF);
+    EXPECT_EQ(differing, 0);
+    EXPECT_FALSE(platform::LoadPng((path + ".missing").c_str(), read));
+    EXPECT_EQ(read.Width(), drawn.Width()); // left as it was
     SelectObject(dc, old);
     DeleteObject(bitmap);
     DeleteDC(dc);
