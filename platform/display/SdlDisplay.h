@@ -1,0 +1,101 @@
+// The interactive display: the desktop in one resizable SDL2 window, enlarged by a
+// whole number on high-density screens, fed with the mouse, the keyboard, the input
+// method's text and the system clipboard. It runs on the process's main thread, as
+// SDL's video calls must stay on one thread; the windows live on other threads.
+#pragma once
+
+#include "platform/display/Display.h"
+#include "platform/graphics/Gdi.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+struct SDL_Window;
+struct SDL_Renderer;
+struct SDL_Texture;
+union SDL_Event;
+
+namespace platform {
+
+// The virtual-key code of an SDL key code, 0 for a key the platform has no code for
+// (its character, if any, arrives as text). With Num Lock off the keypad's digits are
+// its navigation keys, as on Windows.
+int VirtualKeyForSdlKey(int sdlKeycode, bool numLock);
+
+class SdlDisplay : public Display {
+public:
+    explicit SdlDisplay(std::string title); // Shift-JIS, as every text of the platform
+    ~SdlDisplay() override;                 // closes the window, SDL_Quit
+    SdlDisplay(const SdlDisplay&) = delete;
+    SdlDisplay& operator=(const SdlDisplay&) = delete;
+
+    // width and height: the desktop size wanted at scale 1. False, with Error() saying
+    // why, when there is no video device; nothing stays open then. One display at a time.
+    bool Open(int width, int height) override;
+    // Waits up to the timeout for the first event, then handles all queued ones; false
+    // once the window was closed.
+    bool PumpEvents(unsigned timeoutMilliseconds) override;
+    // Shows the desktop; cheap when nothing changed since the last frame.
+    void Present() override;
+
+    const std::string& Error() const { return m_error; }
+    int Scale() const { return m_scale; }
+    // The frame last presented, at desktop size, the composition box included.
+    const Surface& LastFrame() const { return *m_frame; }
+
+private:
+    struct HeldKey {
+        int sdlKey;
+        int virtualKey;
+    };
+
+    void Close();
+    bool Fail(const std::string& why);
+    bool CreateWindowAndRenderer(int width, int height);
+    void ReadGeometry();
+    int Density() const;
+    POINT ToDesktop(int x, int y) const;
+    void Handle(const SDL_Event& event);
+    void HandleWindowEvent(const SDL_Event& event);
+    void HandleKey(const SDL_Event& event);
+    void HandleText(const char* utf8);
+    void SetComposition(const char* utf8);
+    void ReleaseHeldKeys();
+    bool IsHeld(int virtualKey) const;
+    bool HeldAsShortcut() const;
+    void TakePlatformClipboard();
+    void TakeSystemClipboard();
+    void FollowFocus();
+    void DrawComposition();
+
+    std::string m_title;
+    std::string m_error;
+    bool m_ownsInbox = false; // the clipboard listener is this display's
+    bool m_sdlStarted = false;
+    SDL_Window* m_window = nullptr;
+    SDL_Renderer* m_renderer = nullptr;
+    SDL_Texture* m_texture = nullptr;
+    int m_textureWidth = 0, m_textureHeight = 0;
+    HFONT m_compositionFont = nullptr;
+
+    int m_scale = 1;
+    bool m_scaleFollowsDrawable = false;           // SDL reports high density: the scale is its ratio
+    int m_windowWidth = 1, m_windowHeight = 1;     // in SDL's window coordinates
+    int m_drawableWidth = 1, m_drawableHeight = 1; // in pixels
+    int m_desktopWidth = 0, m_desktopHeight = 0;
+
+    std::shared_ptr<Surface> m_frame = std::make_shared<Surface>();
+    unsigned long long m_shownGeneration = 0;
+    bool m_needsFrame = true;
+    bool m_closed = false;
+
+    std::string m_composition; // Shift-JIS
+    RECT m_textInputRect{-1, -1, -1, -1};
+    std::vector<HeldKey> m_held;
+    // What the system clipboard and the platform's agree on, in both encodings, so that
+    // neither side's change comes back to it.
+    std::string m_agreedSjis, m_agreedUtf8;
+};
+
+} // namespace platform
