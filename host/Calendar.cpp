@@ -2,6 +2,7 @@
 
 #include "tool/ToolHost.h"
 
+#include <ctime>
 #include <iterator>
 
 namespace {
@@ -177,6 +178,13 @@ bool IsCitizensHoliday(Date date) {
 constexpr const char* WEEKDAY_LABELS[] = {"(日)", "(月)", "(火)", "(水)", "(木)", "(金)", "(土)"};
 
 } // namespace
+
+Date LocalToday() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    return Date{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
+}
 
 INT_PTR HostCalendar::Info(int code, INT_PTR a, INT_PTR b) const {
     switch (code) {

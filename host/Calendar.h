@@ -17,6 +17,9 @@ struct Date {
     friend auto operator<=>(const Date&, const Date&) = default;
 };
 
+// The local date of the system clock.
+Date LocalToday();
+
 // Answers GetCalendarInfo and QueryHoliday for a fixed "today" (the host takes
 // it from the local clock or from its --today option).
 class HostCalendar {

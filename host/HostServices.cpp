@@ -24,7 +24,18 @@ LPCSTR QuillionHost::GetDataFolder(int, int) {
 }
 
 INT_PTR QuillionHost::GetCalendarInfo(int nCode, INT_PTR a, INT_PTR b) {
+    std::lock_guard lock(m_calendarMutex);
     return m_calendar.Info(nCode, a, b);
+}
+
+Date QuillionHost::Today() const {
+    std::lock_guard lock(m_calendarMutex);
+    return m_calendar.Today();
+}
+
+void QuillionHost::SetToday(Date today) {
+    std::lock_guard lock(m_calendarMutex);
+    m_calendar = HostCalendar(today);
 }
 
 int QuillionHost::QueryHoliday(int nCode, int a, int b, int c) {

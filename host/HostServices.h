@@ -6,6 +6,7 @@
 #include "host/Settings.h"
 #include "tool/ToolHost.h"
 
+#include <mutex>
 #include <string>
 
 class QuillionHost : public CToolHost {
@@ -19,12 +20,18 @@ public:
     INT_PTR GetCalendarInfo(int nCode, INT_PTR a, INT_PTR b) override;
     int QueryHoliday(int nCode, int a, int b, int c) override;
 
+    // Today as the calendar answers it. SetToday moves it (the local date rolled
+    // over while the host ran); the tool's thread may be asking at the same time.
+    Date Today() const;
+    void SetToday(Date today);
+
     // The data folder: --data, else $XDG_DATA_HOME/quillion (~/.local/share/quillion),
     // created with its parents; the last level with mode 0700. Empty when it cannot be made.
     static std::string PrepareDataFolder(const std::string& requested);
 
 private:
     SettingsStore& m_settings;
+    mutable std::mutex m_calendarMutex;
     HostCalendar m_calendar;
     std::string m_dataFolder; // as the tool wants it: Shift-JIS, no trailing separator
 };

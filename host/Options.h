@@ -8,13 +8,15 @@
 #include <vector>
 
 struct Options {
-    enum class Mode { Window, Search, Help };
+    enum class Mode { Window, Snapshot, Search, Help };
     Mode mode = Mode::Window;
     std::string dataFolder;         // --data DIR; empty: $XDG_DATA_HOME/quillion
     std::string configFile;         // --config FILE; empty: $XDG_CONFIG_HOME/quillion/settings.ini
     std::optional<Date> today;      // --today YYYY-MM-DD; unset: the local date
     std::string modulePath;         // --module PATH; empty: Kuribox.dll beside the executable
     std::vector<std::string> words; // search WORD...
+    std::string snapshotFile;       // --snapshot FILE.png: headless, the desktop written there
+    std::string scriptFile;         // --script FILE: what the headless user does first
 };
 
 // Reads the arguments (without the program name). On a mistake, returns nothing

@@ -1,58 +1,19 @@
 // quillion: the note application that hosts the pocket-money book tool.
-#include "host/HostServices.h"
+#include "host/HostSession.h"
 #include "host/Options.h"
+#include "host/Script.h"
+#include "host/WindowMode.h"
 #include "platform/core/Sjis.h"
 #include "platform/display/Headless.h"
-#include "platform/module/Module.h"
-#include "platform/toolkit/Afx.h"
-#include "tool/ToolBase.h"
 
 #include <cstdio>
-#include <ctime>
-#include <filesystem>
-#include <memory>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
 namespace {
-
-Date LocalToday() {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    return Date{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
-}
-
-std::string ModulePath(const Options& options) {
-    if (!options.modulePath.empty()) return options.modulePath;
-    return (std::filesystem::read_symlink("/proc/self/exe").parent_path() / "Kuribox.dll").string();
-}
-
-// The loaded tool module and the tool object it made.
-struct LoadedTool {
-    HMODULE module = nullptr;
-    std::unique_ptr<CToolBase> tool;
-};
-
-bool LoadTool(const std::string& path, CWnd* parent, CToolHost& host, LoadedTool& loaded,
-              std::string& error) {
-    loaded.module = LoadLibrary(path.c_str());
-    if (!loaded.module) {
-        error = "cannot load the tool module " + path;
-        return false;
-    }
-    auto factory = reinterpret_cast<NewQuillionToolProc>(GetProcAddress(loaded.module, "NewQuillionTool"));
-    if (!factory) {
-        error = path + " is not a Quillion tool (no NewQuillionTool)";
-        return false;
-    }
-    loaded.tool.reset(factory(parent, &host));
-    if (!loaded.tool) {
-        error = "the tool module made no tool";
-        return false;
-    }
-    return true;
-}
 
 // The search's result window: it prints each line in UTF-8 as it arrives.
 LRESULT PrintResultProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -64,14 +25,8 @@ LRESULT PrintResultProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     return DefWindowProc(hwnd, message, wParam, lParam);
 }
 
-int RunSearch(const Options& options, CToolHost& host) {
+int RunSearch(const Options& options, HostSession& session) {
     platform::headless::Start();
-    LoadedTool loaded;
-    std::string error;
-    if (!LoadTool(ModulePath(options), nullptr, host, loaded, error)) {
-        std::fprintf(stderr, "quillion: %s\n", error.c_str());
-        return 1;
-    }
     WNDCLASS wc{};
     wc.lpfnWndProc = PrintResultProc;
     wc.lpszClassName = "QuillionSearchResults";
@@ -83,11 +38,59 @@ int RunSearch(const Options& options, CToolHost& host) {
     request.pResultWnd = &results;
     std::string words;
     for (const std::string& word : options.words) words += (words.empty() ? "" : " ") + word;
-    loaded.tool->Search(&request, platform::Utf8ToSjis(words).c_str());
+    session.Tool().Search(&request, platform::Utf8ToSjis(words).c_str());
     std::fflush(stdout);
     ::DestroyWindow(results.Detach());
-    loaded.tool.reset();
     return 0;
+}
+
+bool ReadScript(const std::string& path, std::vector<ScriptStep>& steps, std::string& error) {
+    if (path.empty()) return true;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = "cannot read the script " + path;
+        return false;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    auto parsed = ParseScript(text.str(), error);
+    if (!parsed) return false;
+    steps = std::move(*parsed);
+    return true;
+}
+
+// Headless: the host window on the manual clock, the script played as a user
+// would, the desktop written as a PNG; then the host closes as a person closes it,
+// so the tool saves its month.
+int RunSnapshot(const Options& options, HostSession& session) {
+    std::vector<ScriptStep> steps;
+    std::string error;
+    if (!ReadScript(options.scriptFile, steps, error)) {
+        std::fprintf(stderr, "quillion: %s\n", error.c_str());
+        return 2;
+    }
+    platform::headless::Start();
+    if (!session.StartWindow()) {
+        std::fprintf(stderr, "quillion: the host window could not be made\n");
+        return 1;
+    }
+    platform::headless::WaitForIdle();
+    const bool played = PlayScript(steps, error);
+    if (!played) std::fprintf(stderr, "quillion: %s\n", error.c_str());
+    const bool saved = platform::headless::SaveDesktopPng(options.snapshotFile);
+    if (!saved) std::fprintf(stderr, "quillion: cannot write %s\n", options.snapshotFile.c_str());
+
+    session.RequestQuit(true);
+    // Closing waits on timers; the clock moves only when told to.
+    for (int step = 0; step < 2000 && !session.WindowEnded(); ++step) {
+        platform::headless::WaitForIdle();
+        platform::headless::Advance(10);
+    }
+    if (!session.WindowEnded()) {
+        std::fprintf(stderr, "quillion: the host window did not close\n");
+        return 1;
+    }
+    return played && saved ? 0 : 1;
 }
 
 } // namespace
@@ -114,13 +117,23 @@ int main(int argc, char** argv) {
     }
     QuillionHost host(settings, HostCalendar(options->today.value_or(LocalToday())), dataFolder);
 
-    switch (options->mode) {
-    case Options::Mode::Search:
-        return RunSearch(*options, host);
-    default:
-        // The interactive display is not part of this build yet.
-        std::fprintf(stderr, "quillion: no display for the window in this build; "
-                             "use 'quillion search WORD...' (see --help)\n");
-        return 2;
+    // The window mode opens its display before anything else, so that a missing
+    // one is said at once.
+    if (options->mode == Options::Mode::Window) return RunWindowMode(*options, host);
+
+    int status = 1;
+    {
+        HostSession session(host, false);
+        if (!session.Load(HostSession::ModulePath(options->modulePath), error)) {
+            std::fprintf(stderr, "quillion: %s\n", error.c_str());
+            return 1;
+        }
+        status = options->mode == Options::Mode::Search ? RunSearch(*options, session)
+                                                          : RunSnapshot(*options, session);
+        if (!session.ToolFinished()) {
+            std::fflush(nullptr);
+            std::_Exit(status);
+        }
     }
+    return status;
 }

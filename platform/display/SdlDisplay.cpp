@@ -95,6 +95,18 @@ int ScaleFromDpi(int displayIndex) {
 
 // SDL falls back to windowless drivers when there is no screen; those show nothing, so
 // they count as a video device only when asked for by name.
+// Nothing to connect to, unless a driver is asked for by name: saying so before
+// SDL tries its drivers keeps their own complaints off the terminal.
+constexpr const char* kNoScreen = "neither DISPLAY nor WAYLAND_DISPLAY leads to a screen";
+
+bool NoScreenNamed() {
+    auto set = [](const char* name) {
+        const char* value = std::getenv(name);
+        return value && *value;
+    };
+    return !set("SDL_VIDEODRIVER") && !set("DISPLAY") && !set("WAYLAND_DISPLAY");
+}
+
 bool ShowsNothing(const char* driver) {
     if (!driver || (std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0)) return false;
     const char* asked = std::getenv("SDL_VIDEODRIVER");
@@ -189,6 +201,7 @@ bool SdlDisplay::Open(int width, int height) {
     }
     m_error.clear();
     m_closed = false;
+    if (NoScreenNamed()) return Fail(kNoScreen);
     // A desktop program: the compositor and the screen saver keep working.
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
@@ -198,7 +211,7 @@ bool SdlDisplay::Open(int width, int height) {
         return Fail(std::string("SDL cannot start its video: ") + SDL_GetError());
     m_sdlStarted = true;
     if (ShowsNothing(SDL_GetCurrentVideoDriver()))
-        return Fail("no screen to show a window on (neither DISPLAY nor WAYLAND_DISPLAY leads to one)");
+        return Fail(kNoScreen);
     if (!CreateWindowAndRenderer(std::clamp(width, 1, Surface::kMaxSide),
                                  std::clamp(height, 1, Surface::kMaxSide)))
         return false;

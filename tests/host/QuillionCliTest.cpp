@@ -3,9 +3,11 @@
 #include "book/MonthBookFile.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestHost.h"
+#include "platform/graphics/Png.h"
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -24,11 +26,11 @@ struct Outcome {
 };
 
 // Runs quillion (beside the tests) with the arguments, standard error folded into the output.
-Outcome Quillion(const std::string& arguments) {
+Outcome Quillion(const std::string& arguments, const std::string& prefix = "") {
     const std::string exe =
         (std::filesystem::read_symlink("/proc/self/exe").parent_path() / "quillion").string();
     Outcome run;
-    FILE* pipe = popen(("'" + exe + "' " + arguments + " 2>&1").c_str(), "r");
+    FILE* pipe = popen((prefix + "'" + exe + "' " + arguments + " 2>&1").c_str(), "r");
     if (!pipe) return run;
     char chunk[4096];
     while (std::size_t n = std::fread(chunk, 1, sizeof chunk, pipe)) run.out.append(chunk, n);
@@ -87,6 +89,66 @@ TEST(QuillionCli, HelpAndMistakes) {
     EXPECT_EQ(Quillion("search x" + folders).status, 0);
     EXPECT_EQ(std::filesystem::status(dir.File("data")).permissions() & std::filesystem::perms::all,
               std::filesystem::perms::owner_all);
+}
+
+// The headless mode as a person would use it: the script opens the tool, makes a
+// month with New, and types an amount into the first cell; the PNG shows it and
+// the month file, written when the host closed the tool, holds it.
+TEST(QuillionCli, SnapshotPlaysTheScriptAndTheMonthKeepsTheAmount) {
+    TempDir dir;
+    WriteWholeFile(dir.File("script.txt"), Utf8(u8"button おこづかい帳\n"
+                                                 u8"button BTN_MNY_NEW\n"
+                                                 u8"button OK\n"
+                                                 u8"click 205 88\n"
+                                                 u8"text 1200\n"
+                                                 u8"key Return\n"));
+    const std::string png = dir.File("shot.png");
+    const Outcome run = Quillion("--snapshot '" + png + "' --script '" + dir.File("script.txt") + "' --data '" +
+                                 dir.File("data") + "' --config '" + dir.File("settings.ini") +
+                                 "' --today 2026-12-18");
+    ASSERT_EQ(run.status, 0) << run.out;
+
+    TestHost reader; // reads the month from the folder quillion wrote
+    std::filesystem::copy(dir.File("data/Kuribox"), reader.BookFolder());
+    MonthBook book;
+    ASSERT_EQ(ReadMonthBook(book, reader, 2026, 11), 1);
+    EXPECT_EQ(book.m_days[0].nAmount[0], 1200);
+
+    platform::Surface shot;
+    ASSERT_TRUE(platform::LoadPng(png.c_str(), shot));
+    EXPECT_EQ(shot.Width(), 1280);
+    // The cell holds dark digits on its light red band, and the tool window is there.
+    int dark = 0;
+    for (int y = 76; y < 100; ++y)
+        for (int x = 172; x < 240; ++x) dark += (shot.Pixel(x, y) & 0xFF) < 0x60;
+    EXPECT_GT(dark, 20);
+    EXPECT_NE(shot.Pixel(400, 300) & 0xFFFFFF, 0x3A6EA5u); // not the bare desktop
+    const char* build = std::getenv("KB_BUILD_DIR");
+    const std::string kept = std::string(build && *build ? build : ".") + "/quillion_snapshot.png";
+    std::filesystem::copy_file(png, kept, std::filesystem::copy_options::overwrite_existing);
+
+    // A script that cannot be read is said in one line, and nothing runs.
+    WriteWholeFile(dir.File("bad.txt"), "click 1\n");
+    const Outcome bad = Quillion("--snapshot '" + png + "' --script '" + dir.File("bad.txt") + "' --data '" +
+                                 dir.File("data") + "' --config '" + dir.File("settings.ini") + "'");
+    EXPECT_EQ(bad.status, 2);
+    EXPECT_NE(bad.out.find("script line 1: cannot read 'click 1'"), std::string::npos) << bad.out;
+    // A button that is not on the screen fails the run, after the PNG is written.
+    WriteWholeFile(dir.File("missing.txt"), "button Nowhere\n");
+    const Outcome missing = Quillion("--snapshot '" + png + "' --script '" + dir.File("missing.txt") +
+                                     "' --data '" + dir.File("data") + "' --config '" + dir.File("settings.ini") + "'");
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_NE(missing.out.find("no button 'Nowhere' on the screen"), std::string::npos) << missing.out;
+}
+
+TEST(QuillionCli, TheWindowWithoutADisplaySaysSoInOneLine) {
+    TempDir dir;
+    const Outcome run = Quillion("--data '" + dir.File("data") + "' --config '" + dir.File("settings.ini") +
+                                 "' --module /nonexistent", "env -u DISPLAY -u WAYLAND_DISPLAY ");
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.out.find("no display for the window"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("--snapshot"), std::string::npos) << run.out;
+    EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 1) << run.out;
 }
 
 } // namespace

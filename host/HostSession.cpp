@@ -1,0 +1,79 @@
+#include "host/HostSession.h"
+
+#include <filesystem>
+
+HostSession::HostSession(QuillionHost& services, bool followLocalDate)
+    : m_services(services), m_followLocalDate(followLocalDate) {}
+
+HostSession::~HostSession() {
+    if (m_thread) {
+        WaitForWindowEnd();
+        ::CloseHandle(m_thread);
+    }
+    if (m_ready) ::CloseHandle(m_ready);
+    if (ToolFinished()) {
+        m_tool.reset();
+    } else {
+        (void)m_tool.release(); // its thread still uses it; the process ends soon
+    }
+}
+
+std::string HostSession::ModulePath(const std::string& given) {
+    if (!given.empty()) return given;
+    return (std::filesystem::read_symlink("/proc/self/exe").parent_path() / "Kuribox.dll").string();
+}
+
+bool HostSession::Load(const std::string& path, std::string& error) {
+    m_module = ::LoadLibrary(path.c_str());
+    if (!m_module) {
+        error = "cannot load the tool module " + path;
+        return false;
+    }
+    auto factory = reinterpret_cast<NewQuillionToolProc>(::GetProcAddress(m_module, "NewQuillionTool"));
+    if (!factory) {
+        error = path + " is not a Quillion tool (no NewQuillionTool)";
+        return false;
+    }
+    m_tool.reset(factory(&m_frame, &m_services));
+    if (!m_tool) {
+        error = "the tool module made no tool";
+        return false;
+    }
+    return true;
+}
+
+bool HostSession::StartWindow() {
+    if (!m_tool || m_thread) return false;
+    m_ready = ::CreateEvent(nullptr, TRUE, FALSE, nullptr);
+    m_thread = ::CreateThread(nullptr, 0, &HostSession::WindowThread, this, 0, nullptr);
+    if (!m_thread) return false;
+    ::WaitForSingleObject(m_ready, INFINITE);
+    return m_window != nullptr;
+}
+
+DWORD HostSession::WindowThread(LPVOID param) {
+    auto* self = static_cast<HostSession*>(param);
+    self->m_hostWindow = std::make_unique<HostWindow>(*self->m_tool, self->m_frame, self->m_services,
+                                                      self->m_followLocalDate);
+    const bool made = self->m_hostWindow->Create();
+    self->m_window = made ? self->m_hostWindow->Handle() : nullptr;
+    ::SetEvent(self->m_ready);
+    if (made) self->m_hostWindow->RunMessageLoop();
+    return 0;
+}
+
+bool HostSession::WindowEnded() const {
+    return !m_thread || ::WaitForSingleObject(m_thread, 0) == WAIT_OBJECT_0;
+}
+
+void HostSession::WaitForWindowEnd() const {
+    if (m_thread) ::WaitForSingleObject(m_thread, INFINITE);
+}
+
+void HostSession::RequestQuit(bool forced) const {
+    if (m_window) HostWindow::RequestQuit(m_window, forced);
+}
+
+bool HostSession::ToolFinished() const {
+    return !m_hostWindow || !m_hostWindow->ToolStillRunning();
+}

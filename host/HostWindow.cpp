@@ -1,0 +1,354 @@
+#include "host/HostWindow.h"
+
+#include "platform/core/Sjis.h"
+
+#include <string>
+
+namespace {
+
+// Messages the host window sends itself.
+constexpr UINT WM_HOST_SEARCH_DONE = WM_APP + 1; // the search thread ended
+constexpr UINT WM_HOST_QUIT = WM_APP + 2;        // wParam 1: forced
+
+constexpr UINT_PTR kToolThreadTimer = 1; // is the closed tool window's thread gone yet?
+constexpr UINT kToolThreadPoll = 20;
+constexpr UINT_PTR kLocalDateTimer = 2; // has the local date rolled over?
+constexpr UINT kLocalDatePoll = 30000;
+constexpr UINT_PTR kForcedQuitTimer = 3; // asks the tool's dialog again to close
+constexpr UINT kForcedQuitPoll = 200;
+constexpr int kForcedQuitTries = 15;
+
+constexpr int kToolId = 23;
+
+constexpr DWORD kButton = WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON;
+
+// The host window, in dialog units of its 9-point Gothic.
+const DialogTemplate kHostWindow{
+    WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | DS_SETFONT,
+    0,
+    0,
+    0,
+    259,
+    300,
+    "Quillion",
+    "ＭＳ Ｐゴシック",
+    9,
+    FW_NORMAL,
+    0,
+    SHIFTJIS_CHARSET,
+    {
+        {IDC_HOST_OPEN_TOOL, "BUTTON", "おこづかい帳", kButton, 0, 7, 7, 72, 16},
+        {IDC_HOST_ITEM_NAMES, "BUTTON", "項目名の設定", kButton | WS_DISABLED, 0, 84, 7, 72, 16},
+        {IDC_HOST_SAVE, "BUTTON", "保存", kButton | WS_DISABLED, 0, 161, 7, 50, 16},
+        {IDC_HOST_SEARCH_TEXT, "EDIT", "", WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE, 7, 32, 150,
+         14},
+        {IDC_HOST_SEARCH, "BUTTON", "検索", kButton | BS_DEFPUSHBUTTON, 0, 161, 31, 45, 16},
+        {IDC_HOST_STOP, "BUTTON", "中止", kButton | WS_DISABLED, 0, 210, 31, 42, 16},
+        {IDC_HOST_RESULTS, "LISTBOX", "", WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | LBS_NOINTEGRALHEIGHT,
+         WS_EX_CLIENTEDGE, 7, 53, 245, 222},
+        {IDC_HOST_STATUS, "STATIC", "", WS_VISIBLE | SS_LEFTNOWORDWRAP, 0, 7, 282, 245, 10},
+    }};
+
+// A search text without the blanks around it; the tool splits it at blanks.
+std::string Trimmed(const char* text) {
+    std::string s = text;
+    const auto first = s.find_first_not_of(" \t");
+    if (first == std::string::npos) return {};
+    return s.substr(first, s.find_last_not_of(" \t") - first + 1);
+}
+
+} // namespace
+
+HostWindow::HostWindow(CToolBase& tool, CWnd& frame, QuillionHost& services, bool followLocalDate)
+    : m_tool(tool), m_frame(frame), m_services(services), m_followLocalDate(followLocalDate) {}
+
+HostWindow::~HostWindow() {
+    if (m_toolThread) ::CloseHandle(m_toolThread);
+}
+
+bool HostWindow::Create() {
+    HWND hwnd = ::CreateDialogIndirectParam(nullptr, &kHostWindow, nullptr, &HostWindow::DialogProc,
+                                            reinterpret_cast<LPARAM>(this));
+    if (!hwnd) return false;
+    // Top right of the screen, beside where the tool window opens by default.
+    RECT r{};
+    ::GetWindowRect(hwnd, &r);
+    const int width = r.right - r.left;
+    const int x = ::GetSystemMetrics(SM_CXSCREEN) - width - 8;
+    ::MoveWindow(hwnd, x > 0 ? x : 0, 8, width, r.bottom - r.top, FALSE);
+    ::ShowWindow(hwnd, SW_SHOW);
+    return true;
+}
+
+void HostWindow::RunMessageLoop() {
+    MSG msg{};
+    while (::GetMessage(&msg, nullptr, 0, 0)) {
+        HWND hwnd = m_frame.GetSafeHwnd();
+        if (hwnd && ::IsDialogMessage(hwnd, &msg)) continue;
+        ::TranslateMessage(&msg);
+        ::DispatchMessage(&msg);
+    }
+}
+
+void HostWindow::RequestQuit(HWND window, bool forced) {
+    ::PostMessage(window, WM_HOST_QUIT, forced ? 1 : 0, 0);
+}
+
+INT_PTR HostWindow::DialogProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_INITDIALOG) {
+        auto* self = reinterpret_cast<HostWindow*>(lParam);
+        ::SetWindowLongPtr(hwnd, DWLP_USER, lParam);
+        self->m_frame.Attach(hwnd);
+        self->OnInit();
+        return TRUE;
+    }
+    auto* self = reinterpret_cast<HostWindow*>(::GetWindowLongPtr(hwnd, DWLP_USER));
+    return self ? self->Handle(message, wParam, lParam) : FALSE;
+}
+
+INT_PTR HostWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_COMMAND:
+        switch (LOWORD(wParam)) {
+        case IDC_HOST_OPEN_TOOL: OnOpenTool(); return TRUE;
+        case IDC_HOST_ITEM_NAMES: OnItemNames(); return TRUE;
+        case IDC_HOST_SAVE: OnSave(); return TRUE;
+        case IDOK: // Return in the search box
+        case IDC_HOST_SEARCH: OnSearch(); return TRUE;
+        case IDC_HOST_STOP: m_search.bStop = 1; return TRUE;
+        case IDCANCEL: return TRUE; // Escape does not close the host
+        }
+        return FALSE;
+    case WM_TOOL_OPENED:
+        if (wParam == kToolId) OnToolOpened();
+        return TRUE;
+    case WM_TOOL_ACTIVATED:
+        return TRUE;
+    case WM_TOOL_CLOSING:
+        if (wParam == kToolId) OnToolClosing();
+        return TRUE;
+    case WM_TOOL_SEARCHRESULT:
+        if (wParam) OnSearchResult(*reinterpret_cast<const CString*>(wParam));
+        return TRUE;
+    case WM_HOST_SEARCH_DONE:
+        OnSearchDone();
+        return TRUE;
+    case WM_TIMER:
+        OnTimer(wParam);
+        return TRUE;
+    case WM_CLOSE:
+        OnQuit(false);
+        return TRUE;
+    case WM_HOST_QUIT:
+        OnQuit(wParam != 0);
+        return TRUE;
+    case WM_DESTROY:
+        ::PostQuitMessage(0);
+        return FALSE;
+    case WM_NCDESTROY:
+        m_frame.Detach();
+        return FALSE;
+    }
+    (void)lParam;
+    return FALSE;
+}
+
+void HostWindow::OnInit() {
+    SetStatus("「おこづかい帳」で、くりばこを開きます");
+    if (m_followLocalDate) ::SetTimer(m_frame, kLocalDateTimer, kLocalDatePoll, nullptr);
+}
+
+HWND HostWindow::ToolWindow() const {
+    return m_toolOpen ? m_tool.GetSafeHwnd() : nullptr;
+}
+
+void HostWindow::EnableToolButtons() {
+    // The tool opens again only once its last window's thread has ended.
+    ::EnableWindow(::GetDlgItem(m_frame, IDC_HOST_OPEN_TOOL), m_toolOpen || !m_toolThreadRunning);
+    ::EnableWindow(::GetDlgItem(m_frame, IDC_HOST_ITEM_NAMES), m_toolOpen);
+    ::EnableWindow(::GetDlgItem(m_frame, IDC_HOST_SAVE), m_toolOpen);
+}
+
+void HostWindow::SetStatus(const char* sjis) {
+    ::SetDlgItemText(m_frame, IDC_HOST_STATUS, sjis);
+}
+
+void HostWindow::OnOpenTool() {
+    if (m_quitting) return;
+    if (HWND tool = ToolWindow()) {
+        ::SetForegroundWindow(tool);
+        return;
+    }
+    if (m_toolThreadRunning) return; // still opening, or still closing
+    m_toolThreadRunning = true;
+    EnableToolButtons();
+    SetStatus("くりばこを開いています…");
+    m_tool.OpenTool();
+}
+
+void HostWindow::OnToolOpened() {
+    if (m_toolOpen || !m_tool.GetSafeHwnd()) return;
+    m_toolOpen = true;
+    if (m_quitting) { // asked to quit while the tool was opening: it closes unseen
+        ContinueQuit();
+        return;
+    }
+    ::ShowWindow(m_tool.GetSafeHwnd(), SW_SHOW);
+    EnableToolButtons();
+    SetStatus("くりばこを開きました");
+}
+
+// Sent by the tool window's thread while its window still exists: the only time
+// its thread object is sure to be there, so the host keeps its own handle to the
+// thread and watches it end. (Waiting here would hold up the very thread.)
+void HostWindow::OnToolClosing() {
+    m_toolOpen = false;
+    if (m_tool.m_pThread && !m_toolThread) {
+        ::DuplicateHandle(::GetCurrentProcess(), m_tool.m_pThread->m_hThread, ::GetCurrentProcess(),
+                          &m_toolThread, 0, FALSE, 0);
+    }
+    EnableToolButtons();
+    SetStatus("くりばこを閉じています…");
+    ::SetTimer(m_frame, kToolThreadTimer, kToolThreadPoll, nullptr);
+}
+
+void HostWindow::CheckToolThread() {
+    if (m_toolThread && ::WaitForSingleObject(m_toolThread, 0) == WAIT_TIMEOUT) return;
+    ::KillTimer(m_frame, kToolThreadTimer);
+    if (m_toolThread) ::CloseHandle(m_toolThread);
+    m_toolThread = nullptr;
+    m_toolThreadRunning = false;
+    EnableToolButtons();
+    SetStatus("くりばこを閉じました");
+    if (m_quitting) ContinueQuit();
+}
+
+void HostWindow::OnItemNames() {
+    // The tool brings itself to the front for its dialog.
+    if (HWND tool = ToolWindow()) ::PostMessage(tool, WM_EDIT_ITEMNAMES, 0, 0);
+}
+
+void HostWindow::OnSave() {
+    if (!ToolWindow()) return;
+    // The tool hands the save to its window's thread and answers when it is done.
+    SetStatus(m_tool.SaveState() ? "保存しました" : "保存する月がありません");
+}
+
+void HostWindow::OnSearch() {
+    if (m_searchThread || m_quitting) return;
+    char text[256] = {};
+    ::GetDlgItemText(m_frame, IDC_HOST_SEARCH_TEXT, text, sizeof text);
+    m_searchText = Trimmed(text);
+    if (m_searchText.empty()) {
+        SetStatus("検索する語を入れてください");
+        return;
+    }
+    ::SendDlgItemMessage(m_frame, IDC_HOST_RESULTS, LB_RESETCONTENT, 0, 0);
+    m_searchHits = 0;
+    m_search.pResultWnd = &m_frame;
+    m_search.bStop = 0;
+    m_searchThread = ::CreateThread(nullptr, 0, &HostWindow::SearchThread, this, 0, nullptr);
+    if (!m_searchThread) {
+        SetStatus("検索を始められませんでした");
+        return;
+    }
+    ::EnableWindow(::GetDlgItem(m_frame, IDC_HOST_SEARCH), FALSE);
+    ::EnableWindow(::GetDlgItem(m_frame, IDC_HOST_STOP), TRUE);
+    SetStatus("検索しています…");
+}
+
+// The search reads the month files on a thread of its own, so the window keeps
+// answering (and the stop button works); each line comes back as a sent message.
+DWORD HostWindow::SearchThread(LPVOID param) {
+    auto* self = static_cast<HostWindow*>(param);
+    self->m_tool.Search(&self->m_search, self->m_searchText.c_str());
+    ::PostMessage(self->m_frame.GetSafeHwnd(), WM_HOST_SEARCH_DONE, 0, 0);
+    return 0;
+}
+
+void HostWindow::OnSearchResult(const CString& line) {
+    ++m_searchHits;
+    const LRESULT index =
+        ::SendDlgItemMessage(m_frame, IDC_HOST_RESULTS, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(line.GetString()));
+    if (index >= 0) ::SendDlgItemMessage(m_frame, IDC_HOST_RESULTS, LB_SETTOPINDEX, index, 0);
+}
+
+void HostWindow::OnSearchDone() {
+    if (!m_searchThread) return;
+    ::WaitForSingleObject(m_searchThread, INFINITE);
+    ::CloseHandle(m_searchThread);
+    m_searchThread = nullptr;
+    ::EnableWindow(::GetDlgItem(m_frame, IDC_HOST_SEARCH), TRUE);
+    ::EnableWindow(::GetDlgItem(m_frame, IDC_HOST_STOP), FALSE);
+    CString status;
+    if (m_search.bStop) {
+        status.Format("検索を中止しました（%d 行）", m_searchHits);
+    } else if (m_searchHits == 0) {
+        status = "見つかりませんでした";
+    } else {
+        status.Format("%d 行見つかりました", m_searchHits);
+    }
+    SetStatus(status);
+    if (m_quitting) ContinueQuit();
+}
+
+void HostWindow::OnTimer(UINT_PTR id) {
+    switch (id) {
+    case kToolThreadTimer: CheckToolThread(); break;
+    case kLocalDateTimer: CheckLocalDate(); break;
+    case kForcedQuitTimer: ContinueQuit(); break;
+    }
+}
+
+// Past midnight the new day gets its total, and the tool's grid shows it.
+void HostWindow::CheckLocalDate() {
+    const Date today = LocalToday();
+    if (today == m_services.Today()) return;
+    m_services.SetToday(today);
+    if (HWND tool = ToolWindow()) ::PostMessage(tool, WM_REDRAW_GRID, 0, 0);
+}
+
+void HostWindow::OnQuit(bool forced) {
+    m_forcedQuit = m_forcedQuit || forced;
+    if (!m_quitting) m_forcedTries = 0;
+    m_quitting = true;
+    ContinueQuit();
+}
+
+// Closing goes step by step: the search stops, the tool window closes (and saves
+// its month), its thread ends; then the host window goes. Each step that has to
+// wait comes back here when it is done.
+void HostWindow::ContinueQuit() {
+    if (m_searchThread) {
+        m_search.bStop = 1;
+        return; // back from OnSearchDone
+    }
+    if (HWND tool = ToolWindow()) {
+        if (m_tool.m_bModal) {
+            if (!m_forcedQuit) {
+                m_quitting = false;
+                SetStatus("くりばこのダイアログを閉じてから終了してください");
+                ::SetForegroundWindow(tool);
+                return;
+            }
+            // A dialog of the tool's is open: save the month first, then ask the
+            // dialog in front to close, as its close box would; again a little later.
+            if (m_forcedTries == 0) m_tool.SaveState();
+            if (++m_forcedTries > kForcedQuitTries) {
+                ::KillTimer(m_frame, kForcedQuitTimer);
+                ::DestroyWindow(m_frame); // the month is saved; the tool's thread is left running
+                return;
+            }
+            HWND front = ::GetActiveWindow();
+            if (front && front != m_frame.GetSafeHwnd()) ::PostMessage(front, WM_CLOSE, 0, 0);
+            ::SetTimer(m_frame, kForcedQuitTimer, kForcedQuitPoll, nullptr);
+            return;
+        }
+        ::KillTimer(m_frame, kForcedQuitTimer);
+        ::PostMessage(tool, WM_CLOSE, 0, 0);
+        return; // back from CheckToolThread once the thread ended
+    }
+    ::KillTimer(m_frame, kForcedQuitTimer);
+    if (m_toolThreadRunning) return; // opening or closing: CheckToolThread comes back
+    ::DestroyWindow(m_frame);
+}

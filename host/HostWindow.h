@@ -1,0 +1,96 @@
+// The Quillion host's own window: a small dialog that opens the tool (or brings
+// it to the front), asks it to rename its items, saves it, and searches all its
+// months, with a results list and a status line. It drives the tool in the order
+// a tool expects: OpenTool; the tool window shown when it reports itself set up;
+// messages to the tool window while it is open; and, once the tool window's
+// thread has ended, the tool's deletion by whoever owns it.
+//
+// The window lives on a thread of its own, which runs RunMessageLoop: the
+// process's main thread belongs to the display.
+#pragma once
+
+#include "host/HostServices.h"
+#include "platform/toolkit/Afx.h"
+#include "tool/ToolBase.h"
+
+#include <atomic>
+#include <string>
+
+// Control ids of the host window.
+enum HostControlId : int {
+    IDC_HOST_OPEN_TOOL = 1001,  // "おこづかい帳"
+    IDC_HOST_ITEM_NAMES = 1002, // "項目名の設定"
+    IDC_HOST_SAVE = 1003,       // "保存"
+    IDC_HOST_SEARCH_TEXT = 1010,
+    IDC_HOST_SEARCH = 1011, // "検索"
+    IDC_HOST_STOP = 1012,   // "中止"
+    IDC_HOST_RESULTS = 1020,
+    IDC_HOST_STATUS = 1030,
+};
+
+class HostWindow {
+public:
+    // frame is the window object the tool was made with as its parent: the host
+    // window attaches to it, so the tool's notifications reach this window.
+    // followLocalDate: the host's today follows the local clock (no --today).
+    HostWindow(CToolBase& tool, CWnd& frame, QuillionHost& services, bool followLocalDate);
+    HostWindow(const HostWindow&) = delete;
+    HostWindow& operator=(const HostWindow&) = delete;
+    ~HostWindow();
+
+    // Makes and shows the window on the calling thread; false when it could not.
+    bool Create();
+    // Handles messages until the window is gone (it was closed, or quit asked).
+    void RunMessageLoop();
+    HWND Handle() const { return m_frame.GetSafeHwnd(); }
+
+    // From any thread: close as when the user closes the window. forced: also while
+    // the tool shows a dialog (a signal, the display going away): the month is saved
+    // first and the dialog is asked to close.
+    static void RequestQuit(HWND window, bool forced);
+
+    // True when the window had to go while the tool window's thread still ran (its
+    // dialog would not close): the tool must then not be deleted.
+    bool ToolStillRunning() const { return m_toolThreadRunning; }
+
+private:
+    static INT_PTR DialogProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+    INT_PTR Handle(UINT message, WPARAM wParam, LPARAM lParam);
+
+    void OnInit();
+    void OnOpenTool();
+    void OnToolOpened();
+    void OnToolClosing();
+    void OnItemNames();
+    void OnSave();
+    void OnSearch();
+    void OnSearchResult(const CString& line);
+    void OnSearchDone();
+    void OnTimer(UINT_PTR id);
+    void OnQuit(bool forced);
+    void ContinueQuit();
+    void CheckToolThread();
+    void CheckLocalDate();
+
+    void EnableToolButtons();
+    void SetStatus(const char* sjis);
+    HWND ToolWindow() const;
+    static DWORD SearchThread(LPVOID self);
+
+    CToolBase& m_tool;
+    CWnd& m_frame;
+    QuillionHost& m_services;
+    const bool m_followLocalDate;
+
+    bool m_toolOpen = false;           // the tool window exists (between opened and closing)
+    bool m_toolThreadRunning = false;  // from OpenTool until the tool window's thread ended
+    HANDLE m_toolThread = nullptr;     // our own handle to that thread, kept from its closing
+    bool m_quitting = false;
+    bool m_forcedQuit = false;
+    int m_forcedTries = 0;             // how often a forced quit asked the tool's dialog to close
+
+    SearchRequest m_search;
+    HANDLE m_searchThread = nullptr;   // while a search runs
+    std::string m_searchText;          // Shift-JIS, what the running search looks for
+    int m_searchHits = 0;
+};

@@ -1,0 +1,70 @@
+#include "host/WindowMode.h"
+
+#include "host/HostSession.h"
+#include "platform/display/SdlDisplay.h"
+
+#include <atomic>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+std::atomic<bool> g_quitSignal{false};
+
+void OnQuitSignal(int) {
+    g_quitSignal = true;
+}
+
+void CatchQuitSignals() {
+    struct sigaction action{};
+    action.sa_handler = &OnQuitSignal;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+}
+
+constexpr int kScreenWidth = 1280;
+constexpr int kScreenHeight = 800;
+constexpr unsigned kFrameMilliseconds = 15;
+
+} // namespace
+
+int RunWindowMode(const Options& options, QuillionHost& services) {
+    platform::SdlDisplay display("Quillion");
+    if (!display.Open(kScreenWidth, kScreenHeight)) {
+        std::fprintf(stderr,
+                     "quillion: no display for the window (%s); headless: 'quillion --snapshot FILE.png "
+                     "[--script FILE]' or 'quillion search WORD...'\n",
+                     display.Error().c_str());
+        return 2;
+    }
+    // Ours replace the display's own, so that a signal closes the host the careful way.
+    CatchQuitSignals();
+
+    std::string error;
+    HostSession session(services, !options.today.has_value());
+    if (!session.Load(HostSession::ModulePath(options.modulePath), error)) {
+        std::fprintf(stderr, "quillion: %s\n", error.c_str());
+        return 1;
+    }
+    if (!session.StartWindow()) {
+        std::fprintf(stderr, "quillion: the host window could not be made\n");
+        return 1;
+    }
+    bool quitAsked = false;
+    while (!session.WindowEnded()) {
+        const bool open = display.PumpEvents(kFrameMilliseconds);
+        if ((!open || g_quitSignal) && !quitAsked) {
+            // The window closed or a signal came: the host closes, the tool saves.
+            session.RequestQuit(true);
+            quitAsked = true;
+        }
+        display.Present();
+    }
+    if (!session.ToolFinished()) {
+        std::fflush(nullptr);
+        std::_Exit(0);
+    }
+    return 0;
+}

@@ -1,0 +1,193 @@
+// The host window driving the real Kuribox.dll on the headless display, as a
+// person would: opening the tool, its item names, saving, searching, closing.
+#include "book/MonthBookFile.h"
+#include "host/HostSession.h"
+#include "platform/display/Headless.h"
+#include "platform/window/Input.h"
+#include "tests/support/TempDir.h"
+
+#include <cstring>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <string>
+
+namespace {
+
+namespace headless = platform::headless;
+
+class HostWindowTest : public ::testing::Test {
+protected:
+    TempDir folder;
+    SettingsStore settings{folder.File("settings.ini")};
+    QuillionHost services{settings, HostCalendar(Date{2010, 3, 20}), PreparedData()};
+    std::unique_ptr<HostSession> session;
+
+    std::string PreparedData() { return QuillionHost::PrepareDataFolder(folder.File("data")); }
+
+    void SetUp() override {
+        headless::Start();
+        session = std::make_unique<HostSession>(services, false);
+        std::string error;
+        const std::string module =
+            (std::filesystem::read_symlink("/proc/self/exe").parent_path() / "Kuribox.dll").string();
+        ASSERT_TRUE(session->Load(module, error)) << error;
+        ASSERT_TRUE(session->StartWindow());
+        headless::WaitForIdle();
+    }
+
+    void TearDown() override {
+        if (session) Quit(true);
+    }
+
+    // Closing waits for the tool window's thread on a timer: the clock moves in steps.
+    void Quit(bool forced) {
+        session->RequestQuit(forced);
+        PassTime(1000);
+        ASSERT_TRUE(session->WindowEnded());
+        session.reset();
+    }
+
+    void PassTime(unsigned milliseconds) {
+        for (unsigned t = 0; t < milliseconds && !session->WindowEnded(); t += 10) {
+            headless::WaitForIdle();
+            headless::Advance(10);
+        }
+        headless::WaitForIdle();
+    }
+
+    HWND Control(int id) const { return ::GetDlgItem(session->Window(), id); }
+
+    void Click(int id) {
+        RECT r{};
+        ::GetWindowRect(Control(id), &r);
+        headless::Click((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+        PassTime(50);
+    }
+
+    std::string Status() const {
+        char text[256] = {};
+        ::GetDlgItemText(session->Window(), IDC_HOST_STATUS, text, sizeof text);
+        return text;
+    }
+
+    HWND ToolWindow() const { return ::FindWindow(nullptr, "くりばこ"); }
+
+    void WriteBook(int year, int month, int day, int row, int amount, const char* memo) {
+        std::filesystem::create_directories(folder.File("data/Kuribox"));
+        MonthBook book;
+        book.m_layout = {BOOK_ITEM_COUNT, 7};
+        book.m_nStartDay = 1;
+        book.m_nWeekday = HostCalendar::Weekday(Date{year, month, 1});
+        book.m_nDayCount = HostCalendar::DaysInMonth(year, month);
+        std::memcpy(book.m_szItemNames, DEFAULT_ITEM_NAMES, sizeof book.m_szItemNames);
+        book.m_days[day - 1].nAmount[row] = amount;
+        std::strcpy(book.m_days[day - 1].szMemo[row], memo);
+        ASSERT_EQ(WriteMonthBook(book, services, year, month), BookSaveResult::Written);
+    }
+};
+
+TEST_F(HostWindowTest, OpensTheToolClosesItAndOpensItAgain) {
+    EXPECT_FALSE(::IsWindowEnabled(Control(IDC_HOST_ITEM_NAMES)));
+    EXPECT_FALSE(::IsWindowEnabled(Control(IDC_HOST_SAVE)));
+    Click(IDC_HOST_OPEN_TOOL);
+    ASSERT_NE(ToolWindow(), nullptr);
+    EXPECT_TRUE(::IsWindowVisible(ToolWindow())); // shown once it said it was set up
+    EXPECT_EQ(Status(), "くりばこを開きました");
+    EXPECT_TRUE(::IsWindowEnabled(Control(IDC_HOST_ITEM_NAMES)));
+    EXPECT_TRUE(::IsWindowEnabled(Control(IDC_HOST_SAVE)));
+
+    // The open button again brings the same tool window to the front.
+    ::SetActiveWindow(session->Window());
+    headless::WaitForIdle();
+    HWND first = ToolWindow();
+    Click(IDC_HOST_OPEN_TOOL);
+    EXPECT_EQ(ToolWindow(), first);
+    EXPECT_EQ(::GetActiveWindow(), first);
+
+    // The person closes the tool: the host waits for its thread, then may open it again.
+    ::PostMessage(first, WM_CLOSE, 0, 0);
+    PassTime(100);
+    EXPECT_EQ(ToolWindow(), nullptr);
+    EXPECT_EQ(Status(), "くりばこを閉じました");
+    EXPECT_TRUE(::IsWindowEnabled(Control(IDC_HOST_OPEN_TOOL)));
+    EXPECT_FALSE(::IsWindowEnabled(Control(IDC_HOST_SAVE)));
+    Click(IDC_HOST_OPEN_TOOL);
+    ASSERT_NE(ToolWindow(), nullptr);
+    EXPECT_TRUE(::IsWindowVisible(ToolWindow()));
+    EXPECT_EQ(settings.Path(), folder.File("settings.ini"));
+
+    // Closing the host closes the tool too, which keeps its position in the settings.
+    Quit(false);
+    EXPECT_EQ(ToolWindow(), nullptr);
+    char x[TOOL_SETTING_BUFFER_SIZE] = {};
+    settings.Get(23, "WndPosX", x);
+    EXPECT_STREQ(x, "0");
+}
+
+TEST_F(HostWindowTest, SavesTheOpenMonth) {
+    WriteBook(2010, 3, 5, 2, 700, "");
+    Click(IDC_HOST_OPEN_TOOL);
+    const std::string file = folder.File("data/Kuribox/money2010_03.dat");
+    std::filesystem::remove(file); // the save writes it anew
+    Click(IDC_HOST_SAVE);
+    EXPECT_EQ(Status(), "保存しました");
+    MonthBook book;
+    ASSERT_EQ(ReadMonthBook(book, services, 2010, 3), 1);
+    EXPECT_EQ(book.m_days[4].nAmount[2], 700);
+}
+
+TEST_F(HostWindowTest, ItemNamesOpenTheToolsDialogAndHoldUpAPoliteQuit) {
+    WriteBook(2010, 3, 5, 2, 700, "");
+    Click(IDC_HOST_OPEN_TOOL);
+    Click(IDC_HOST_ITEM_NAMES);
+    HWND dialog = ::GetActiveWindow();
+    ASSERT_NE(dialog, ToolWindow());
+    ASSERT_NE(dialog, session->Window());
+    EXPECT_EQ(session->Tool().m_bModal, 1);
+
+    // While the tool asks something, the host does not close under it.
+    session->RequestQuit(false);
+    PassTime(100);
+    EXPECT_FALSE(session->WindowEnded());
+    EXPECT_EQ(Status(), "くりばこのダイアログを閉じてから終了してください");
+
+    // A forced quit (a signal) saves the month, closes the dialog and the tool, and ends.
+    const std::string file = folder.File("data/Kuribox/money2010_03.dat");
+    std::filesystem::remove(file);
+    Quit(true);
+    EXPECT_FALSE(::IsWindow(dialog));
+    MonthBook book;
+    ASSERT_EQ(ReadMonthBook(book, services, 2010, 3), 1);
+    EXPECT_EQ(book.m_days[4].nAmount[2], 700);
+}
+
+TEST_F(HostWindowTest, SearchesAllMonthsIntoTheList) {
+    WriteBook(2010, 2, 3, 7, 3000, "ガソリン満タン");
+    WriteBook(2010, 3, 5, 7, 2500, "ガソリン");
+    WriteBook(2010, 1, 6, 8, 400, "たばこ"); // each call writes a whole month
+    Click(IDC_HOST_SEARCH); // nothing typed yet
+    EXPECT_EQ(Status(), "検索する語を入れてください");
+
+    RECT r{};
+    ::GetWindowRect(Control(IDC_HOST_SEARCH_TEXT), &r);
+    headless::Click(r.left + 5, r.top + 5);
+    headless::WaitForIdle(); // text goes to the focus of the moment
+    headless::TypeText(u8"  ガソリン ");
+    headless::PressKey(VK_RETURN); // the default button
+    PassTime(50);
+    ASSERT_EQ(::SendMessage(Control(IDC_HOST_RESULTS), LB_GETCOUNT, 0, 0), 2);
+    char line[256] = {};
+    ::SendMessage(Control(IDC_HOST_RESULTS), LB_GETTEXT, 0, reinterpret_cast<LPARAM>(line));
+    EXPECT_STREQ(line, "2010/02/03 [ ガソリン ] : 3000\tガソリン満タン");
+    EXPECT_EQ(Status(), "2 行見つかりました");
+    EXPECT_TRUE(::IsWindowEnabled(Control(IDC_HOST_SEARCH)));
+    EXPECT_FALSE(::IsWindowEnabled(Control(IDC_HOST_STOP)));
+
+    // A new search replaces the list.
+    ::SetDlgItemText(session->Window(), IDC_HOST_SEARCH_TEXT, "なにもない");
+    Click(IDC_HOST_SEARCH);
+    EXPECT_EQ(::SendMessage(Control(IDC_HOST_RESULTS), LB_GETCOUNT, 0, 0), 0);
+    EXPECT_EQ(Status(), "見つかりませんでした");
+}
+
+} // namespace
