@@ -13,6 +13,7 @@ for program in Xvfb xdotool import; do
     command -v "$program" >/dev/null || { echo "needs $program (scripts/deps installs it)"; exit 1; }
 done
 
+step=${QUILLION_E2E_STEP:-1} # seconds a step may take; sanitizer builds are slower
 work=$(mktemp -d)
 xvfb=
 app=
@@ -30,14 +31,40 @@ for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
 [ -s "$work/display" ] || { echo "Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
 export DISPLAY=":$(cat "$work/display")"
 
-QUILLION_SCALE=1 "$quillion" --data "$work/data" --config "$work/settings.ini" --today 2026-12-18 \
-    >"$work/quillion.log" 2>&1 &
-app=$!
-window=$(timeout 30 xdotool search --sync --name '^Quillion$' | head -n 1) || true
-[ -n "$window" ] || { echo "no quillion window"; cat "$work/quillion.log"; exit 1; }
-xdotool windowfocus --sync "$window" || true
+start() {
+    QUILLION_SCALE=1 "$quillion" --data "$work/data" --config "$work/settings.ini" --today 2026-12-18 \
+        >"$work/quillion.log" 2>&1 &
+    app=$!
+    window=
+    for _ in $(seq 300); do
+        window=$(xdotool search --onlyvisible --name '^Quillion$' 2>/dev/null | head -n 1) || true
+        [ -n "$window" ] && break
+        sleep 0.1
+    done
+    [ -n "$window" ] || { echo "no quillion window"; cat "$work/quillion.log"; exit 1; }
+    sleep "$step" # its first frame
+    xdotool windowfocus --sync "$window" || true
+}
 
-step=${QUILLION_E2E_STEP:-1} # seconds a step may take; sanitizer builds are slower
+# Waits for quillion to end by itself, which it must do with 0.
+ended() {
+    for _ in $(seq 300); do kill -0 "$app" 2>/dev/null || break; sleep 0.1; done
+    if kill -0 "$app" 2>/dev/null; then
+        shot quillion_xvfb_stuck.png
+        echo "quillion did not close $1"; cat "$work/quillion.log"; exit 1
+    fi
+    local status=0
+    wait "$app" || status=$?
+    app=
+    [ "$status" -eq 0 ] || { echo "quillion ended with $status $1"; cat "$work/quillion.log"; exit 1; }
+}
+
+# The cell under a day's heading "@DAY" in ROW (0 the first item), as the month file holds it.
+cell() {
+    awk -v day="@$1" -v row="$2" 'found && n++ == row { print; exit } $0 == day { found = 1; n = 0 }' \
+        "$work/data/Kuribox/money2026_11.dat"
+}
+
 click() {
     xdotool mousemove --window "$window" "$1" "$2" click 1
     sleep "$step"
@@ -46,6 +73,7 @@ shot() {
     import -window root "$build/$1" 2>/dev/null || xwd -root -silent >"$build/${1%.png}.xwd"
 }
 
+start
 click 890 53  # the host's "おこづかい帳": the tool window opens at the top left
 click 27 97   # the tool's New button
 click 58 217  # OK: November 2026, from the 1st, a Sunday
@@ -54,21 +82,22 @@ xdotool type --delay 50 1200
 xdotool key Return
 sleep "$step"
 shot quillion_xvfb.png
-
 click 1258 19 # the host's close box: the tool closes and saves, then the host
-for _ in $(seq 300); do kill -0 "$app" 2>/dev/null || break; sleep 0.1; done
-if kill -0 "$app" 2>/dev/null; then
-    shot quillion_xvfb_stuck.png
-    echo "quillion did not close"; cat "$work/quillion.log"; exit 1
-fi
-status=0
-wait "$app" || status=$?
-app=
-[ "$status" -eq 0 ] || { echo "quillion ended with $status"; cat "$work/quillion.log"; exit 1; }
+ended "from its close box"
+[ -f "$work/data/Kuribox/money2026_11.dat" ] || { echo "no month file"; ls -R "$work/data"; exit 1; }
+[ "$(cell 1 0)" = "1200," ] || { echo "11/1 holds '$(cell 1 0)', not '1200,'"; exit 1; }
 
-month="$work/data/Kuribox/money2026_11.dat"
-[ -f "$month" ] || { echo "no month file"; ls -R "$work/data"; exit 1; }
-# The first day's first cell: the line after "@1".
-cell=$(awk 'found { print; exit } $0 == "@1" { found = 1 }' "$month")
-[ "$cell" = "1200," ] || { echo "the first cell holds '$cell', not '1200,'"; exit 1; }
-echo "the month file holds 1200 on 11/1; screenshot: $build/quillion_xvfb.png"
+# Again, and this time the session ends with SIGTERM while the tool is open: the
+# month reopens at its last week, and the amount typed there is saved all the same.
+start
+click 890 53
+click 205 118 # 11/28, おこづかい: selected by the first click ...
+click 205 118 # ... and edited by the second
+xdotool type --delay 50 300
+xdotool key Return
+sleep "$step"
+kill -TERM "$app"
+ended "on SIGTERM"
+[ "$(cell 28 1)" = "300," ] || { echo "11/28 holds '$(cell 28 1)', not '300,'"; exit 1; }
+[ "$(cell 1 0)" = "1200," ] || { echo "11/1 lost its amount: '$(cell 1 0)'"; exit 1; }
+echo "the month file holds 1200 on 11/1 and 300 on 11/28; screenshot: $build/quillion_xvfb.png"
