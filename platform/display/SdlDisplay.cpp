@@ -93,12 +93,10 @@ int ScaleFromDpi(int displayIndex) {
     return std::clamp(scale, 1, kMaxScale);
 }
 
-// SDL falls back to windowless drivers when there is no screen; those show nothing, so
-// they count as a video device only when asked for by name.
-// Nothing to connect to, unless a driver is asked for by name: saying so before
-// SDL tries its drivers keeps their own complaints off the terminal.
 constexpr const char* kNoScreen = "neither DISPLAY nor WAYLAND_DISPLAY leads to a screen";
 
+// Nothing to connect to, unless a driver is asked for by name: saying so before
+// SDL tries its drivers keeps their own complaints off the terminal.
 bool NoScreenNamed() {
     auto set = [](const char* name) {
         const char* value = std::getenv(name);
@@ -107,6 +105,8 @@ bool NoScreenNamed() {
     return !set("SDL_VIDEODRIVER") && !set("DISPLAY") && !set("WAYLAND_DISPLAY");
 }
 
+// SDL falls back to windowless drivers when there is no screen; those show nothing, so
+// they count as a video device only when asked for by name.
 bool ShowsNothing(const char* driver) {
     if (!driver || (std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0)) return false;
     const char* asked = std::getenv("SDL_VIDEODRIVER");
