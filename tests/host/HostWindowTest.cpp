@@ -24,9 +24,11 @@ protected:
 
     std::string PreparedData() { return QuillionHost::PrepareDataFolder(folder.File("data")); }
 
-    void SetUp() override {
+    void SetUp() override { Start(false); }
+
+    void Start(bool followLocalDate) {
         headless::Start();
-        session = std::make_unique<HostSession>(services, false);
+        session = std::make_unique<HostSession>(services, followLocalDate);
         std::string error;
         const std::string module =
             (std::filesystem::read_symlink("/proc/self/exe").parent_path() / "Kuribox.dll").string();
@@ -188,6 +190,17 @@ TEST_F(HostWindowTest, SearchesAllMonthsIntoTheList) {
     Click(IDC_HOST_SEARCH);
     EXPECT_EQ(::SendMessage(Control(IDC_HOST_RESULTS), LB_GETCOUNT, 0, 0), 0);
     EXPECT_EQ(Status(), "見つかりませんでした");
+}
+
+// Without --today the host follows the local date, so a host left running past
+// midnight gives the new day its total.
+TEST_F(HostWindowTest, FollowsTheLocalDate) {
+    Quit(true);
+    Start(true);
+    Click(IDC_HOST_OPEN_TOOL);
+    EXPECT_EQ(services.Today(), (Date{2010, 3, 20}));
+    PassTime(30000); // the host looks at the clock twice a minute
+    EXPECT_EQ(services.Today(), LocalToday());
 }
 
 } // namespace
