@@ -356,8 +356,14 @@ void Paint(ListBox& lb, HDC hdc) {
             SetTextColor(hdc, text);
         }
         const std::string& s = lb.items[static_cast<size_t>(i)].text;
-        ExtTextOut(hdc, r.left + kTextIndent, r.top, ETO_CLIPPED, &r, s.data(), static_cast<UINT>(s.size()),
-                   nullptr);
+        if (lb.Style() & LBS_USETABSTOPS) { // tabs reach the next stop, every eight characters
+            RECT textRect{r.left + kTextIndent, r.top, r.right, r.bottom};
+            DrawText(hdc, s.data(), static_cast<int>(s.size()), &textRect,
+                     DT_SINGLELINE | DT_NOPREFIX | DT_EXPANDTABS);
+        } else {
+            ExtTextOut(hdc, r.left + kTextIndent, r.top, ETO_CLIPPED, &r, s.data(), static_cast<UINT>(s.size()),
+                       nullptr);
+        }
         if (showFocus && i == lb.caret) DrawFocusRect(hdc, &r);
     }
     // An empty list box that has the focus shows it where the first line would be.

@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <mutex>
 #include <string>
@@ -504,6 +505,33 @@ TEST_F(ListBoxTest, ColoursComeFromTheParentAndTheFontFromWmSetFont) {
     ui.Run([&] { DestroyWindow(list); });
     DeleteObject(big);
     DeleteObject(yellow);
+}
+
+// With LBS_USETABSTOPS a tab reaches the next stop, eight characters on; without
+// it the text runs on.
+TEST_F(ListBoxTest, TabsReachTheirStopsOnlyWhenAsked) {
+    auto rightmostInk = [&](DWORD style) {
+        HWND list = MakeList(style, 10, 10, 300, 100);
+        Add(list, "a\tb");
+        Idle();
+        const platform::Surface desktop = platform::headless::Snapshot();
+        const int h = static_cast<int>(Send(list, LB_GETITEMHEIGHT));
+        int right = -1;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < 280; ++x)
+                if ((desktop.Pixel(At(list, x, y).x, At(list, x, y).y) & 0xFF) < 0x80) right = std::max(right, x);
+        ui.Run([&] { DestroyWindow(list); });
+        return right;
+    };
+    TEXTMETRIC m{};
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
+    GetTextMetrics(dc, &m);
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    ASSERT_GT(m.tmAveCharWidth, 0);
+    EXPECT_LT(rightmostInk(0), 4 * m.tmAveCharWidth);
+    EXPECT_GT(rightmostInk(LBS_USETABSTOPS), 8 * m.tmAveCharWidth);
 }
 
 // ---------------------------------------------------------------------------
