@@ -15,6 +15,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <unistd.h>
 
 namespace {
 
@@ -84,6 +85,9 @@ struct Library {
                 }
             }
         }
+        // The files on disk before anything is timed: writing them back must not
+        // run beside the searches.
+        ::sync();
         host = std::make_unique<QuietHost>(data.Path());
         module = LoadLibrary(
             (std::filesystem::read_symlink("/proc/self/exe").parent_path() / "Kuribox.dll").c_str());

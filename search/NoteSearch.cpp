@@ -7,44 +7,49 @@
 
 #include <cstdio>
 #include <cstring>
-#include <string>
 #include <string_view>
 #include <vector>
 
 namespace {
 
-// Appends value in decimal, at least two digits, as "%02lld" writes it.
-void AppendDecimal(std::string& out, long long value) {
+// Writes value in decimal at out[at], at least two digits, as "%02lld" writes it
+// (at most 20 characters); returns the end.
+int AppendDecimal(char* out, int at, long long value) {
     if (value >= 0 && value < 100) {
-        out += static_cast<char>('0' + value / 10);
-        out += static_cast<char>('0' + value % 10);
-        return;
+        out[at++] = static_cast<char>('0' + value / 10);
+        out[at++] = static_cast<char>('0' + value % 10);
+        return at;
     }
-    char digits[24];
-    const int n = std::snprintf(digits, sizeof digits, "%02lld", value);
-    out.append(digits, static_cast<std::size_t>(n));
+    return at + std::snprintf(out + at, 21, "%02lld", value);
 }
 
-// "%d/%02d/%02lld [ %s ] : %s" of the hit, written without the formatter: a
-// search can report tens of thousands of lines.
-CString ResultLine(int year, int month, long long day, const char* name, const char* line, int length) {
-    thread_local std::string out;
-    out.clear();
+// "%d/%02d/%02lld [ %s ] : %s" of the hit, written without the formatter into a
+// text reused from hit to hit: a search can report tens of thousands of lines.
+void WriteResultLine(CString& out, int year, int month, long long day, const char* name, const char* line,
+                     int length) {
+    char head[64]; // the widest year, month and day fit
+    int n = 0;
     if (year >= 1000 && year <= 9999) {
-        for (int divisor = 1000; divisor > 0; divisor /= 10)
-            out += static_cast<char>('0' + year / divisor % 10);
+        for (int divisor = 1000; divisor > 0; divisor /= 10) head[n++] = static_cast<char>('0' + year / divisor % 10);
     } else {
-        out += std::to_string(year);
+        n = std::snprintf(head, sizeof head, "%d", year);
     }
-    out += '/';
-    AppendDecimal(out, month);
-    out += '/';
-    AppendDecimal(out, day);
-    out += " [ ";
-    out.append(name, strnlen(name, ITEM_NAME_SIZE));
-    out += " ] : ";
-    out.append(line, static_cast<std::size_t>(length));
-    return CString(out.data(), static_cast<int>(out.size()));
+    head[n++] = '/';
+    n = AppendDecimal(head, n, month);
+    head[n++] = '/';
+    n = AppendDecimal(head, n, day);
+    const std::size_t nameLength = strnlen(name, ITEM_NAME_SIZE);
+    const int total = n + 3 + static_cast<int>(nameLength) + 5 + length;
+    char* p = out.GetBufferSetLength(total); // keeps its room from the last hit
+    std::memcpy(p, head, static_cast<std::size_t>(n));
+    p += n;
+    std::memcpy(p, " [ ", 3);
+    p += 3;
+    std::memcpy(p, name, nameLength);
+    p += nameLength;
+    std::memcpy(p, " ] : ", 5);
+    p += 5;
+    std::memcpy(p, line, static_cast<std::size_t>(length));
 }
 
 void ReplaceSeparator(char* line, int length) {
@@ -58,18 +63,20 @@ bool AtCharacterStart(const char* line, const char* at) {
     return p == at;
 }
 
+// How common a byte is in a month file's text, roughly: the lead bytes of kana and
+// punctuation, digits, the separators and line ends stand everywhere.
+int Commonness(unsigned char b) {
+    if (b >= 0x81 && b <= 0x83) return 2;
+    if ((b >= '0' && b <= '9') || b == ',' || b == '\t' || b == '\n' || b == ' ') return 1;
+    return 0;
+}
+
 // The first count bytes of word occur in the line where one of its characters begins.
 bool ContainsAtCharacterStart(const char* line, int length, const char* word, std::size_t count) {
-    if (count == 0) return false;
-    const char* from = line;
+    const WordNeedle needle({word, count});
     const char* const end = line + length;
-    while (static_cast<std::size_t>(end - from) >= count) {
-        const auto* hit =
-            static_cast<const char*>(memmem(from, static_cast<std::size_t>(end - from), word, count));
-        if (!hit) return false;
+    for (const char* hit = needle.Find(line, end); hit; hit = needle.Find(hit + 1, end))
         if (AtCharacterStart(line, hit)) return true;
-        from = hit + 1;
-    }
     return false;
 }
 
@@ -91,9 +98,8 @@ std::vector<std::string_view> WordsOf(const char* text) {
 class WordFinder {
 public:
     WordFinder(const std::vector<std::string_view>& words, const char* from, const char* end)
-        : m_words(words), m_end(end), m_next(words.size(), nullptr) {
-        for (std::size_t i = 0; i < words.size(); ++i)
-            if (!words[i].empty()) m_next[i] = Find(from, words[i]);
+        : m_words(words.begin(), words.end()), m_end(end), m_next(words.size(), nullptr) {
+        for (std::size_t i = 0; i < m_words.size(); ++i) m_next[i] = Find(from, m_words[i]);
         UpdateNearest();
     }
     static bool Usable(const std::vector<std::string_view>& words) {
@@ -109,13 +115,13 @@ public:
         if (!m_nearest || m_nearest >= lineEnd) return false;
         bool found = false;
         for (std::size_t i = 0; i < m_words.size() && !found; ++i) {
-            const std::string_view w = m_words[i];
+            const WordNeedle& w = m_words[i];
             while (const char* hit = m_next[i]) {
                 if (hit < line) { // behind us, in a line not looked at
                     m_next[i] = Find(line, w);
                     continue;
                 }
-                if (hit + w.size() > lineEnd) break; // in a later line
+                if (hit + w.Size() > lineEnd) break; // in a later line
                 if (AtCharacterStart(line, hit)) {
                     found = true;
                     break;
@@ -128,24 +134,40 @@ public:
     }
 
 private:
-    const char* Find(const char* from, std::string_view w) const {
-        if (from >= m_end) return nullptr;
-        return static_cast<const char*>(
-            memmem(from, static_cast<std::size_t>(m_end - from), w.data(), w.size()));
-    }
+    const char* Find(const char* from, const WordNeedle& w) const { return from < m_end ? w.Find(from, m_end) : nullptr; }
     void UpdateNearest() {
         m_nearest = nullptr;
         for (const char* next : m_next)
             if (next && (!m_nearest || next < m_nearest)) m_nearest = next;
     }
 
-    const std::vector<std::string_view>& m_words;
+    const std::vector<WordNeedle> m_words;
     const char* m_end;
     std::vector<const char*> m_next; // each word's next occurrence, null when there is none
     const char* m_nearest = nullptr;
 };
 
 } // namespace
+
+WordNeedle::WordNeedle(std::string_view word) : m_word(word) {
+    for (std::size_t i = 1; i < word.size(); ++i)
+        if (Commonness(static_cast<unsigned char>(word[i])) < Commonness(static_cast<unsigned char>(word[m_rare])))
+            m_rare = i;
+}
+
+const char* WordNeedle::Find(const char* from, const char* end) const {
+    if (m_word.empty() || end - from < static_cast<std::ptrdiff_t>(m_word.size())) return nullptr;
+    const char* at = from + m_rare;
+    const char* const last = end - m_word.size() + m_rare; // the rare byte's last possible place
+    while (at <= last) {
+        at = static_cast<const char*>(std::memchr(at, m_word[m_rare], static_cast<std::size_t>(last - at + 1)));
+        if (!at) return nullptr;
+        const char* start = at - m_rare;
+        if (std::memcmp(start, m_word.data(), m_word.size()) == 0) return start;
+        ++at;
+    }
+    return nullptr;
+}
 
 TextLines::TextLines(char* text, std::size_t size)
     : m_next(text), m_end(text + size), m_hasZeros(std::memchr(text, '\0', size) != nullptr) {}
@@ -191,6 +213,7 @@ bool MonthFileSearch::Run(TextLines& lines, int year, int month) const {
     int bookDay = 0;
     int item = -1;
     bool inDay = false;
+    CString result;
     while (!stopped() && lines.Next(line, length)) {
         if (ahead && finder.Exhausted()) break; // none of the words is in the rest of the file
         if (length == 0) continue;
@@ -222,7 +245,8 @@ bool MonthFileSearch::Run(TextLines& lines, int year, int month) const {
                 ++hitYear;
             }
         }
-        report(ResultLine(hitYear, hitMonth, day, names[item], line, length));
+        WriteResultLine(result, hitYear, hitMonth, day, names[item], line, length);
+        report(result);
     }
     return true;
 }

@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cstddef>
 #include <functional>
+#include <string_view>
 
 class CToolHost;
 
@@ -19,6 +20,21 @@ using SearchNames = char[BOOK_ITEM_COUNT][ITEM_NAME_SIZE];
 // begins, case counting. An empty text, or an empty word left by a trailing
 // space, matches nothing.
 bool MatchesSearchText(const char* line, int length, const char* text);
+
+// A word to look for in a text: memchr finds the word's least common byte and a
+// comparison the rest. On month files that is many times faster than a general
+// substring search, because few places hold the byte it looks for.
+class WordNeedle {
+public:
+    explicit WordNeedle(std::string_view word); // kept by reference
+    std::size_t Size() const { return m_word.size(); }
+    // The first occurrence lying whole in [from, end); null when none, or for an empty word.
+    const char* Find(const char* from, const char* end) const;
+
+private:
+    std::string_view m_word;
+    std::size_t m_rare = 0; // where the word's least common byte stands
+};
 
 // The lines of a month file's text, split in place: each handed out without its
 // line end, zero-terminated, and the search may change its bytes. The text is

@@ -1,7 +1,8 @@
 // Feeds arbitrary month-file contents and search texts to the note search's
 // reader. The input's first line is the search text, the rest the file. Every
 // reported line must be a dated line of a cell named from the table, never more lines than
-// the file has.
+// the file has; and the word finder must find each word where a plain substring
+// search does.
 #include "search/NoteSearch.h"
 #include "tests/support/QuietHost.h"
 
@@ -10,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -46,6 +48,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                                      const int month = (l[5] - '0') * 10 + (l[6] - '0');
                                      if (month < 1 || month > 12) std::abort();
                                  }};
+    // Each word of the text, at every place of the file.
+    const std::string_view whole(newline + 1, static_cast<std::size_t>(bytes + size - newline - 1));
+    for (std::size_t start = 0; start < text.size();) {
+        std::size_t space = text.find(' ', start);
+        if (space == std::string::npos) space = text.size();
+        const std::string_view word(text.data() + start, space - start);
+        const WordNeedle needle(word);
+        for (std::size_t from = 0; from <= whole.size(); from += 1 + from / 8) {
+            const char* found = needle.Find(whole.data() + from, whole.data() + whole.size());
+            const std::size_t expected = word.empty() ? std::string_view::npos : whole.find(word, from);
+            if ((found ? static_cast<std::size_t>(found - whole.data()) : std::string_view::npos) != expected)
+                std::abort();
+        }
+        start = space + 1;
+    }
+
     // As the text-mode reader gives it: CR LF read as LF.
     std::string file;
     for (const char* p = newline + 1; p < bytes + size; ++p)
