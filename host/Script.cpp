@@ -25,8 +25,8 @@ std::string RestOf(std::istringstream& in) {
     return rest.substr(first, rest.find_last_not_of(" \t\r") - first + 1);
 }
 
-bool ParseKeyStep(const std::string& spec, ScriptStep& step) {
-    std::string rest = spec;
+bool ParseKeyStep(const std::string& written, ScriptStep& step) {
+    std::string rest = written;
     for (;;) {
         const auto plus = rest.find('+');
         if (plus == std::string::npos || plus + 1 == rest.size()) break;
