@@ -24,12 +24,13 @@ std::string HostSession::ModulePath(const std::string& given) {
 }
 
 bool HostSession::Load(const std::string& path, std::string& error) {
-    m_module = ::LoadLibrary(path.c_str());
-    if (!m_module) {
+    // The module stays loaded for the life of the process.
+    const HMODULE module = ::LoadLibrary(path.c_str());
+    if (!module) {
         error = "cannot load the tool module " + path;
         return false;
     }
-    auto factory = reinterpret_cast<NewQuillionToolProc>(::GetProcAddress(m_module, "NewQuillionTool"));
+    auto factory = reinterpret_cast<NewQuillionToolProc>(::GetProcAddress(module, "NewQuillionTool"));
     if (!factory) {
         error = path + " is not a Quillion tool (no NewQuillionTool)";
         return false;

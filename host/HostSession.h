@@ -49,7 +49,6 @@ private:
 
     QuillionHost& m_services;
     const bool m_followLocalDate;
-    HMODULE m_module = nullptr;
     CWnd m_frame;
     std::unique_ptr<CToolBase> m_tool;
     std::unique_ptr<HostWindow> m_hostWindow;

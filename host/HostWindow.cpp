@@ -49,14 +49,6 @@ const DialogTemplate kHostWindow{
         {IDC_HOST_STATUS, "STATIC", "", WS_VISIBLE | SS_LEFTNOWORDWRAP, 0, 7, 282, 245, 10},
     }};
 
-// A search text without the blanks around it; the tool splits it at blanks.
-std::string Trimmed(const char* text) {
-    std::string s = text;
-    const auto first = s.find_first_not_of(" \t");
-    if (first == std::string::npos) return {};
-    return s.substr(first, s.find_last_not_of(" \t") - first + 1);
-}
-
 } // namespace
 
 HostWindow::HostWindow(CToolBase& tool, CWnd& frame, QuillionHost& services, bool followLocalDate)
@@ -236,9 +228,11 @@ void HostWindow::OnSave() {
 
 void HostWindow::OnSearch() {
     if (m_searchThread || m_quitting) return;
-    char text[256] = {};
-    ::GetDlgItemText(m_frame, IDC_HOST_SEARCH_TEXT, text, sizeof text);
-    m_searchText = Trimmed(text);
+    char typed[256] = {};
+    ::GetDlgItemText(m_frame, IDC_HOST_SEARCH_TEXT, typed, sizeof typed);
+    CString text(typed);
+    text.Trim(" \t"); // the tool splits the words at blanks
+    m_searchText = text.GetString();
     if (m_searchText.empty()) {
         SetStatus("検索する語を入れてください");
         return;

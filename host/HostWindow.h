@@ -13,7 +13,6 @@
 #include "platform/toolkit/Afx.h"
 #include "tool/ToolBase.h"
 
-#include <atomic>
 #include <string>
 
 // Control ids of the host window.
