@@ -275,11 +275,14 @@ LRESULT SendInternal(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     Lock lock(s.lock);
     std::shared_ptr<Window> w = Hold(hwnd);
     if (!w) return 0;
-    ThreadQueue& me = CurrentQueue();
-    if (w->threadId == me.threadId) {
+    if (w->threadId == GetCurrentThreadId()) {
+        // A window of this thread: its procedure is called at once, the record
+        // held alive meanwhile. The most common send by far.
+        const WNDPROC proc = w->proc;
         lock.unlock();
-        return CallProc(w, message, wParam, lParam);
+        return proc ? proc(hwnd, message, wParam, lParam) : 0;
     }
+    ThreadQueue& me = CurrentQueue();
     auto target = s.queues.find(w->threadId);
     if (target == s.queues.end() || !target->second->alive) return 0;
     auto sent = std::make_shared<SentMessage>(
