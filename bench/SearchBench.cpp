@@ -1,6 +1,6 @@
 // The note search through the real Kuribox.dll over 100 years of month files
 // (1,200 files of 30 or so days, every cell with an amount, a third with a memo),
-// for one word and for three, beside grep -F -c -r of the same word over the
+// for one word and for three, beside grep -F -c -r of the same words over the
 // same folder: the ratio of the two is the figure to watch.
 #include "platform/display/Headless.h"
 #include "platform/module/Module.h"
@@ -144,16 +144,25 @@ void BM_SearchThreeWords(benchmark::State& state) {
     Search(state, "カラオケ 定期券 珈琲");
 }
 
-// The floor: grep counting the lines with the same word (in Shift-JIS, as the files hold it).
-void BM_GrepOneWord(benchmark::State& state) {
+// The floor: grep counting the lines with the same words (in Shift-JIS, as the
+// files hold them), one word a line of its pattern file.
+void Grep(benchmark::State& state, const char* words) {
     Library& library = TheLibrary();
-    const std::string word = library.data.Path() + "/word";
-    std::ofstream(word, std::ios::binary) << "カラオケ";
+    const std::string patterns = library.data.Path() + "/words";
+    std::ofstream(patterns, std::ios::binary) << words;
     const std::string command =
-        "grep -F -c -r -f '" + word + "' '" + library.data.Path() + "/Kuribox' > /dev/null";
+        "grep -F -c -r -f '" + patterns + "' '" + library.data.Path() + "/Kuribox' > /dev/null";
     for (auto _ : state) {
         if (std::system(command.c_str()) < 0) state.SkipWithError("grep did not run");
     }
+}
+
+void BM_GrepOneWord(benchmark::State& state) {
+    Grep(state, "カラオケ");
+}
+
+void BM_GrepThreeWords(benchmark::State& state) {
+    Grep(state, "カラオケ\n定期券\n珈琲");
 }
 
 } // namespace
@@ -161,4 +170,6 @@ void BM_GrepOneWord(benchmark::State& state) {
 BENCHMARK(BM_SearchOneWord)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SearchAbsentWord)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SearchThreeWords)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_GrepOneWord)->Unit(benchmark::kMillisecond);
+// grep runs in a child process: its time is the wall clock's.
+BENCHMARK(BM_GrepOneWord)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_GrepThreeWords)->Unit(benchmark::kMillisecond)->UseRealTime();

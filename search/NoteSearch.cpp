@@ -5,10 +5,15 @@
 #include "platform/core/Sjis.h"
 #include "tool/ToolHost.h"
 
+#include <bit>
 #include <cstdio>
 #include <cstring>
 #include <string_view>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -107,8 +112,9 @@ public:
             if (w.find_first_of(",\t") != std::string_view::npos) return false;
         return true;
     }
-    // True when no word occurs anywhere ahead: no later line can match.
-    bool Exhausted() const { return m_nearest == nullptr; }
+    // The nearest occurrence of any word not yet passed; null when no word occurs
+    // anywhere ahead, so that no later line can match.
+    const char* Nearest() const { return m_nearest; }
     bool Matches(const char* line, int length) {
         const char* const lineEnd = line + length;
         // Most lines: the nearest occurrence of any word starts beyond them.
@@ -183,6 +189,15 @@ bool TextLines::Next(char*& line, int& length) {
     return true;
 }
 
+std::pair<char*, char*> TextLines::SkipToLineOf(const char* at) {
+    char* const from = m_next;
+    if (at > m_next) {
+        if (void* end = memrchr(m_next, '\n', static_cast<std::size_t>(at - m_next)))
+            m_next = static_cast<char*>(end) + 1;
+    }
+    return {from, m_next};
+}
+
 bool MatchesSearchText(const char* line, int length, const char* text) {
     const char* rest = text;
     // Each word before a space is an alternative; the last one is what remains.
@@ -192,8 +207,80 @@ bool MatchesSearchText(const char* line, int length, const char* text) {
     return ContainsAtCharacterStart(line, length, rest, std::strlen(rest));
 }
 
+namespace {
+
+// The lines of [from, to), each ending in a line feed, that are neither empty
+// nor "#" lines: the cell lines, where no day line is among them. Sixteen bytes
+// at a time, a line starting after each line feed.
+int CountCellLines(const char* from, const char* to) {
+    int count = 0;
+    bool atLineStart = true;
+    const char* p = from;
+#if defined(__SSE2__)
+    const __m128i feed = _mm_set1_epi8('\n');
+    const __m128i hash = _mm_set1_epi8('#');
+    const __m128i zero = _mm_setzero_si128();
+    for (; to - p >= 16; p += 16) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i feeds = _mm_cmpeq_epi8(block, feed);
+        const __m128i notCells = _mm_or_si128(feeds, _mm_or_si128(_mm_cmpeq_epi8(block, hash), _mm_cmpeq_epi8(block, zero)));
+        const unsigned ends = static_cast<unsigned>(_mm_movemask_epi8(feeds));
+        const unsigned starts = ((ends << 1) | (atLineStart ? 1u : 0u)) & 0xFFFFu;
+        count += std::popcount(starts & ~static_cast<unsigned>(_mm_movemask_epi8(notCells)));
+        atLineStart = (ends & 0x8000u) != 0;
+    }
+#endif
+    for (; p < to; ++p) {
+        if (atLineStart && *p != '\n' && *p != '#' && *p != '\0') ++count;
+        atLineStart = *p == '\n';
+    }
+    return count;
+}
+
+// Where the reading stands in a file's days: the book day of the last day line
+// and the item index of the last cell line after it.
+struct DayPosition {
+    int bookDay = 0;
+    int item = -1;
+    bool inDay = false;
+
+    // Moves on by one line, its separator already a tab. True for a cell line
+    // of a day that has an item name to report it by: only the sixteen item rows
+    // of a day have one, and cells before the first day line have none.
+    bool Take(const char* line, int length) {
+        if (length == 0 || line[0] == '#') return false;
+        if (line[0] == '@') {
+            bookDay = ParseDecimalPrefix(line + 1, line + length);
+            item = -1;
+            inDay = true;
+            return false;
+        }
+        ++item;
+        return inDay && item < BOOK_ITEM_COUNT;
+    }
+
+    // Moves on over the whole lines of [from, to) as Take would line by line,
+    // without looking at most of them: only the last day line among them counts,
+    // and the cell lines after it. Separators stay as they are, but in that day line.
+    void Pass(char* from, char* to, bool hasZeros) {
+        for (char* at = to; at > from;) {
+            at = static_cast<char*>(memrchr(from, '@', static_cast<std::size_t>(at - from)));
+            if (!at) break;
+            if (at != from && at[-1] != '\n') continue; // an at sign inside a line
+            char* const end = static_cast<char*>(std::memchr(at, '\n', static_cast<std::size_t>(to - at)));
+            const int length = static_cast<int>(hasZeros ? strnlen(at, static_cast<std::size_t>(end - at)) : end - at);
+            ReplaceSeparator(at, length);
+            Take(at, length);
+            from = end + 1;
+            break;
+        }
+        item += CountCellLines(from, to);
+    }
+};
+
+} // namespace
+
 bool MonthFileSearch::Run(TextLines& lines, int year, int month) const {
-    auto stopped = [this] { return stop && stop->load(std::memory_order_relaxed) != 0; };
     char* line = nullptr;
     int length = 0;
     // The header: past the item names and the empty line, "#<start day> <weekday>".
@@ -207,37 +294,14 @@ bool MonthFileSearch::Run(TextLines& lines, int year, int month) const {
         startDay = ParseDecimalPrefix(line + 1, space);
         break;
     }
-    const std::vector<std::string_view> words = WordsOf(text);
-    const bool ahead = WordFinder::Usable(words);
-    WordFinder finder(words, lines.Rest(), lines.End());
-    int bookDay = 0;
-    int item = -1;
-    bool inDay = false;
-    CString result;
-    while (!stopped() && lines.Next(line, length)) {
-        if (ahead && finder.Exhausted()) break; // none of the words is in the rest of the file
-        if (length == 0) continue;
-        // The separator becomes a tab; the finder's words contain neither, so for
-        // them the change can wait until a line is reported.
-        if (!ahead) ReplaceSeparator(line, length);
-        if (line[0] == '#') continue;
-        if (line[0] == '@') {
-            if (ahead) ReplaceSeparator(line, length); // its number is read after the change
-            bookDay = ParseDecimalPrefix(line + 1);
-            item = -1;
-            inDay = true;
-            continue;
-        }
-        ++item;
-        // Only the sixteen item rows of a day have names to report them by.
-        if (!inDay || item >= BOOK_ITEM_COUNT) continue;
-        if (ahead ? !finder.Matches(line, length) : !MatchesSearchText(line, length, this->text)) continue;
-        if (ahead) ReplaceSeparator(line, length);
 
+    int monthLength = 0; // asked of the host at the first hit
+    CString result;
+    auto reportHit = [&](const DayPosition& at, const char* hitLine, int hitLength) {
         // Hand-made numbers can be anything: the sum is taken wide.
-        long long day = static_cast<long long>(bookDay) + startDay - 1;
+        long long day = static_cast<long long>(at.bookDay) + startDay - 1;
         int hitYear = year, hitMonth = month;
-        const int monthLength = LOWORD(host.GetCalendarInfo(CALENDAR_DAYS_IN_MONTH, year, month));
+        if (monthLength == 0) monthLength = LOWORD(host.GetCalendarInfo(CALENDAR_DAYS_IN_MONTH, year, month));
         if (day > monthLength) {
             day -= monthLength;
             if (++hitMonth > 12) {
@@ -245,8 +309,36 @@ bool MonthFileSearch::Run(TextLines& lines, int year, int month) const {
                 ++hitYear;
             }
         }
-        WriteResultLine(result, hitYear, hitMonth, day, names[item], line, length);
+        WriteResultLine(result, hitYear, hitMonth, day, names[at.item], hitLine, hitLength);
         report(result);
+    };
+    auto stopped = [this] { return stop && stop->load(std::memory_order_relaxed) != 0; };
+
+    DayPosition at;
+    const std::vector<std::string_view> words = WordsOf(text);
+    if (!WordFinder::Usable(words)) {
+        while (!stopped() && lines.Next(line, length)) {
+            ReplaceSeparator(line, length);
+            if (at.Take(line, length) && MatchesSearchText(line, length, text)) reportHit(at, line, length);
+        }
+        return true;
+    }
+
+    // The words hold neither separator, so a line's separator becomes a tab only
+    // where it matters: in a day line before its number is read, and in a hit.
+    WordFinder finder(words, lines.Rest(), lines.End());
+    while (!stopped()) {
+        const char* nearest = finder.Nearest();
+        if (!nearest) break; // none of the words is in the rest of the file
+        // The lines before the one that holds the nearest word cannot match: they
+        // only move the day and the item on.
+        const auto [passedFrom, passedTo] = lines.SkipToLineOf(nearest);
+        at.Pass(passedFrom, passedTo, lines.HasZeros());
+        if (!lines.Next(line, length)) break;
+        if (length > 0 && line[0] == '@') ReplaceSeparator(line, length);
+        if (!at.Take(line, length) || !finder.Matches(line, length)) continue;
+        ReplaceSeparator(line, length);
+        reportHit(at, line, length);
     }
     return true;
 }

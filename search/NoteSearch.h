@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <functional>
 #include <string_view>
+#include <utility>
 
 class CToolHost;
 
@@ -45,6 +46,11 @@ public:
     TextLines(char* text, std::size_t size);
     // The next line up to its first zero byte; false at the end.
     bool Next(char*& line, int& length);
+    // Passes over the lines that end before at, so that the line holding at
+    // comes next; returns the lines passed over, from where they begin to where
+    // the last one's line end is behind.
+    std::pair<char*, char*> SkipToLineOf(const char* at);
+    bool HasZeros() const { return m_hasZeros; }
     // The lines not yet handed out lie from Rest() to End().
     const char* Rest() const { return m_next; }
     const char* End() const { return m_end; }
