@@ -5,7 +5,6 @@
 #include "platform/core/Sjis.h"
 #include "tool/ToolHost.h"
 
-#include <bit>
 #include <cstdio>
 #include <cstring>
 #include <string_view>
@@ -35,7 +34,7 @@ void WriteResultLine(CString& out, int year, int month, long long day, const cha
     char head[64]; // the widest year, month and day fit
     int n = 0;
     if (year >= 1000 && year <= 9999) {
-        for (int divisor = 1000; divisor > 0; divisor /= 10) head[n++] = static_cast<char>('0' + year / divisor % 10);
+        n = AppendDecimal(head, AppendDecimal(head, 0, year / 100), year % 100);
     } else {
         n = std::snprintf(head, sizeof head, "%d", year);
     }
@@ -223,10 +222,13 @@ int CountCellLines(const char* from, const char* to) {
     for (; to - p >= 16; p += 16) {
         const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
         const __m128i feeds = _mm_cmpeq_epi8(block, feed);
-        const __m128i notCells = _mm_or_si128(feeds, _mm_or_si128(_mm_cmpeq_epi8(block, hash), _mm_cmpeq_epi8(block, zero)));
+        const __m128i notCells =
+            _mm_or_si128(feeds, _mm_or_si128(_mm_cmpeq_epi8(block, hash), _mm_cmpeq_epi8(block, zero)));
         const unsigned ends = static_cast<unsigned>(_mm_movemask_epi8(feeds));
         const unsigned starts = ((ends << 1) | (atLineStart ? 1u : 0u)) & 0xFFFFu;
-        count += std::popcount(starts & ~static_cast<unsigned>(_mm_movemask_epi8(notCells)));
+        // A block holds a line start or two: clearing them one by one beats a popcount call.
+        for (unsigned cells = starts & ~static_cast<unsigned>(_mm_movemask_epi8(notCells)); cells; cells &= cells - 1)
+            ++count;
         atLineStart = (ends & 0x8000u) != 0;
     }
 #endif
@@ -259,18 +261,21 @@ struct DayPosition {
         return inDay && item < BOOK_ITEM_COUNT;
     }
 
-    // Moves on over the whole lines of [from, to) as Take would line by line,
-    // without looking at most of them: only the last day line among them counts,
-    // and the cell lines after it. Separators stay as they are, but in that day line.
-    void Pass(char* from, char* to, bool hasZeros) {
-        for (char* at = to; at > from;) {
-            at = static_cast<char*>(memrchr(from, '@', static_cast<std::size_t>(at - from)));
-            if (!at) break;
-            if (at != from && at[-1] != '\n') continue; // an at sign inside a line
-            char* const end = static_cast<char*>(std::memchr(at, '\n', static_cast<std::size_t>(to - at)));
-            const int length = static_cast<int>(hasZeros ? strnlen(at, static_cast<std::size_t>(end - at)) : end - at);
-            ReplaceSeparator(at, length);
-            Take(at, length);
+    // Moves on to the line that holds at, as Take would line by line,
+    // without looking at most of the lines between: only the last day line among
+    // them counts, and the cell lines after it. Their separators stay as they
+    // are, but in that day line.
+    void PassTo(TextLines& lines, const char* at) {
+        auto [from, to] = lines.SkipToLineOf(at);
+        for (char* day = to; day > from;) {
+            day = static_cast<char*>(memrchr(from, '@', static_cast<std::size_t>(day - from)));
+            if (!day) break;
+            if (day != from && day[-1] != '\n') continue; // an at sign inside a line
+            char* const end = static_cast<char*>(std::memchr(day, '\n', static_cast<std::size_t>(to - day)));
+            const auto length =
+                static_cast<int>(lines.HasZeros() ? strnlen(day, static_cast<std::size_t>(end - day)) : end - day);
+            ReplaceSeparator(day, length);
+            Take(day, length);
             from = end + 1;
             break;
         }
@@ -332,8 +337,7 @@ bool MonthFileSearch::Run(TextLines& lines, int year, int month) const {
         if (!nearest) break; // none of the words is in the rest of the file
         // The lines before the one that holds the nearest word cannot match: they
         // only move the day and the item on.
-        const auto [passedFrom, passedTo] = lines.SkipToLineOf(nearest);
-        at.Pass(passedFrom, passedTo, lines.HasZeros());
+        at.PassTo(lines, nearest);
         if (!lines.Next(line, length)) break;
         if (length > 0 && line[0] == '@') ReplaceSeparator(line, length);
         if (!at.Take(line, length) || !finder.Matches(line, length)) continue;

@@ -52,9 +52,7 @@ bool LockAcrossProcesses(int fd, unsigned share) {
 
 } // namespace
 
-std::unique_ptr<ShareLock> ShareLock::Acquire(int fd, unsigned access, unsigned share) {
-    struct stat st {};
-    if (fstat(fd, &st) != 0) return nullptr;
+std::unique_ptr<ShareLock> ShareLock::Acquire(int fd, const struct stat& st, unsigned access, unsigned share) {
     const FileKey key{static_cast<unsigned long long>(st.st_dev), static_cast<unsigned long long>(st.st_ino)};
 
     Registry& registry = TheRegistry();

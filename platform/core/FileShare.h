@@ -5,6 +5,7 @@
 #pragma once
 
 #include <memory>
+#include <sys/stat.h>
 
 namespace platform::detail {
 
@@ -20,9 +21,10 @@ enum FileShare : unsigned { kShareNone = 0, kShareRead = 1, kShareWrite = 2, kSh
 // exclusive open keeps this one out and the reverse.
 class ShareLock {
 public:
-    // Registers an open of the file behind fd. Returns null, with errno set to
-    // EACCES, when an open already held forbids it or is forbidden by it.
-    static std::unique_ptr<ShareLock> Acquire(int fd, unsigned access, unsigned share);
+    // Registers an open of the file behind fd, whose fstat() the caller has
+    // taken. Returns null, with errno set to EACCES, when an open already held
+    // forbids it or is forbidden by it.
+    static std::unique_ptr<ShareLock> Acquire(int fd, const struct stat& st, unsigned access, unsigned share);
     ~ShareLock();
 
     ShareLock(const ShareLock&) = delete;

@@ -92,7 +92,7 @@ bool ReplaceFileContents(const char* path, const void* data, std::size_t size) {
             errno = S_ISREG(st.st_mode) ? EACCES : EISDIR;
             return false; // a folder, or a file marked read-only
         }
-        targetLock = ShareLock::Acquire(targetFd.fd, kAccessWrite, kShareAll);
+        targetLock = ShareLock::Acquire(targetFd.fd, st, kAccessWrite, kShareAll);
         if (!targetLock) return false;
         exists = true;
         mode = st.st_mode & 07777;

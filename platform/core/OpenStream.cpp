@@ -160,7 +160,7 @@ FILE* OpenStream(const StreamRequest& request) {
     auto cookie = std::make_unique_for_overwrite<Cookie>();
     cookie->fd = fd;
     cookie->text = request.text;
-    cookie->share = ShareLock::Acquire(fd, request.access, request.share);
+    cookie->share = ShareLock::Acquire(fd, st, request.access, request.share);
     if (!cookie->share) return fail(EACCES);
     if (request.truncate && ftruncate(fd, 0) != 0) {
         const int error = errno;
