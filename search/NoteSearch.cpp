@@ -260,6 +260,12 @@ struct DayPosition {
         ++item;
         return inDay && item < BOOK_ITEM_COUNT;
     }
+    // The same for a line whose separator is still a comma: a day line's number
+    // is read after the change.
+    bool TakeAsRead(char* line, int length) {
+        if (length > 0 && line[0] == '@') ReplaceSeparator(line, length);
+        return Take(line, length);
+    }
 
     // Moves on to the line that holds at, as Take would line by line,
     // without looking at most of the lines between: only the last day line among
@@ -274,8 +280,7 @@ struct DayPosition {
             char* const end = static_cast<char*>(std::memchr(day, '\n', static_cast<std::size_t>(to - day)));
             const auto length =
                 static_cast<int>(lines.HasZeros() ? strnlen(day, static_cast<std::size_t>(end - day)) : end - day);
-            ReplaceSeparator(day, length);
-            Take(day, length);
+            TakeAsRead(day, length);
             from = end + 1;
             break;
         }
@@ -339,8 +344,7 @@ bool MonthFileSearch::Run(TextLines& lines, int year, int month) const {
         // only move the day and the item on.
         at.PassTo(lines, nearest);
         if (!lines.Next(line, length)) break;
-        if (length > 0 && line[0] == '@') ReplaceSeparator(line, length);
-        if (!at.Take(line, length) || !finder.Matches(line, length)) continue;
+        if (!at.TakeAsRead(line, length) || !finder.Matches(line, length)) continue;
         ReplaceSeparator(line, length);
         reportHit(at, line, length);
     }

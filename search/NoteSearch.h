@@ -47,8 +47,8 @@ public:
     // The next line up to its first zero byte; false at the end.
     bool Next(char*& line, int& length);
     // Passes over the lines that end before at, so that the line holding at
-    // comes next; returns the lines passed over, from where they begin to where
-    // the last one's line end is behind.
+    // comes next; returns the lines passed over, from the first one's start to
+    // just past the last one's line end.
     std::pair<char*, char*> SkipToLineOf(const char* at);
     bool HasZeros() const { return m_hasZeros; }
     // The lines not yet handed out lie from Rest() to End().
