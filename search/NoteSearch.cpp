@@ -5,6 +5,7 @@
 #include "platform/core/Sjis.h"
 #include "tool/ToolHost.h"
 
+#include <bit>
 #include <cstdio>
 #include <cstring>
 #include <string_view>
@@ -62,6 +63,10 @@ void ReplaceSeparator(char* line, int length) {
 }
 
 bool AtCharacterStart(const char* line, const char* at) {
+    // After a byte that cannot lead a pair a character always begins: that byte
+    // is a character of its own or the second of a pair. Only after a lead byte
+    // does the line have to be walked from its start to tell.
+    if (at == line || !IsDBCSLeadByte(static_cast<BYTE>(at[-1]))) return true;
     const char* p = line;
     while (p < at) p += IsDBCSLeadByte(static_cast<BYTE>(*p)) && p[1] != '\0' ? 2 : 1;
     return p == at;
@@ -139,7 +144,9 @@ public:
     }
 
 private:
-    const char* Find(const char* from, const WordNeedle& w) const { return from < m_end ? w.Find(from, m_end) : nullptr; }
+    const char* Find(const char* from, const WordNeedle& w) const {
+        return from < m_end ? w.Find(from, m_end) : nullptr;
+    }
     void UpdateNearest() {
         m_nearest = nullptr;
         for (const char* next : m_next)
@@ -156,7 +163,8 @@ private:
 
 WordNeedle::WordNeedle(std::string_view word) : m_word(word) {
     for (std::size_t i = 1; i < word.size(); ++i)
-        if (Commonness(static_cast<unsigned char>(word[i])) < Commonness(static_cast<unsigned char>(word[m_rare])))
+        if (Commonness(static_cast<unsigned char>(word[i])) <
+            Commonness(static_cast<unsigned char>(word[m_rare])))
             m_rare = i;
 }
 
@@ -165,7 +173,8 @@ const char* WordNeedle::Find(const char* from, const char* end) const {
     const char* at = from + m_rare;
     const char* const last = end - m_word.size() + m_rare; // the rare byte's last possible place
     while (at <= last) {
-        at = static_cast<const char*>(std::memchr(at, m_word[m_rare], static_cast<std::size_t>(last - at + 1)));
+        at = static_cast<const char*>(
+            std::memchr(at, m_word[m_rare], static_cast<std::size_t>(last - at + 1)));
         if (!at) return nullptr;
         const char* start = at - m_rare;
         if (std::memcmp(start, m_word.data(), m_word.size()) == 0) return start;
@@ -210,8 +219,9 @@ namespace {
 
 // The lines of [from, to), each ending in a line feed, that are neither empty
 // nor "#" lines: the cell lines, where no day line is among them. Sixteen bytes
-// at a time, a line starting after each line feed.
-int CountCellLines(const char* from, const char* to) {
+// at a time, a line starting after each line feed; the last block may reach
+// past to, but not past readable.
+int CountCellLines(const char* from, const char* to, const char* readable) {
     int count = 0;
     bool atLineStart = true;
     const char* p = from;
@@ -219,18 +229,18 @@ int CountCellLines(const char* from, const char* to) {
     const __m128i feed = _mm_set1_epi8('\n');
     const __m128i hash = _mm_set1_epi8('#');
     const __m128i zero = _mm_setzero_si128();
-    for (; to - p >= 16; p += 16) {
+    for (; p < to && readable - p >= 16; p += 16) {
         const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
         const __m128i feeds = _mm_cmpeq_epi8(block, feed);
         const __m128i notCells =
             _mm_or_si128(feeds, _mm_or_si128(_mm_cmpeq_epi8(block, hash), _mm_cmpeq_epi8(block, zero)));
         const unsigned ends = static_cast<unsigned>(_mm_movemask_epi8(feeds));
-        const unsigned starts = ((ends << 1) | (atLineStart ? 1u : 0u)) & 0xFFFFu;
-        // A block holds a line start or two: clearing them one by one beats a popcount call.
-        for (unsigned cells = starts & ~static_cast<unsigned>(_mm_movemask_epi8(notCells)); cells; cells &= cells - 1)
-            ++count;
+        const unsigned inRange = to - p >= 16 ? 0xFFFFu : (1u << (to - p)) - 1;
+        const unsigned starts = ((ends << 1) | (atLineStart ? 1u : 0u)) & inRange;
+        count += std::popcount(starts & ~static_cast<unsigned>(_mm_movemask_epi8(notCells)));
         atLineStart = (ends & 0x8000u) != 0;
     }
+    if (p >= to) return count;
 #endif
     for (; p < to; ++p) {
         if (atLineStart && *p != '\n' && *p != '#' && *p != '\0') ++count;
@@ -278,13 +288,13 @@ struct DayPosition {
             if (!day) break;
             if (day != from && day[-1] != '\n') continue; // an at sign inside a line
             char* const end = static_cast<char*>(std::memchr(day, '\n', static_cast<std::size_t>(to - day)));
-            const auto length =
-                static_cast<int>(lines.HasZeros() ? strnlen(day, static_cast<std::size_t>(end - day)) : end - day);
+            const auto length = static_cast<int>(
+                lines.HasZeros() ? strnlen(day, static_cast<std::size_t>(end - day)) : end - day);
             TakeAsRead(day, length);
             from = end + 1;
             break;
         }
-        item += CountCellLines(from, to);
+        item += CountCellLines(from, to, lines.End());
     }
 };
 

@@ -52,7 +52,8 @@ bool LockAcrossProcesses(int fd, unsigned share) {
 
 } // namespace
 
-std::unique_ptr<ShareLock> ShareLock::Acquire(int fd, const struct stat& st, unsigned access, unsigned share) {
+std::unique_ptr<ShareLock> ShareLock::Acquire(int fd, const struct stat& st, unsigned access,
+                                              unsigned share) {
     const FileKey key{static_cast<unsigned long long>(st.st_dev), static_cast<unsigned long long>(st.st_ino)};
 
     Registry& registry = TheRegistry();

@@ -7,8 +7,9 @@
 #include "search/NoteSearch.h"
 #include "tests/support/QuietHost.h"
 
-#include <gtest/gtest.h>
 #include <cstdio>
+#include <cstring>
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
@@ -19,8 +20,9 @@ std::vector<std::string> Report(const std::string& file, const std::string& word
     SearchNames names;
     for (int i = 0; i < BOOK_ITEM_COUNT; ++i) std::snprintf(names[i], ITEM_NAME_SIZE, "item%d", i);
     std::vector<std::string> lines;
-    const MonthFileSearch search{words.c_str(), names, host, nullptr,
-                                 [&](const CString& line) { lines.emplace_back(static_cast<const char*>(line)); }};
+    const MonthFileSearch search{words.c_str(), names, host, nullptr, [&](const CString& line) {
+                                     lines.emplace_back(static_cast<const char*>(line));
+                                 }};
     std::string text = file; // the search writes into the text it reads
     TextLines textLines(text.data(), text.size());
     EXPECT_TRUE(search.Run(textLines, 2010, 12));
@@ -28,8 +30,8 @@ std::vector<std::string> Report(const std::string& file, const std::string& word
 }
 
 TEST(MonthFileSearch, ReadingAheadReportsWhatReadingEveryLineReports) {
-    const char* const memos[] = {"",       "abc",          "xabcx", "@abc", "ab@c", "\x83\x4A\x83\x89",
-                                 "q",      "0123456789ab", "#abc",  "zz",   "a,bc", "longer memo text abc"};
+    const char* const memos[] = {"",  "abc",          "xabcx", "@abc", "ab@c", "\x83\x4A\x83\x89",
+                                 "q", "0123456789ab", "#abc",  "zz",   "a,bc", "longer memo text abc"};
     const char* const searches[] = {"abc", "q zz", "1", "\x83\x89", "@", "c xx 9"};
     unsigned seed = 11;
     auto next = [&] { return seed = seed * 1103515245u + 12345u; };
@@ -65,6 +67,28 @@ TEST(MonthFileSearch, ReadingAheadReportsWhatReadingEveryLineReports) {
         }
     }
     EXPECT_GT(reported, 1000); // the files do hold what is searched for
+}
+
+TEST(MonthFileSearch, WordsMatchOnlyWhereACharacterBegins) {
+    const struct {
+        const char* line;
+        const char* words;
+        bool matches;
+    } cases[] = {
+        {"\x83\x41", "A", false}, // ア's second byte
+        {"x\x83\x41", "A", false},
+        {"\x83\x83\x41", "A", true},         // ャ, then A
+        {"\x83\x83\x41", "\x83\x41", false}, // ア would start at ャ's second byte
+        {"\x83\x83\x83\x41", "\x83\x41", true},
+        {"\x83,A", "A", true}, // a lead byte pairs with whatever follows
+        {"1500,", "500", true},
+        {"a\x88\x9f", "\x9f", false},
+        {"abc", "b zz", true},
+        {"abc", "B", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(MatchesSearchText(c.line, static_cast<int>(std::strlen(c.line)), c.words), c.matches)
+            << c.line << " / " << c.words;
 }
 
 } // namespace
