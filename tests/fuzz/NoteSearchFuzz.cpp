@@ -2,8 +2,9 @@
 // reader. The input's first line is the search text, the rest the file. Every
 // reported line must be a dated line of a cell named from the table, never more lines than
 // the file has; and the word finder must find each word where a plain substring
-// search does.
+// search does, and a line must match where a plain walk over its characters says.
 #include "search/NoteSearch.h"
+#include "platform/core/Sjis.h"
 #include "tests/support/QuietHost.h"
 
 #include <algorithm>
@@ -15,6 +16,26 @@
 #include <vector>
 
 namespace {
+
+// The word occurs in the line where one of its characters begins: the plain way,
+// walking the characters from the line's start.
+bool ContainsAtCharacterStart(std::string_view line, std::string_view word) {
+    for (std::size_t i = 0; i < line.size();) {
+        if (line.substr(i).starts_with(word)) return true;
+        const bool pair = IsDBCSLeadByte(static_cast<BYTE>(line[i])) && i + 1 < line.size();
+        i += pair ? 2 : 1;
+    }
+    return false;
+}
+
+// Each word before a space is an alternative, then what remains; nothing left matches nothing.
+bool PlainMatch(std::string_view line, std::string_view text) {
+    for (std::size_t space; (space = text.find(' ')) != std::string_view::npos && space > 0;
+         text.remove_prefix(space + 1)) {
+        if (ContainsAtCharacterStart(line, text.substr(0, space))) return true;
+    }
+    return !text.empty() && ContainsAtCharacterStart(line, text);
+}
 
 bool Digits(const char* text, int count) {
     for (int i = 0; i < count; ++i)
@@ -62,6 +83,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 std::abort();
         }
         start = space + 1;
+    }
+
+    // Each line of the file, up to its first zero byte, matched the plain way.
+    for (std::size_t start = 0; start <= whole.size();) {
+        std::size_t end = whole.find('\n', start);
+        if (end == std::string_view::npos) end = whole.size();
+        std::string line(whole.substr(start, end - start));
+        line.resize(std::strlen(line.c_str()));
+        if (MatchesSearchText(line.c_str(), static_cast<int>(line.size()), text.c_str()) != PlainMatch(line, text))
+            std::abort();
+        start = end + 1;
     }
 
     // As the text-mode reader gives it: CR LF read as LF.
