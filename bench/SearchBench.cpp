@@ -167,9 +167,10 @@ void BM_GrepThreeWords(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(BM_SearchOneWord)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SearchAbsentWord)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SearchThreeWords)->Unit(benchmark::kMillisecond);
-// grep runs in a child process: its time is the wall clock's.
+// Times are the wall clock's, so the search and grep, which runs in a child
+// process, are measured alike.
+BENCHMARK(BM_SearchOneWord)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SearchAbsentWord)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SearchThreeWords)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_GrepOneWord)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_GrepThreeWords)->Unit(benchmark::kMillisecond)->UseRealTime();
