@@ -273,11 +273,13 @@ namespace platform::wm {
 LRESULT SendInternal(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     auto& s = S();
     Lock lock(s.lock);
-    std::shared_ptr<Window> w = Hold(hwnd);
+    // The record is read only while the lock is held: nothing here needs it to
+    // outlive the window.
+    const Window* w = Find(hwnd);
     if (!w) return 0;
     if (w->threadId == GetCurrentThreadId()) {
-        // A window of this thread: its procedure is called at once, the record
-        // held alive meanwhile. The most common send by far.
+        // A window of this thread, the most common send by far: its procedure
+        // is called at once.
         const WNDPROC proc = w->proc;
         lock.unlock();
         return proc ? proc(hwnd, message, wParam, lParam) : 0;
