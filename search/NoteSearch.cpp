@@ -80,9 +80,9 @@ int Commonness(unsigned char b) {
     return 0;
 }
 
-// The first count bytes of word occur in the line where one of its characters begins.
-bool ContainsAtCharacterStart(const char* line, int length, const char* word, std::size_t count) {
-    const WordNeedle needle({word, count});
+// The word occurs in the line where one of its characters begins.
+bool ContainsAtCharacterStart(const char* line, int length, std::string_view word) {
+    const WordNeedle needle(word);
     const char* const end = line + length;
     for (const char* hit = needle.Find(line, end); hit; hit = needle.Find(hit + 1, end))
         if (AtCharacterStart(line, hit)) return true;
@@ -100,6 +100,13 @@ std::vector<std::string_view> WordsOf(const char* text) {
     return words;
 }
 
+// One of the words occurs in the line where a character begins, each looked for in this line alone.
+bool ContainsAnyWord(const char* line, int length, const std::vector<std::string_view>& words) {
+    for (std::string_view word : words)
+        if (ContainsAtCharacterStart(line, length, word)) return true;
+    return false;
+}
+
 // Finds the words in a file's text ahead of the lines: each word's next
 // occurrence is looked for once over the rest of the text, not once per line,
 // so a line without any costs nothing. It agrees with MatchesSearchText for
@@ -108,7 +115,7 @@ class WordFinder {
 public:
     WordFinder(const std::vector<std::string_view>& words, const char* from, const char* end)
         : m_words(words.begin(), words.end()), m_end(end), m_next(words.size(), nullptr) {
-        for (std::size_t i = 0; i < m_words.size(); ++i) m_next[i] = Find(from, m_words[i]);
+        for (std::size_t i = 0; i < m_words.size(); ++i) m_next[i] = m_words[i].Find(from, m_end);
         UpdateNearest();
     }
     static bool Usable(const std::vector<std::string_view>& words) {
@@ -128,7 +135,7 @@ public:
             const WordNeedle& w = m_words[i];
             while (const char* hit = m_next[i]) {
                 if (hit < line) { // behind us, in a line not looked at
-                    m_next[i] = Find(line, w);
+                    m_next[i] = w.Find(line, m_end);
                     continue;
                 }
                 if (hit + w.Size() > lineEnd) break; // in a later line
@@ -136,7 +143,7 @@ public:
                     found = true;
                     break;
                 }
-                m_next[i] = Find(hit + 1, w);
+                m_next[i] = w.Find(hit + 1, m_end);
             }
         }
         UpdateNearest();
@@ -144,9 +151,6 @@ public:
     }
 
 private:
-    const char* Find(const char* from, const WordNeedle& w) const {
-        return from < m_end ? w.Find(from, m_end) : nullptr;
-    }
     void UpdateNearest() {
         m_nearest = nullptr;
         for (const char* next : m_next)
@@ -207,12 +211,7 @@ std::pair<char*, char*> TextLines::SkipToLineOf(const char* at) {
 }
 
 bool MatchesSearchText(const char* line, int length, const char* text) {
-    const char* rest = text;
-    // Each word before a space is an alternative; the last one is what remains.
-    for (const char* space; (space = std::strchr(rest, ' ')) != nullptr && space > rest; rest = space + 1) {
-        if (ContainsAtCharacterStart(line, length, rest, static_cast<std::size_t>(space - rest))) return true;
-    }
-    return ContainsAtCharacterStart(line, length, rest, std::strlen(rest));
+    return ContainsAnyWord(line, length, WordsOf(text));
 }
 
 namespace {
@@ -339,7 +338,7 @@ bool MonthFileSearch::Run(TextLines& lines, int year, int month) const {
     if (!WordFinder::Usable(words)) {
         while (!stopped() && lines.Next(line, length)) {
             ReplaceSeparator(line, length);
-            if (at.Take(line, length) && MatchesSearchText(line, length, text)) reportHit(at, line, length);
+            if (at.Take(line, length) && ContainsAnyWord(line, length, words)) reportHit(at, line, length);
         }
         return true;
     }
