@@ -1,7 +1,5 @@
 #include "host/HostWindow.h"
 
-#include "platform/core/Sjis.h"
-
 #include <string>
 
 namespace {
@@ -17,8 +15,6 @@ constexpr UINT kLocalDatePoll = 30000;
 constexpr UINT_PTR kForcedQuitTimer = 3; // asks the tool's dialog again to close
 constexpr UINT kForcedQuitPoll = 200;
 constexpr int kForcedQuitTries = 15;
-
-constexpr int kToolId = 23;
 
 constexpr DWORD kButton = WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON;
 
@@ -112,12 +108,12 @@ INT_PTR HostWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
         }
         return FALSE;
     case WM_TOOL_OPENED:
-        if (wParam == kToolId) OnToolOpened();
+        if (static_cast<int>(wParam) == m_tool.m_nToolId) OnToolOpened();
         return TRUE;
     case WM_TOOL_ACTIVATED:
         return TRUE;
     case WM_TOOL_CLOSING:
-        if (wParam == kToolId) OnToolClosing();
+        if (static_cast<int>(wParam) == m_tool.m_nToolId) OnToolClosing();
         return TRUE;
     case WM_TOOL_SEARCHRESULT:
         if (wParam) OnSearchResult(*reinterpret_cast<const CString*>(wParam));
