@@ -4,6 +4,7 @@
 #include "platform/display/Headless.h"
 #include "platform/toolkit/Afx.h"
 
+#include <algorithm>
 #include <cctype>
 #include <sstream>
 

@@ -30,9 +30,7 @@ protected:
         headless::Start();
         session = std::make_unique<HostSession>(services, followLocalDate);
         std::string error;
-        const std::string module =
-            (std::filesystem::read_symlink("/proc/self/exe").parent_path() / "Kuribox.dll").string();
-        ASSERT_TRUE(session->Load(module, error)) << error;
+        ASSERT_TRUE(session->Load(HostSession::ModulePath({}), error)) << error;
         ASSERT_TRUE(session->StartWindow());
         headless::WaitForIdle();
     }
