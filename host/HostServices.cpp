@@ -4,10 +4,22 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <stdexcept>
 #include <sys/stat.h>
 
+namespace {
+
+std::string SjisFolder(const std::string& folder) {
+    std::string sjis;
+    if (!platform::Utf8ToSjisExact(folder, sjis))
+        throw std::invalid_argument("the data folder has no Shift-JIS name: " + folder);
+    return sjis;
+}
+
+} // namespace
+
 QuillionHost::QuillionHost(SettingsStore& settings, const HostCalendar& calendar, std::string dataFolder)
-    : m_settings(settings), m_calendar(calendar), m_dataFolder(platform::Utf8ToSjis(dataFolder)) {}
+    : m_settings(settings), m_calendar(calendar), m_dataFolder(SjisFolder(dataFolder)) {}
 
 int QuillionHost::GetToolSetting(int nToolId, LPCSTR pszKey, LPSTR pszBuffer) {
     if (!pszBuffer) return 0;
@@ -42,19 +54,27 @@ int QuillionHost::QueryHoliday(int nCode, int a, int b, int c) {
     return HostCalendar::Holiday(nCode, a, b, c);
 }
 
-std::string QuillionHost::PrepareDataFolder(const std::string& requested) {
-    std::filesystem::path folder = requested;
+std::string QuillionHost::DataFolderPath(const std::string& requested) {
+    std::string folder = requested;
     if (folder.empty()) {
         const char* data = std::getenv("XDG_DATA_HOME");
         const char* home = std::getenv("HOME");
         if (data && *data) {
-            folder = std::filesystem::path(data) / "quillion";
+            folder = (std::filesystem::path(data) / "quillion").string();
         } else if (home && *home) {
-            folder = std::filesystem::path(home) / ".local" / "share" / "quillion";
+            folder = (std::filesystem::path(home) / ".local" / "share" / "quillion").string();
         } else {
             return {};
         }
     }
+    // "DIR/" is DIR: the tool adds its own separator.
+    while (folder.size() > 1 && folder.ends_with('/')) folder.pop_back();
+    return folder;
+}
+
+std::string QuillionHost::PrepareDataFolder(const std::string& requested) {
+    const std::filesystem::path folder = DataFolderPath(requested);
+    if (folder.empty()) return {};
     std::error_code error;
     if (!std::filesystem::exists(folder, error)) {
         std::filesystem::create_directories(folder.parent_path(), error);

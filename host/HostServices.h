@@ -11,7 +11,9 @@
 
 class QuillionHost : public CToolHost {
 public:
-    // dataFolder must exist; the host makes it (0700) before it builds this.
+    // dataFolder must exist; the host makes it (0700) before it builds this. Its
+    // name must have a Shift-JIS form (the host refuses others at start): the tool
+    // is told it in Shift-JIS, and a lossy form would be another folder.
     QuillionHost(SettingsStore& settings, const HostCalendar& calendar, std::string dataFolder);
 
     int GetToolSetting(int nToolId, LPCSTR pszKey, LPSTR pszBuffer) override;
@@ -25,8 +27,11 @@ public:
     Date Today() const;
     void SetToday(Date today);
 
-    // The data folder: --data, else $XDG_DATA_HOME/quillion (~/.local/share/quillion),
-    // created with its parents; the last level with mode 0700. Empty when it cannot be made.
+    // The data folder: --data (without the slashes it may end in), else
+    // $XDG_DATA_HOME/quillion (~/.local/share/quillion). Empty when no home is known.
+    static std::string DataFolderPath(const std::string& requested);
+    // The same folder, created with its parents when missing; the last level with
+    // mode 0700. Empty when it cannot be made.
     static std::string PrepareDataFolder(const std::string& requested);
 
 private:

@@ -1,5 +1,7 @@
 #include "host/HostSession.h"
 
+#include "platform/core/Sjis.h"
+
 #include <filesystem>
 
 HostSession::HostSession(QuillionHost& services, bool followLocalDate)
@@ -24,8 +26,15 @@ std::string HostSession::ModulePath(const std::string& given) {
 }
 
 bool HostSession::Load(const std::string& path, std::string& error) {
+    // The platform takes Shift-JIS paths; a path it cannot hold would name another file.
+    std::string platformPath;
+    std::string_view character;
+    if (!platform::Utf8ToSjisExact(path, platformPath, &character)) {
+        error = "cannot load the tool module " + path + ": Shift-JIS has no " + std::string(character);
+        return false;
+    }
     // The module stays loaded for the life of the process.
-    const HMODULE module = ::LoadLibrary(path.c_str());
+    const HMODULE module = ::LoadLibrary(platformPath.c_str());
     if (!module) {
         error = "cannot load the tool module " + path;
         return false;
@@ -54,8 +63,8 @@ bool HostSession::StartWindow() {
 
 DWORD HostSession::WindowThread(LPVOID param) {
     auto* self = static_cast<HostSession*>(param);
-    self->m_hostWindow = std::make_unique<HostWindow>(*self->m_tool, self->m_frame, self->m_services,
-                                                      self->m_followLocalDate);
+    self->m_hostWindow =
+        std::make_unique<HostWindow>(*self->m_tool, self->m_frame, self->m_services, self->m_followLocalDate);
     const bool made = self->m_hostWindow->Create();
     self->m_window = made ? self->m_hostWindow->Handle() : nullptr;
     ::SetEvent(self->m_ready);

@@ -28,8 +28,16 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
             options.mode = Options::Mode::Help;
         } else if (arg == "--data") {
             if (!value(options.dataFolder)) return std::nullopt;
+            if (options.dataFolder.empty()) {
+                error = "--data needs a folder, not an empty text";
+                return std::nullopt;
+            }
         } else if (arg == "--config") {
             if (!value(options.configFile)) return std::nullopt;
+            if (options.configFile.empty()) {
+                error = "--config needs a file, not an empty text";
+                return std::nullopt;
+            }
         } else if (arg == "--module") {
             if (!value(options.modulePath)) return std::nullopt;
         } else if (arg == "--today") {
@@ -75,6 +83,7 @@ const char* UsageText() {
            "       quillion --snapshot FILE.png [--script FILE] [options]\n"
            "                                          headless: play the script, write the screen as PNG\n"
            "       quillion search WORD... [options]  print the pocket-money book's matching lines\n"
+           "                                          (exit 0: some matched, 1: none, 2: an error)\n"
            "options:\n"
            "  --data DIR        the data folder (default $XDG_DATA_HOME/quillion)\n"
            "  --config FILE     the settings file (default $XDG_CONFIG_HOME/quillion/settings.ini)\n"

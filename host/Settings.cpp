@@ -134,7 +134,7 @@ ReadResult ReadWhole(const std::string& path, std::string& bytes, std::string& e
     FILE* file = _fsopen(path.c_str(), "rb", _SH_DENYNO);
     if (file == nullptr) {
         if (errno == ENOENT) return ReadResult::Missing;
-        error = std::strerror(errno);
+        error = errno == ENXIO || errno == EISDIR ? "it is not a regular file" : std::strerror(errno);
         return ReadResult::Failed;
     }
     char chunk[8192];
@@ -202,8 +202,13 @@ void SettingsStore::Load() {
         m_problem = "No settings file: no home folder is known; settings are kept until the host ends.";
         return;
     }
+    if (!platform::Utf8ToSjisExact(m_path, m_platformPath)) {
+        m_problem =
+            m_path + ": Shift-JIS cannot name this settings file; settings are kept until the host ends.";
+        return;
+    }
     std::string bytes, error;
-    switch (ReadWhole(m_path, bytes, error)) {
+    switch (ReadWhole(m_platformPath, bytes, error)) {
     case ReadResult::Missing:
         return;
     case ReadResult::Failed:
@@ -336,8 +341,8 @@ bool SettingsStore::Set(int toolId, const char* key, const char* value) {
 
 // Called with the mutex held.
 bool SettingsStore::WriteFile() {
-    if (m_path.empty()) return false;
-    CreateFoldersOf(m_path);
+    if (m_platformPath.empty()) return false;
+    CreateFoldersOf(m_platformPath);
     if (m_fileNeedsKeeping && !KeepDamagedFile()) return false;
 
     std::string text(kFileHeader);
@@ -346,7 +351,7 @@ bool SettingsStore::WriteFile() {
         for (const auto& [key, value] : entries)
             text += Escape(key, true) + "=" + Escape(value, false) + "\n";
     }
-    return platform::ReplaceFileContents(m_path.c_str(), text.data(), text.size());
+    return platform::ReplaceFileContents(m_platformPath.c_str(), text.data(), text.size());
 }
 
 // The file as it is now on disk becomes path.bad before the first write replaces
@@ -354,12 +359,11 @@ bool SettingsStore::WriteFile() {
 // hard link keeps the very bytes without reading them, however many; where the file
 // system has no hard links, a copy.
 bool SettingsStore::KeepDamagedFile() {
-    const std::string bad = m_path + ".bad";
+    const std::string bad = m_platformPath + ".bad";
     DeleteFile(bad.c_str()); // an older damaged file gives way to the newer one
-    if (::link(platform::NativePath(m_path.c_str()).c_str(), platform::NativePath(bad.c_str()).c_str()) !=
-        0) {
+    if (::link(m_path.c_str(), (m_path + ".bad").c_str()) != 0) {
         std::string bytes, error;
-        switch (ReadWhole(m_path, bytes, error)) {
+        switch (ReadWhole(m_platformPath, bytes, error)) {
         case ReadResult::Missing:
             break; // gone meanwhile: nothing left to lose
         case ReadResult::Failed:

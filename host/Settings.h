@@ -64,7 +64,8 @@ private:
     bool WriteFile();
     bool KeepDamagedFile();
 
-    const std::string m_path;
+    const std::string m_path;   // UTF-8, as the file system and the messages say it
+    std::string m_platformPath; // Shift-JIS, for the platform's file calls; empty when it has none
     std::string m_problem;
     bool m_fileNeedsKeeping = false; // the file on disk holds what the load could not read
     mutable std::mutex m_mutex;      // the tool's window thread and the host's thread both call

@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -15,14 +16,43 @@
 
 namespace {
 
+// Exit statuses of the search, as grep's.
+constexpr int kSearchMatched = 0, kSearchNoMatch = 1, kSearchError = 2;
+
+int g_printedLines = 0; // by the search's result window, on the search's thread
+
 // The search's result window: it prints each line in UTF-8 as it arrives.
 LRESULT PrintResultProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_TOOL_SEARCHRESULT && wParam) {
         const auto* line = reinterpret_cast<const CString*>(wParam);
         std::printf("%s\n", platform::SjisToUtf8(static_cast<const char*>(*line)).c_str());
+        ++g_printedLines;
         return 0;
     }
     return DefWindowProc(hwnd, message, wParam, lParam);
+}
+
+// The tool names its files in Shift-JIS, so a folder or file whose name Shift-JIS
+// cannot hold is refused before anything starts: a lossy name would be another
+// file, and a session that cannot save loses what is typed. False, with the one
+// line said, for such a path.
+bool UsableName(const char* what, const std::string& path) {
+    std::string sjis;
+    std::string_view character;
+    if (platform::Utf8ToSjisExact(path, sjis, &character)) return true;
+    std::string shown;
+    if (platform::IsWellFormedUtf8(character)) {
+        shown = "the character " + std::string(character);
+    } else {
+        char byte[8];
+        std::snprintf(
+            byte, sizeof byte, "0x%02X",
+            static_cast<unsigned>(static_cast<unsigned char>(character.empty() ? 0 : character[0])));
+        shown = std::string("the byte ") + byte + ", which is not UTF-8";
+    }
+    std::fprintf(stderr, "quillion: the %s %s cannot be used: it holds %s, which Shift-JIS has no form for\n",
+                 what, path.c_str(), shown.c_str());
+    return false;
 }
 
 int RunSearch(const Options& options, HostSession& session) {
@@ -39,9 +69,10 @@ int RunSearch(const Options& options, HostSession& session) {
     std::string words;
     for (const std::string& word : options.words) words += (words.empty() ? "" : " ") + word;
     session.Tool().Search(&request, platform::Utf8ToSjis(words).c_str());
-    std::fflush(stdout);
+    const bool written = std::fflush(stdout) == 0;
     ::DestroyWindow(results.Detach());
-    return 0;
+    if (!written) return kSearchError;
+    return g_printedLines > 0 ? kSearchMatched : kSearchNoMatch;
 }
 
 bool ReadScript(const std::string& path, std::vector<ScriptStep>& steps, std::string& error) {
@@ -108,13 +139,31 @@ int main(int argc, char** argv) {
         return 0;
     }
 
-    SettingsStore settings(options->configFile.empty() ? SettingsStore::DefaultPath() : options->configFile);
-    if (!settings.Problem().empty()) std::fprintf(stderr, "quillion: %s\n", settings.Problem().c_str());
-    const std::string dataFolder = QuillionHost::PrepareDataFolder(options->dataFolder);
-    if (dataFolder.empty()) {
-        std::fprintf(stderr, "quillion: cannot make the data folder (give one with --data DIR)\n");
-        return 1;
+    const bool searching = options->mode == Options::Mode::Search;
+    const std::string configPath =
+        options->configFile.empty() ? SettingsStore::DefaultPath() : options->configFile;
+    const std::string dataPath = QuillionHost::DataFolderPath(options->dataFolder);
+    if (!UsableName("settings file", configPath) || !UsableName("data folder", dataPath)) return 2;
+    std::string dataFolder;
+    if (searching) {
+        // The search only reads: a folder that is not there is a mistake, not made.
+        std::error_code ignored;
+        if (dataPath.empty() || !std::filesystem::is_directory(dataPath, ignored)) {
+            std::fprintf(stderr, "quillion: there is no data folder %s (give one with --data DIR)\n",
+                         dataPath.c_str());
+            return kSearchError;
+        }
+        dataFolder = dataPath;
+    } else {
+        dataFolder = QuillionHost::PrepareDataFolder(options->dataFolder);
+        if (dataFolder.empty()) {
+            std::fprintf(stderr, "quillion: cannot make the data folder %s (give one with --data DIR)\n",
+                         dataPath.c_str());
+            return 1;
+        }
     }
+    SettingsStore settings(configPath);
+    if (!settings.Problem().empty()) std::fprintf(stderr, "quillion: %s\n", settings.Problem().c_str());
     QuillionHost host(settings, HostCalendar(options->today.value_or(LocalToday())), dataFolder);
 
     // The window mode opens its display before anything else, so that a missing
@@ -126,10 +175,9 @@ int main(int argc, char** argv) {
         HostSession session(host, false);
         if (!session.Load(HostSession::ModulePath(options->modulePath), error)) {
             std::fprintf(stderr, "quillion: %s\n", error.c_str());
-            return 1;
+            return searching ? kSearchError : 1;
         }
-        status = options->mode == Options::Mode::Search ? RunSearch(*options, session)
-                                                          : RunSnapshot(*options, session);
+        status = searching ? RunSearch(*options, session) : RunSnapshot(*options, session);
         if (!session.ToolFinished()) {
             std::fflush(nullptr);
             std::_Exit(status);

@@ -2,11 +2,15 @@
 
 #include "platform/core/FileShare.h"
 #include "platform/core/OpenStream.h"
+#include "platform/core/Sjis.h"
 
-#include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
+#include <ctime>
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,12 +18,22 @@ using namespace platform::detail;
 
 namespace platform {
 
-std::string NativePath(const char* windowsPath) {
-    std::string path = windowsPath ? windowsPath : "";
-    for (char& c : path) {
+// In UTF-8 a 0x5C byte is always a backslash of its own, never the second byte
+// of a character, so once converted every one of them is a separator.
+bool NativePath(const char* windowsPath, std::string& native) {
+    if (!SjisToUtf8Exact(windowsPath ? windowsPath : "", native)) {
+        native.clear();
+        errno = EILSEQ;
+        return false;
+    }
+    for (char& c : native) {
         if (c == '\\') c = '/';
     }
-    return path;
+    return true;
+}
+
+bool NameFromNative(std::string_view native, std::string& name) {
+    return native.find('\\') == std::string_view::npos && Utf8ToSjisExact(native, name);
 }
 
 namespace {
@@ -60,10 +74,72 @@ std::string FolderOf(const std::string& path) {
     return path.substr(0, slash);
 }
 
-// "~kbx" names never look like the month files or anything else the tool lists.
-std::string TemporaryNameIn(const std::string& folder) {
-    static std::atomic<unsigned> counter{0};
-    return folder + "/~kbx" + std::to_string(::getpid()) + "-" + std::to_string(counter++) + ".tmp";
+// "~kbx<pid>-<random>.tmp": never like the month files or anything else the tool
+// lists, and the process id tells whose it is once its writer is gone.
+constexpr char kTemporaryPrefix[] = "~kbx";
+constexpr char kTemporarySuffix[] = ".tmp";
+
+std::string RandomHex() {
+    unsigned long long bits = 0;
+    if (getrandom(&bits, sizeof bits, 0) != static_cast<ssize_t>(sizeof bits)) {
+        // No entropy to be had: the clock still makes the name hard to foresee,
+        // and O_EXCL keeps a taken one from being used.
+        timespec now{};
+        clock_gettime(CLOCK_MONOTONIC, &now);
+        bits = static_cast<unsigned long long>(now.tv_nsec) * 0x9E3779B97F4A7C15ull ^
+               static_cast<unsigned long long>(now.tv_sec);
+    }
+    char text[17];
+    std::snprintf(text, sizeof text, "%016llx", bits);
+    return text;
+}
+
+// Creates a new temporary file in the folder, private to its owner: a name that
+// is taken (a leftover, another writer's, a planted link) is passed over for a new one.
+int CreateTemporaryIn(const std::string& folder, std::string& name) {
+    const std::string stem = folder + "/" + kTemporaryPrefix + std::to_string(::getpid()) + "-";
+    for (int attempt = 0; attempt < 32; ++attempt) {
+        name = stem + RandomHex() + kTemporarySuffix;
+        const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd >= 0 || errno != EEXIST) return fd;
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+// The process id in a temporary file's name, or 0 when the name is not one.
+pid_t WriterOfTemporary(const char* name) {
+    const std::size_t prefix = sizeof kTemporaryPrefix - 1, suffix = sizeof kTemporarySuffix - 1;
+    const std::size_t length = std::strlen(name);
+    if (length <= prefix + suffix || std::strncmp(name, kTemporaryPrefix, prefix) != 0 ||
+        std::strcmp(name + length - suffix, kTemporarySuffix) != 0)
+        return 0;
+    long long pid = 0;
+    const char* p = name + prefix;
+    for (; *p >= '0' && *p <= '9' && pid < (1ll << 31); ++p) pid = pid * 10 + (*p - '0');
+    return *p == '-' && pid > 0 && pid < (1ll << 31) ? static_cast<pid_t>(pid) : 0;
+}
+
+// Removes the temporaries whose writer no longer runs: a save killed half way
+// leaves one. A temporary of a live process (this one's included) is in use.
+// One changed within the last minute is left too, in case its writer runs where
+// this process cannot see it (another process-id namespace on the same folder).
+void RemoveStaleTemporaries(const std::string& folder) {
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir) return;
+    const time_t now = ::time(nullptr);
+    const pid_t self = ::getpid();
+    while (const dirent* entry = ::readdir(dir)) {
+        const pid_t writer = WriterOfTemporary(entry->d_name);
+        if (writer == 0 || writer == self) continue;
+        if (::kill(writer, 0) == 0 || errno != ESRCH) continue;
+        struct stat st {};
+        if (::fstatat(::dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode) ||
+            now - st.st_mtime < 60)
+            continue;
+        ::unlinkat(::dirfd(dir), entry->d_name, 0);
+    }
+    ::closedir(dir);
 }
 
 void SyncFolder(const std::string& folder) {
@@ -76,7 +152,8 @@ void SyncFolder(const std::string& folder) {
 } // namespace
 
 bool ReplaceFileContents(const char* path, const void* data, std::size_t size) {
-    const std::string target = NativePath(path);
+    std::string target;
+    if (!NativePath(path, target)) return false;
 
     // Hold the file that is replaced under a write open with full sharing, so an
     // exclusive open keeps the replacement out exactly as it keeps out a writer,
@@ -89,8 +166,8 @@ bool ReplaceFileContents(const char* path, const void* data, std::size_t size) {
         struct stat st {};
         if (fstat(targetFd.fd, &st) != 0) return false;
         if (!S_ISREG(st.st_mode) || !(st.st_mode & S_IWUSR)) {
-            errno = S_ISREG(st.st_mode) ? EACCES : EISDIR;
-            return false; // a folder, or a file marked read-only
+            errno = S_ISREG(st.st_mode) ? EACCES : S_ISDIR(st.st_mode) ? EISDIR : ENXIO;
+            return false; // a folder, a FIFO or device, or a file marked read-only
         }
         targetLock = ShareLock::Acquire(targetFd.fd, st, kAccessWrite, kShareAll);
         if (!targetLock) return false;
@@ -100,18 +177,21 @@ bool ReplaceFileContents(const char* path, const void* data, std::size_t size) {
         return false;
     }
 
-    const std::string temporary = TemporaryNameIn(FolderOf(target));
-    Fd out(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+    const std::string folder = FolderOf(target);
+    RemoveStaleTemporaries(folder);
+    std::string temporary;
+    Fd out(CreateTemporaryIn(folder, temporary));
     if (out.fd < 0) return false;
+    // The umask may have taken more than the group's and others' bits.
     const bool written = WriteAll(out.fd, static_cast<const char*>(data), size) &&
-                         (!exists || ::fchmod(out.fd, mode) == 0) && ::fsync(out.fd) == 0;
+                         ::fchmod(out.fd, exists ? mode : 0600) == 0 && ::fsync(out.fd) == 0;
     if (!out.Close() || !written || ::rename(temporary.c_str(), target.c_str()) != 0) {
         const int error = errno;
         ::unlink(temporary.c_str());
         errno = error;
         return false;
     }
-    SyncFolder(FolderOf(target));
+    SyncFolder(folder);
     return true;
 }
 
@@ -167,13 +247,16 @@ int _access(const char* path, int mode) {
     int how = F_OK;
     if (mode & 2) how |= W_OK;
     if (mode & 4) how |= R_OK;
-    return ::access(platform::NativePath(path).c_str(), how) == 0 ? 0 : -1;
+    std::string native;
+    return platform::NativePath(path, native) && ::access(native.c_str(), how) == 0 ? 0 : -1;
 }
 
 BOOL CreateDirectory(LPCSTR path, void*) {
-    return ::mkdir(platform::NativePath(path).c_str(), 0700) == 0 ? TRUE : FALSE;
+    std::string native;
+    return platform::NativePath(path, native) && ::mkdir(native.c_str(), 0700) == 0 ? TRUE : FALSE;
 }
 
 BOOL DeleteFile(LPCSTR path) {
-    return ::unlink(platform::NativePath(path).c_str()) == 0 ? TRUE : FALSE;
+    std::string native;
+    return platform::NativePath(path, native) && ::unlink(native.c_str()) == 0 ? TRUE : FALSE;
 }

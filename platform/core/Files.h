@@ -1,7 +1,10 @@
-// Files the Windows way: paths written with backslashes, opens that honour share
-// modes between the opens of this process, and the run-time's directory and
-// existence calls. Every call here turns '\' into '/' before the path reaches the
-// kernel, so "%s\\%s\\money%d_%02d.dat" works as it stands.
+// Files the Windows way: Shift-JIS paths written with backslashes, opens that
+// honour share modes between the opens of this process, and the run-time's
+// directory and existence calls. Every call here converts the path to the file
+// system's UTF-8 and turns each backslash into '/' before the path reaches the
+// kernel, so "%s\\%s\\money%d_%02d.dat" works as it stands in any folder,
+// also one whose name holds a character with a 0x5C second byte (ソ, 表). A path
+// that is not Shift-JIS fails with EILSEQ, as it would name another file.
 #pragma once
 
 #include "platform/core/WinTypes.h"
@@ -9,6 +12,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 // Share flags of _fsopen: what the open lets other opens do meanwhile.
 #define _SH_DENYRW 0x10 // nobody else may read or write
@@ -17,7 +21,8 @@
 #define _SH_DENYNO 0x40 // others may read and write (what fopen does)
 
 // Opens a stream as the run-time's fopen does ("r", "w", "a", with "+", "b" and
-// "t"), under the given share flag. Text mode (the default) reads a CR LF pair as
+// "t"), under the given share flag. Only regular files open: a folder, a FIFO or a
+// device is refused at once (EISDIR or ENXIO), never waited on. Text mode (the default) reads a CR LF pair as
 // one line feed and stops at Ctrl+Z, as files made on Windows expect; it writes
 // bytes unchanged. Returns null with errno set when the file cannot be opened;
 // EACCES also when another open's share terms forbid this one, in which case a
@@ -35,16 +40,29 @@ BOOL DeleteFile(LPCSTR path);
 
 namespace platform {
 
-// The path as the kernel wants it: every backslash turned into '/'.
-std::string NativePath(const char* windowsPath);
+// The path as the kernel wants it: the Shift-JIS text in UTF-8, every backslash
+// turned into '/'. False, with errno EILSEQ and native empty, when the text is not
+// Shift-JIS.
+bool NativePath(const char* windowsPath, std::string& native);
+
+// A name the file system gave (UTF-8), in Shift-JIS. False when it has no
+// Shift-JIS form that leads back to it, or holds a backslash (a Windows path would
+// read it as a separator): such a name cannot be handed on without naming another
+// file.
+bool NameFromNative(std::string_view native, std::string& name);
 
 // Replaces the file at path with the given bytes without ever leaving a partial
 // file behind: the bytes go to a new temporary file in the same folder (never
 // named like the files it replaces), are flushed to disk, and the temporary file
 // is renamed over path in one step. Returns false, leaving path exactly as it
 // was, when any step fails, when path is read-only, or while another open holds
-// path without sharing write access (as an exclusive reader does). An existing
-// file's permissions are kept.
+// path without sharing write access (as an exclusive reader does), or when path
+// is not a regular file. An existing file's permissions are kept; a new one is
+// made readable and writable by its owner alone, whatever the umask.
+//
+// The temporary file has an unpredictable name, made with O_EXCL (a name that is
+// taken, or a link planted there, is never used: another name is drawn).
+// Temporaries that a killed process left in the folder are removed on the way.
 bool ReplaceFileContents(const char* path, const void* data, std::size_t size);
 
 } // namespace platform

@@ -140,10 +140,13 @@ const char* StdioMode(const StreamRequest& request) {
 } // namespace
 
 FILE* OpenStream(const StreamRequest& request) {
-    const std::string path = NativePath(request.path);
+    std::string path;
+    if (!NativePath(request.path, path)) return nullptr;
+    // Non-blocking until the file is known to be a regular one: the open of a
+    // FIFO would wait for its other end for ever.
     int fd;
     do {
-        fd = ::open(path.c_str(), request.openFlags | O_CLOEXEC, 0666);
+        fd = ::open(path.c_str(), request.openFlags | O_CLOEXEC | O_NONBLOCK, 0666);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0) return nullptr;
 
@@ -154,7 +157,9 @@ FILE* OpenStream(const StreamRequest& request) {
     };
     struct stat st {};
     if (fstat(fd, &st) != 0) return fail(errno);
-    if (S_ISDIR(st.st_mode)) return fail(EISDIR);
+    if (!S_ISREG(st.st_mode)) return fail(S_ISDIR(st.st_mode) ? EISDIR : ENXIO);
+    const int statusFlags = fcntl(fd, F_GETFL);
+    if (statusFlags < 0 || fcntl(fd, F_SETFL, statusFlags & ~O_NONBLOCK) != 0) return fail(errno);
 
     // The read-ahead buffer is filled before it is read: no need to clear it.
     auto cookie = std::make_unique_for_overwrite<Cookie>();

@@ -154,6 +154,32 @@ std::string Convert(RouteId id, std::string_view in) {
     return out;
 }
 
+// Converts all of in or nothing: false at the first piece iconv refuses.
+bool ConvertExact(RouteId id, std::string_view in, std::string& out) {
+    out.clear();
+    iconv_t cd = t_descriptors.Get(id);
+    if (cd == kNoDescriptor) return false;
+    char* inPtr = const_cast<char*>(in.data()); // iconv does not write through it
+    std::size_t inLeft = in.size();
+    char chunk[1024];
+    while (inLeft > 0) {
+        char* outPtr = chunk;
+        std::size_t outLeft = sizeof chunk;
+        const std::size_t result = iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft);
+        const int error = errno;
+        out.append(chunk, static_cast<std::size_t>(outPtr - chunk));
+        if (result != static_cast<std::size_t>(-1)) return true;
+        if (error != E2BIG || outPtr == chunk) return false;
+    }
+    return true;
+}
+
+// UTF-8 to Shift-JIS and back again to the same UTF-8.
+bool RoundTripsThroughSjis(std::string_view utf8, std::string& sjis) {
+    std::string back;
+    return ConvertExact(kUtf8ToSjis, utf8, sjis) && ConvertExact(kSjisToUtf8, sjis, back) && back == utf8;
+}
+
 bool IsAscii(std::string_view text) {
     return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
@@ -184,6 +210,37 @@ std::string SjisToUtf8(std::string_view sjis) {
 
 std::string Utf8ToSjis(std::string_view utf8) {
     return IsAscii(utf8) ? std::string(utf8) : Convert(kUtf8ToSjis, utf8);
+}
+
+bool SjisToUtf8Exact(std::string_view sjis, std::string& utf8) {
+    if (IsAscii(sjis)) {
+        utf8.assign(sjis);
+        return true;
+    }
+    return ConvertExact(kSjisToUtf8, sjis, utf8);
+}
+
+bool Utf8ToSjisExact(std::string_view utf8, std::string& sjis, std::string_view* unmappable) {
+    if (IsAscii(utf8)) {
+        sjis.assign(utf8);
+        return true;
+    }
+    if (RoundTripsThroughSjis(utf8, sjis)) return true;
+    // Name the first character that fails on its own; CP932 has no shift states, so
+    // one of them does.
+    const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
+    std::string one;
+    for (std::size_t i = 0; i < utf8.size();) {
+        const std::size_t length = std::max<std::size_t>(WellFormedUtf8Length(p + i, utf8.size() - i), 1);
+        const std::string_view c = utf8.substr(i, length);
+        if (WellFormedUtf8Length(p + i, utf8.size() - i) == 0 || !RoundTripsThroughSjis(c, one)) {
+            if (unmappable) *unmappable = c;
+            break;
+        }
+        i += length;
+    }
+    sjis.clear();
+    return false;
 }
 
 std::u32string SjisToUtf32(std::string_view sjis) {

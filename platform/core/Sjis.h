@@ -1,6 +1,6 @@
 // Shift-JIS (code page 932) helpers. Texts cross the platform as zero-terminated CP932
 // byte strings; these conversions are for the edges that speak Unicode (glyph lookup,
-// text input, the clipboard, the terminal, the settings file).
+// text input, the clipboard, the terminal, the settings file, file names).
 #pragma once
 
 #include <string>
@@ -25,6 +25,16 @@ std::string SjisToUtf8(std::string_view sjis);
 std::string Utf8ToSjis(std::string_view utf8);
 std::u32string SjisToUtf32(std::string_view sjis);
 std::string Utf32ToSjis(std::u32string_view utf32);
+
+// Exact conversions, for names that must lead back to the same thing (a path, a
+// file name): nothing is replaced. Shift-JIS to UTF-8 fails at a byte that is not
+// part of a Shift-JIS character or a code with no Unicode character. UTF-8 to
+// Shift-JIS fails at a byte that is not part of a well-formed UTF-8 character, at a
+// character Shift-JIS lacks, and at one whose Shift-JIS form reads back as another
+// character (such as U+00A5, which Shift-JIS writes as the byte of '\\'); then
+// *unmappable, when given, receives that character (or byte) as it stood in utf8.
+bool SjisToUtf8Exact(std::string_view sjis, std::string& utf8);
+bool Utf8ToSjisExact(std::string_view utf8, std::string& sjis, std::string_view* unmappable = nullptr);
 
 // True when every byte of text belongs to a well-formed UTF-8 character.
 bool IsWellFormedUtf8(std::string_view text);

@@ -187,7 +187,8 @@ bool DecodeXpm(XpmImage xpm, int& width, int& height, std::vector<std::uint32_t>
 } // namespace platform
 
 HMODULE LoadLibrary(LPCSTR path) {
-    const std::string native = platform::NativePath(path);
+    std::string native;
+    if (!platform::NativePath(path, native)) return nullptr;
     void* library = dlopen(native.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!library) return nullptr;
     link_map* map = nullptr;
@@ -231,7 +232,10 @@ HMODULE GetModuleHandle(LPCSTR fileName) {
     struct Search {
         const char* name;
         std::string path;
-    } search{fileName, {}};
+    } search{nullptr, {}};
+    std::string nativeName; // the file system's spelling of the name
+    if (!platform::NativePath(fileName, nativeName)) return nullptr;
+    search.name = nativeName.c_str();
     dl_iterate_phdr(
         [](dl_phdr_info* info, size_t, void* data) {
             auto* s = static_cast<Search*>(data);
@@ -254,8 +258,11 @@ DWORD GetModuleFileName(HMODULE module, LPSTR buffer, DWORD size) {
     std::lock_guard lock(g_mutex);
     ModuleRecord* record = FromHandle(module);
     if (!record) return 0;
-    const size_t n = std::min<size_t>(size - 1, record->path.size());
-    std::memcpy(buffer, record->path.data(), n);
+    // A path with no Shift-JIS form is not handed out: it would name another file.
+    std::string path;
+    if (!platform::NameFromNative(record->path, path)) return 0;
+    const size_t n = std::min<size_t>(size - 1, path.size());
+    std::memcpy(buffer, path.data(), n);
     buffer[n] = '\0';
     return static_cast<DWORD>(n);
 }

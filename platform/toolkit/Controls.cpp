@@ -258,20 +258,26 @@ BOOL CFileFind::FindFile(LPCSTR pattern, DWORD) {
     m_folder = slash >= 0 ? spec.Left(slash) : CString(".");
     CString wildcard = slash >= 0 ? spec.Mid(slash + 1) : spec;
     if (wildcard == "*.*") wildcard = "*";
-    const std::string folder = platform::NativePath(m_folder);
+    // The names are matched as the file system spells them, in UTF-8.
+    std::string folder, nativeWildcard;
+    if (!platform::NativePath(m_folder, folder) || !platform::NativePath(wildcard, nativeWildcard))
+        return FALSE;
     DIR* dir = opendir(folder.c_str());
     if (!dir) return FALSE;
     std::vector<std::pair<CString, bool>> found;
+    std::string name;
     while (dirent* entry = readdir(dir)) {
         // Windows matches names without regard to case.
-        if (fnmatch(wildcard, entry->d_name, FNM_CASEFOLD) != 0) continue;
+        if (fnmatch(nativeWildcard.c_str(), entry->d_name, FNM_CASEFOLD) != 0) continue;
+        // A name without a Shift-JIS form would lead to another file: it is not listed.
+        if (!platform::NameFromNative(entry->d_name, name)) continue;
         // The folder's listing tells most entries' kind; ask the file system only when not.
         bool isDir = entry->d_type == DT_DIR;
         if (entry->d_type == DT_UNKNOWN || entry->d_type == DT_LNK) {
             struct stat st {};
             isDir = ::stat((folder + "/" + entry->d_name).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
         }
-        found.emplace_back(CString(entry->d_name), isDir);
+        found.emplace_back(CString(name.c_str()), isDir);
     }
     closedir(dir);
     std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });

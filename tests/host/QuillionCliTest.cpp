@@ -1,9 +1,9 @@
 // The real quillion on its command line: searching month files, its help, and
 // what it says about arguments it cannot use.
 #include "book/MonthBookFile.h"
+#include "platform/graphics/Png.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestHost.h"
-#include "platform/graphics/Png.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -70,13 +70,24 @@ TEST(QuillionCli, HelpAndMistakes) {
     EXPECT_NE(help.out.find("quillion search WORD"), std::string::npos);
     struct Case {
         std::string arguments;
-        const char* says;
+        std::string says;
     };
     const Case cases[] = {
         {"--bogus", "unknown argument: --bogus"},
         {"--today 2010-02-30" + folders, "--today wants a date"},
         {"search" + folders, "search needs at least one word"},
         {"--data", "--data needs a value"},
+        {"--data '' search x", "--data needs a folder, not an empty text"},
+        {"--config ''", "--config needs a file, not an empty text"},
+        // The search only reads: a folder that is not there is an error, and is not made.
+        {"search x" + folders, "there is no data folder " + dir.File("data")},
+        // Names the tool could not say in Shift-JIS are refused before anything starts.
+        {"--snapshot '" + dir.File("s.png") + "' --data '" + dir.File(Utf8(u8"한국")) + "'",
+         "the data folder " + dir.File(Utf8(u8"한국")) + " cannot be used: it holds the character " +
+             Utf8(u8"한")},
+        {"search x --config '" + dir.File(Utf8(u8"¥.ini")) + "' --data '" + dir.Path() + "'",
+         "the settings file " + dir.File(Utf8(u8"¥.ini")) + " cannot be used: it holds the character " +
+             Utf8(u8"¥")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments);
@@ -85,10 +96,16 @@ TEST(QuillionCli, HelpAndMistakes) {
         EXPECT_NE(run.out.find(c.says), std::string::npos) << run.out;
         EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 1) << run.out; // one line
     }
-    // The data folder given is made, for its owner alone.
-    EXPECT_EQ(Quillion("search x" + folders).status, 0);
-    EXPECT_EQ(std::filesystem::status(dir.File("data")).permissions() & std::filesystem::perms::all,
-              std::filesystem::perms::owner_all);
+    EXPECT_FALSE(std::filesystem::exists(dir.File("data")));
+    const std::string korean = dir.File(Utf8(u8"한국")); // not in the assertion: its text is Shift-JIS
+    EXPECT_FALSE(std::filesystem::exists(korean));
+    EXPECT_FALSE(std::filesystem::exists(dir.File("s.png")));
+    // As grep: 1 when nothing matched; "DIR/" is DIR.
+    std::filesystem::create_directory(dir.File("data"));
+    const Outcome none =
+        Quillion("search x --data '" + dir.File("data") + "/' --config '" + dir.File("settings.ini") + "'");
+    EXPECT_EQ(none.status, 1) << none.out;
+    EXPECT_EQ(none.out, "");
 }
 
 // The headless mode as a person would use it: the script opens the tool, makes a
@@ -97,16 +114,19 @@ TEST(QuillionCli, HelpAndMistakes) {
 TEST(QuillionCli, SnapshotPlaysTheScriptAndTheMonthKeepsTheAmount) {
     TempDir dir;
     WriteWholeFile(dir.File("script.txt"), Utf8(u8"button おこづかい帳\n"
-                                                 u8"button BTN_MNY_NEW\n"
-                                                 u8"button OK\n"
-                                                 u8"click 205 88\n"
-                                                 u8"text 1200\n"
-                                                 u8"key Return\n"));
+                                                u8"button BTN_MNY_NEW\n"
+                                                u8"button OK\n"
+                                                u8"click 205 88\n"
+                                                u8"text 1200\n"
+                                                u8"key Return\n"));
     const std::string png = dir.File("shot.png");
-    const Outcome run = Quillion("--snapshot '" + png + "' --script '" + dir.File("script.txt") + "' --data '" +
-                                 dir.File("data") + "' --config '" + dir.File("settings.ini") +
-                                 "' --today 2026-12-18");
+    const Outcome run =
+        Quillion("--snapshot '" + png + "' --script '" + dir.File("script.txt") + "' --data '" +
+                 dir.File("data") + "' --config '" + dir.File("settings.ini") + "' --today 2026-12-18");
     ASSERT_EQ(run.status, 0) << run.out;
+    // The data folder given is made, for its owner alone.
+    EXPECT_EQ(std::filesystem::status(dir.File("data")).permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_all);
 
     TestHost reader; // reads the month from the folder quillion wrote
     std::filesystem::copy(dir.File("data/Kuribox"), reader.BookFolder());
@@ -135,8 +155,9 @@ TEST(QuillionCli, SnapshotPlaysTheScriptAndTheMonthKeepsTheAmount) {
     EXPECT_NE(bad.out.find("script line 1: cannot read 'click 1'"), std::string::npos) << bad.out;
     // A button that is not on the screen fails the run, after the PNG is written.
     WriteWholeFile(dir.File("missing.txt"), "button Nowhere\n");
-    const Outcome missing = Quillion("--snapshot '" + png + "' --script '" + dir.File("missing.txt") +
-                                     "' --data '" + dir.File("data") + "' --config '" + dir.File("settings.ini") + "'");
+    const Outcome missing =
+        Quillion("--snapshot '" + png + "' --script '" + dir.File("missing.txt") + "' --data '" +
+                 dir.File("data") + "' --config '" + dir.File("settings.ini") + "'");
     EXPECT_EQ(missing.status, 1);
     EXPECT_NE(missing.out.find("no button 'Nowhere' on the screen"), std::string::npos) << missing.out;
 }
@@ -144,7 +165,8 @@ TEST(QuillionCli, SnapshotPlaysTheScriptAndTheMonthKeepsTheAmount) {
 TEST(QuillionCli, TheWindowWithoutADisplaySaysSoInOneLine) {
     TempDir dir;
     const Outcome run = Quillion("--data '" + dir.File("data") + "' --config '" + dir.File("settings.ini") +
-                                 "' --module /nonexistent", "env -u DISPLAY -u WAYLAND_DISPLAY ");
+                                     "' --module /nonexistent",
+                                 "env -u DISPLAY -u WAYLAND_DISPLAY ");
     EXPECT_EQ(run.status, 2);
     EXPECT_NE(run.out.find("no display for the window"), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("--snapshot"), std::string::npos) << run.out;

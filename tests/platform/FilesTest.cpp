@@ -1,10 +1,22 @@
 #include "platform/core/Files.h"
+#include "platform/core/Sjis.h"
 #include "platform/core/StdioFile.h"
+#include "platform/toolkit/Afx.h"
 #include "tests/support/TempDir.h"
 
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <ctime>
+#include <dirent.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <string>
 #include <sys/stat.h>
+#include <sys/time.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -26,11 +38,95 @@ protected:
     TempDir dir;
 };
 
-TEST(NativePath, TurnsEveryBackslashIntoASlash) {
-    EXPECT_EQ(platform::NativePath("C:\\data\\Kuribox\\money2010_02.dat"),
-              "C:/data/Kuribox/money2010_02.dat");
-    EXPECT_EQ(platform::NativePath("/tmp/plain"), "/tmp/plain");
-    EXPECT_EQ(platform::NativePath(nullptr), "");
+std::string Utf8(const char8_t* text) {
+    return reinterpret_cast<const char*>(text);
+}
+
+TEST(NativePath, ConvertsToUtf8ThenTurnsEveryBackslashIntoASlash) {
+    struct Case {
+        const char* windows;
+        std::string native;
+    };
+    const Case cases[] = {
+        {"C:\\data\\Kuribox\\money2010_02.dat", "C:/data/Kuribox/money2010_02.dat"},
+        {"/tmp/plain", "/tmp/plain"},
+        {nullptr, ""},
+        // Second bytes of 0x5C: ソ is 83 5C, 表 95 5C; neither is a separator.
+        {"/home/\x83\x5C\x83\x74\x83\x67\\\x95\x5C\\a", Utf8(u8"/home/ソフト/表/a")},
+        {"\x83\x66\x81\x5B\x83\x5E\\x", Utf8(u8"データ/x")},
+    };
+    for (const Case& c : cases) {
+        std::string native = "stale";
+        EXPECT_TRUE(platform::NativePath(c.windows, native)) << c.native;
+        EXPECT_EQ(native, c.native);
+    }
+    // Bytes that are no Shift-JIS text would name some other file.
+    for (const char* bad : {"/tmp/\x81", "/tmp/\x80x", "/tmp/\xFF", "/tmp/\x85\x40"}) {
+        std::string native = "stale";
+        errno = 0;
+        EXPECT_FALSE(platform::NativePath(bad, native)) << bad;
+        EXPECT_EQ(errno, EILSEQ);
+        EXPECT_TRUE(native.empty());
+    }
+}
+
+TEST(NameFromNative, RefusesNamesWithoutAFaithfulShiftJisForm) {
+    std::string name;
+    EXPECT_TRUE(platform::NameFromNative(Utf8(u8"表計算.dat"), name));
+    EXPECT_EQ(name, "\x95\x5C\x8C\x76\x8E\x5A.dat");
+    // ä and 한 have no form; ¥ and 〜 have one that reads back as another character;
+    // a backslash would read as a separator; broken UTF-8 is no name at all.
+    for (const std::string& native : {Utf8(u8"ä"), Utf8(u8"한글"), Utf8(u8"a¥b"), Utf8(u8"〜"),
+                                      std::string("a\\b"), std::string("\xC3(")}) {
+        EXPECT_FALSE(platform::NameFromNative(native, name)) << native;
+    }
+}
+
+// Every two-byte character whose second byte is 0x5C names a folder and a file
+// in it, and the finder lists the file under the same name.
+TEST(NativePath, EveryCharacterWithABackslashSecondByteNamesItsOwnFolder) {
+    TempDir dir;
+    int characters = 0;
+    for (int lead = 0x81; lead <= 0xFC; ++lead) {
+        if (!IsDBCSLeadByte(static_cast<BYTE>(lead))) continue;
+        const std::string sjis{static_cast<char>(lead), '\x5C'};
+        std::string utf8;
+        if (!platform::SjisToUtf8Exact(sjis, utf8)) continue; // an unassigned code
+        ++characters;
+        EXPECT_EQ(utf8.find('\\'), std::string::npos) << lead;
+        std::string back, again;
+        ASSERT_TRUE(platform::Utf8ToSjisExact(utf8, back)) << lead;
+        ASSERT_TRUE(platform::SjisToUtf8Exact(back, again));
+        EXPECT_EQ(again, utf8) << lead;
+
+        const std::string folder = dir.Path() + "\\" + sjis;
+        ASSERT_TRUE(CreateDirectory(folder.c_str(), nullptr)) << lead;
+        const std::string file = folder + "\\" + sjis + ".txt";
+        FILE* f = _fsopen(file.c_str(), "wb", _SH_DENYNO);
+        ASSERT_NE(f, nullptr) << lead;
+        std::fclose(f);
+        EXPECT_EQ(::access(dir.File(utf8 + "/" + utf8 + ".txt").c_str(), F_OK), 0) << lead;
+        CFileFind finder;
+        ASSERT_TRUE(finder.FindFile((folder + "\\*.txt").c_str())) << lead;
+        finder.FindNextFile();
+        EXPECT_EQ(std::string(finder.GetFileName()), back + ".txt");
+        EXPECT_EQ(std::string(finder.GetFilePath()), folder + "\\" + back + ".txt");
+    }
+    EXPECT_GT(characters, 40);
+}
+
+TEST(CFileFind, PassesOverNamesWithoutAShiftJisForm) {
+    TempDir dir;
+    for (const std::string& name : {Utf8(u8"money2026_01.dat"), Utf8(u8"money2026_02ä.dat"),
+                                    Utf8(u8"money2026_03¥.dat"), Utf8(u8"money2026_04表.dat")})
+        WriteWholeFile(dir.File(name), "x");
+    CFileFind finder;
+    std::vector<std::string> listed;
+    for (BOOL more = finder.FindFile((dir.Path() + "\\money*.dat").c_str()); more;) {
+        more = finder.FindNextFile();
+        listed.emplace_back(finder.GetFileName());
+    }
+    EXPECT_EQ(listed, (std::vector<std::string>{"money2026_01.dat", "money2026_04\x95\x5C.dat"}));
 }
 
 TEST_F(FilesTest, BackslashPathsReachTheKernel) {
@@ -246,6 +342,121 @@ TEST_F(FilesTest, ReplaceFileContentsRespectsExclusiveOpens) {
 TEST_F(FilesTest, ReplaceFileContentsRefusesFoldersAndMissingFolders) {
     EXPECT_FALSE(platform::ReplaceFileContents(dir.Path().c_str(), "x", 1));
     EXPECT_FALSE(platform::ReplaceFileContents(dir.File("none/r.dat").c_str(), "x", 1));
+}
+
+// ---------------------------------------------------------------------------
+// Files that are not files: a FIFO would hold an open for ever, a device never ends.
+
+TEST_F(FilesTest, OnlyRegularFilesOpenAndNoneIsWaitedOn) {
+    const std::string fifo = dir.File("money2026_01.dat");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string zero = dir.File("money2026_02.dat");
+    ASSERT_EQ(::symlink("/dev/zero", zero.c_str()), 0);
+    for (const std::string& path : {fifo, zero}) {
+        for (const char* mode : {"r", "rb", "r+", "a", "w"}) {
+            errno = 0;
+            EXPECT_EQ(_fsopen(path.c_str(), mode, _SH_DENYNO), nullptr) << path << " " << mode;
+            EXPECT_EQ(errno, ENXIO);
+        }
+        CStdioFile file;
+        EXPECT_FALSE(file.Open(path.c_str(), CFile::modeRead | CFile::shareExclusive));
+        EXPECT_FALSE(platform::ReplaceFileContents(path.c_str(), "x", 1));
+    }
+    struct stat st {};
+    ASSERT_EQ(::lstat(fifo.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode)); // left as it was
+    ASSERT_EQ(::lstat(zero.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+
+    // A regular file behind a link opens as before.
+    WriteWholeFile(dir.File("real.dat"), "text");
+    ASSERT_EQ(::symlink("real.dat", dir.File("link.dat").c_str()), 0);
+    FILE* f = _fsopen(dir.File("link.dat").c_str(), "r", _SH_DENYNO);
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(ReadAll(f), "text");
+    std::fclose(f);
+}
+
+// ---------------------------------------------------------------------------
+// Modes and temporaries
+
+std::vector<std::string> NamesIn(const std::string& folder) {
+    std::vector<std::string> names;
+    DIR* d = ::opendir(folder.c_str());
+    while (const dirent* e = d ? ::readdir(d) : nullptr) {
+        if (std::string(e->d_name) != "." && std::string(e->d_name) != "..") names.emplace_back(e->d_name);
+    }
+    if (d) ::closedir(d);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST_F(FilesTest, NewFilesAreTheOwnersAloneWhateverTheUmask) {
+    for (const mode_t mask : {mode_t{0}, mode_t{022}, mode_t{0277}}) {
+        const mode_t before = ::umask(mask);
+        const std::string path = dir.File("m" + std::to_string(mask) + ".dat");
+        const bool written = platform::ReplaceFileContents(path.c_str(), "x", 1);
+        ::umask(before);
+        ASSERT_TRUE(written) << mask;
+        struct stat st {};
+        ASSERT_EQ(::stat(path.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0600u) << mask;
+    }
+    // A mode the owner gave the file stays.
+    const std::string kept = dir.File("kept.dat");
+    WriteWholeFile(kept, "old");
+    ASSERT_EQ(::chmod(kept.c_str(), 0640), 0);
+    const mode_t before = ::umask(0);
+    EXPECT_TRUE(platform::ReplaceFileContents(kept.c_str(), "new", 3));
+    ::umask(before);
+    struct stat st {};
+    ASSERT_EQ(::stat(kept.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+}
+
+// A process id that no process has now: a child that has ended and been reaped.
+pid_t EndedProcessId() {
+    const pid_t child = ::fork();
+    if (child == 0) ::_exit(0);
+    ::waitpid(child, nullptr, 0);
+    return child;
+}
+
+void MakeOld(const std::string& path) {
+    const timeval old[2] = {{::time(nullptr) - 3600, 0}, {::time(nullptr) - 3600, 0}};
+    ASSERT_EQ(::utimes(path.c_str(), old), 0);
+}
+
+TEST_F(FilesTest, TemporariesOfEndedWritersGoAndTakenNamesAreNeverUsed) {
+    const std::string dead = std::to_string(EndedProcessId());
+    const std::string self = std::to_string(::getpid());
+    const std::string live = std::to_string(::getppid());
+    // What a killed save leaves, an earlier run's names at this very process id,
+    // and a link planted where a temporary might go.
+    const std::vector<std::string> stale = {"~kbx" + dead + "-0.tmp", "~kbx" + dead + "-1f3a.tmp"};
+    const std::vector<std::string> kept = {"~kbx" + self + "-0.tmp", "~kbx" + self + "-1.tmp",
+                                           "~kbx" + live + "-7.tmp", "~kbx" + dead + "-new.tmp",
+                                           "~kbx" + dead + "-x.txt", "other.tmp"};
+    for (const std::string& name : stale) {
+        WriteWholeFile(dir.File(name), "torn");
+        MakeOld(dir.File(name));
+    }
+    for (const std::string& name : kept) {
+        WriteWholeFile(dir.File(name), "keep");
+        if (name.find("new") == std::string::npos) MakeOld(dir.File(name));
+    }
+    ASSERT_EQ(::symlink(dir.File("victim").c_str(), dir.File("~kbx" + self + "-2.tmp").c_str()), 0);
+
+    for (int i = 0; i < 20; ++i)
+        ASSERT_TRUE(platform::ReplaceFileContents(dir.File("money2026_01.dat").c_str(), "book", 4)) << i;
+
+    std::vector<std::string> expected = kept;
+    expected.push_back("~kbx" + self + "-2.tmp");
+    expected.push_back("money2026_01.dat");
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(NamesIn(dir.Path()), expected); // no temporary of its own is left either
+    EXPECT_EQ(_access(dir.File("victim").c_str(), 0), -1);
+    EXPECT_EQ(ReadWholeFile(dir.File("money2026_01.dat")), "book");
 }
 
 } // namespace
