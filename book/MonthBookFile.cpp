@@ -207,17 +207,36 @@ void ReadCell(DayEntry& entry, int item, const char* line, int length) {
 
 } // namespace
 
+namespace {
+
+// The stream's bytes, at most one more than the cap: false when it could not be
+// read to its end, or holds more.
+bool ReadBounded(FILE* stream, std::string& text) {
+    text.clear();
+    char chunk[16384];
+    while (text.size() <= BOOK_FILE_MAX_BYTES) {
+        const std::size_t n = std::fread(chunk, 1, sizeof chunk, stream);
+        if (n == 0) break;
+        text.append(chunk, n);
+    }
+    return !std::ferror(stream) && text.size() <= BOOK_FILE_MAX_BYTES;
+}
+
+} // namespace
+
 int ParseMonthBook(MonthBook& book, FILE* stream) {
+    // A file that could not be read to its end must not pass for a shorter book.
+    std::string text;
+    if (!ReadBounded(stream, text)) return BOOK_INVALID;
     int names = 0, days = 0, cells = 0;
-    char* buffer = nullptr;
-    size_t capacity = 0;
     int result = BOOK_LOADED;
-    ssize_t read;
-    // Lines of any length are read whole.
-    while ((read = getline(&buffer, &capacity, stream)) > 0) {
-        const char* line = buffer;
-        int length = read > INT32_MAX ? INT32_MAX : static_cast<int>(read);
-        if (line[length - 1] == '\n') --length; // the last line may lack its line end
+    // Lines of any length are read whole; the text's terminator ends the last one.
+    for (std::size_t start = 0; start < text.size();) {
+        const char* line = text.data() + start;
+        const void* feed = std::memchr(line, '\n', text.size() - start);
+        const std::size_t end = feed ? static_cast<const char*>(feed) - text.data() : text.size();
+        int length = static_cast<int>(end - start); // the cap keeps it within an int
+        start = end + 1;
         if (length == 0 || line[0] == '\0') continue;
 
         if (line[0] == '$') {
@@ -258,9 +277,6 @@ int ParseMonthBook(MonthBook& book, FILE* stream) {
         ReadCell(book.m_days[days - 1], cells, line, length);
         ++cells;
     }
-    std::free(buffer);
-    // A file that could not be read to its end must not pass for a shorter book.
-    if (result == BOOK_LOADED && std::ferror(stream)) result = BOOK_INVALID;
     if (result == BOOK_LOADED) book.m_nDayCount = days;
     return result;
 }

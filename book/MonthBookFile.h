@@ -11,12 +11,17 @@
 #include "book/MonthBook.h"
 #include "platform/core/CString.h"
 
+#include <cstddef>
 #include <cstdio>
 
 class CToolHost;
 
 // The tool's internal name: also the name of its folder under the data folder.
 constexpr const char BOOK_FOLDER_NAME[] = "Kuribox";
+
+// The largest month file the reader takes, far above the ~41 KB the writer makes;
+// a larger one is refused as invalid instead of being read into memory.
+constexpr std::size_t BOOK_FILE_MAX_BYTES = 16u << 20;
 
 // Load results, kept by the tool as its load status.
 constexpr int BOOK_LOADED = 1;
@@ -52,5 +57,6 @@ int GeneratedBookLength(const MonthBook& book, CToolHost& host, int year, int mo
 int ReadMonthBook(MonthBook& book, CToolHost& host, int year, int month);
 
 // The line-by-line part of ReadMonthBook over an open stream, without totals or
-// calendar: BOOK_LOADED or BOOK_INVALID.
+// calendar: BOOK_LOADED or BOOK_INVALID, also for a stream of more than
+// BOOK_FILE_MAX_BYTES, of which no more than that is read.
 int ParseMonthBook(MonthBook& book, FILE* stream);

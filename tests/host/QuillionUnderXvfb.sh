@@ -2,7 +2,9 @@
 # The path a person takes, on the real quillion in a real X server (Xvfb), driven
 # with xdotool: open the pocket-money book from the host window, make a month with
 # New, type an amount into a cell, close the host. The month file must hold the
-# amount; a screenshot of the screen is kept in the build folder.
+# amount; a screenshot of the screen is kept in the build folder. The data folder
+# has a Japanese name whose ソ and 表 end in the byte of a backslash, as a
+# person's may.
 #
 #   QuillionUnderXvfb.sh QUILLION BUILD_DIR
 set -euo pipefail
@@ -15,6 +17,7 @@ done
 
 step=${QUILLION_E2E_STEP:-1} # seconds a step may take; sanitizer builds are slower
 work=$(mktemp -d)
+data="$work/データ/ソフト表"
 xvfb=
 app=
 cleanup() {
@@ -32,7 +35,7 @@ for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
 export DISPLAY=":$(cat "$work/display")"
 
 start() {
-    QUILLION_SCALE=1 "$quillion" --data "$work/data" --config "$work/settings.ini" --today 2026-12-18 \
+    QUILLION_SCALE=1 "$quillion" --data "$data" --config "$work/settings.ini" --today 2026-12-18 \
         >"$work/quillion.log" 2>&1 &
     app=$!
     window=
@@ -62,7 +65,7 @@ ended() {
 # The cell under a day's heading "@DAY" in ROW (0 the first item), as the month file holds it.
 cell() {
     awk -v day="@$1" -v row="$2" 'found && n++ == row { print; exit } $0 == day { found = 1; n = 0 }' \
-        "$work/data/Kuribox/money2026_11.dat"
+        "$data/Kuribox/money2026_11.dat"
 }
 
 click() {
@@ -84,7 +87,7 @@ sleep "$step"
 shot quillion_xvfb.png
 click 1258 19 # the host's close box: the tool closes and saves, then the host
 ended "from its close box"
-[ -f "$work/data/Kuribox/money2026_11.dat" ] || { echo "no month file"; ls -R "$work/data"; exit 1; }
+[ -f "$data/Kuribox/money2026_11.dat" ] || { echo "no month file"; ls -R "$work"; exit 1; }
 [ "$(cell 1 0)" = "1200," ] || { echo "11/1 holds '$(cell 1 0)', not '1200,'"; exit 1; }
 
 # Again, and this time the session ends with SIGTERM while the tool is open: the

@@ -9,12 +9,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <string>
 #include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -199,6 +201,44 @@ TEST_F(SettingsTest, AFolderWhereTheFileShouldBeIsReportedAndLeftAlone) {
     EXPECT_NE(store.Problem().find(path + ": cannot be read"), std::string::npos) << store.Problem();
     EXPECT_FALSE(store.Set(TOOL, "Item1", "ガソリン"));
     EXPECT_EQ(ReadWholeFile(path + "/mine"), "keep me");
+}
+
+// A FIFO would hold the start for ever, a device never ends: both are reported at
+// once, and left as they are.
+TEST_F(SettingsTest, FilesThatAreNotFilesAreReportedWithoutWaiting) {
+    ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+    const std::string device = dir.File("zero.ini");
+    ASSERT_EQ(symlink("/dev/zero", device.c_str()), 0);
+    for (const std::string& file : {path, device}) {
+        SettingsStore store(file);
+        EXPECT_NE(store.Problem().find(file + ": cannot be read (it is not a regular file)"),
+                  std::string::npos)
+            << store.Problem();
+        EXPECT_FALSE(store.Set(TOOL, "Item1", "ガソリン"));
+        EXPECT_EQ(Get(store, TOOL, "Item1"), "ガソリン"); // still held for the session
+    }
+    struct stat st {};
+    ASSERT_EQ(lstat(path.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    ASSERT_EQ(lstat(device.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+}
+
+// Money records' settings: the file is its owner's alone whatever the umask, in a
+// folder whose name holds a backslash byte as any other.
+TEST_F(SettingsTest, TheFileIsTheOwnersAloneInAnyFolder) {
+    const std::string file = dir.File(U8(u8"ソフト/表.ini"));
+    for (const mode_t mask : {mode_t{0}, mode_t{022}}) {
+        std::remove(file.c_str());
+        const mode_t oldMask = umask(mask);
+        const bool written = SettingsStore(file).Set(TOOL, "Item1", "ガソリン");
+        umask(oldMask);
+        ASSERT_TRUE(written) << mask;
+        struct stat st {};
+        ASSERT_EQ(stat(file.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0600u) << mask;
+        EXPECT_EQ(Get(SettingsStore(file), TOOL, "Item1"), "ガソリン");
+    }
 }
 
 TEST_F(SettingsTest, MissingFoldersAreMadePrivateToTheUser) {

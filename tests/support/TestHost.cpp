@@ -1,11 +1,20 @@
 #include "tests/support/TestHost.h"
 
+#include "platform/core/Sjis.h"
+
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <sys/stat.h>
 
-TestHost::TestHost() {
+TestHost::TestHost() : m_folder(m_data.Path()), m_folderSjis(m_data.Path()) {
     ::mkdir(BookFolder().c_str(), 0700);
+}
+
+void TestHost::MoveDataFolder(const std::string& below) {
+    m_folder = m_data.Path() + "/" + below;
+    std::filesystem::create_directories(BookFolder());
+    m_folderSjis = platform::Utf8ToSjis(m_folder);
 }
 
 void TestHost::Log(Call call) {
@@ -31,7 +40,7 @@ int TestHost::SetToolSetting(int nToolId, LPCSTR pszKey, LPCSTR pszValue) {
 
 LPCSTR TestHost::GetDataFolder(int nKind, int nReserved) {
     Log({"GetDataFolder", nKind, nReserved, 0, 0, ""});
-    return m_data.Path().c_str();
+    return m_folderSjis.c_str();
 }
 
 int TestHost::DaysInMonth(int year, int month) {

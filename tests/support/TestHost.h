@@ -40,9 +40,14 @@ public:
     std::vector<Call> CallsOf(const std::string& operation) const;
     void ClearCalls();
 
-    // The data folder and the tool's folder below it (created).
-    const std::string& DataFolder() const { return m_data.Path(); }
-    std::string BookFolder() const { return m_data.Path() + "/Kuribox"; }
+    // Moves the data folder to the path below the temporary folder (UTF-8, made
+    // with the tool's folder in it); the tool is told it in Shift-JIS. Before the
+    // tool asks for it.
+    void MoveDataFolder(const std::string& below);
+
+    // The data folder and the tool's folder below it (created), as the file system spells them.
+    const std::string& DataFolder() const { return m_folder; }
+    std::string BookFolder() const { return m_folder + "/Kuribox"; }
     std::string BookFile(int year, int month) const;
 
     static int DaysInMonth(int year, int month);
@@ -52,6 +57,8 @@ private:
     void Log(Call call);
 
     TempDir m_data;
+    std::string m_folder;     // UTF-8
+    std::string m_folderSjis; // as GetDataFolder answers
     mutable std::mutex m_mutex;
     std::map<std::pair<int, std::string>, std::string> m_settings;
     std::set<std::tuple<int, int, int>> m_holidays;
