@@ -41,6 +41,7 @@ Outcome Quillion(const std::string& arguments, const std::string& prefix = "") {
 
 TEST(QuillionCli, SearchPrintsTheMatchingCellsInUtf8) {
     TestHost host; // its data folder holds the month files
+    host.MoveDataFolder(Utf8(u8"データ/ソフト表")); // ソ and 表 end in the byte of a backslash
     MonthBook book;
     book.m_layout = {BOOK_ITEM_COUNT, 7};
     book.m_nStartDay = 1;

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <sys/stat.h>
@@ -230,6 +231,9 @@ TEST_F(SettingsTest, TheFileIsTheOwnersAloneInAnyFolder) {
     const std::string file = dir.File(U8(u8"ソフト/表.ini"));
     for (const mode_t mask : {mode_t{0}, mode_t{022}}) {
         std::remove(file.c_str());
+        // What a save killed in an earlier process of this id left: no obstacle.
+        std::filesystem::create_directories(dir.File(U8(u8"ソフト")));
+        WriteWholeFile(dir.File(U8(u8"ソフト/~kbx")) + std::to_string(getpid()) + "-0.tmp", "torn");
         const mode_t oldMask = umask(mask);
         const bool written = SettingsStore(file).Set(TOOL, "Item1", "ガソリン");
         umask(oldMask);
