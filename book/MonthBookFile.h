@@ -18,6 +18,9 @@ class CToolHost;
 // The tool's internal name: also the name of its folder under the data folder.
 constexpr const char BOOK_FOLDER_NAME[] = "Kuribox";
 
+// The largest month file: far above the ~41 KB the writer makes; the reader refuses a larger file as invalid.
+constexpr std::size_t BOOK_FILE_MAX_BYTES = 16u << 20;
+
 // Load results, kept by the tool as its load status.
 constexpr int BOOK_LOADED = 1;
 constexpr int BOOK_MISSING = -1; // no file, or it cannot be opened
