@@ -199,7 +199,10 @@ TEST(MonthFileSearch, PiecesCarryTheHeaderTheDayAndTheItem) {
     int reported = 0;
     for (const auto& c : cases) {
         std::string crlf;
-        for (const char ch : c.file) crlf += ch == '\n' ? std::string("\r\n") : std::string(1, ch);
+        for (const char ch : c.file) {
+            if (ch == '\n') crlf += '\r';
+            crlf += ch;
+        }
         WriteWholeFile(path, crlf);
         for (const char* words : {"abc", "zz", "abc \n,"}) {
             for (const std::size_t pieceSize : kPieceSizes) {
