@@ -152,7 +152,7 @@ TEST_F(NoteSearch, AFileOverTheCapIsSearchedInPieces) {
             if (across) memo += "カラオケ";
             text += "0," + memo + "\n";
             if (first || last || across) {
-                char date[16];
+                char date[32];
                 std::snprintf(date, sizeof date, "2010/03/%02d", day);
                 expected.push_back(std::string(date) + " [ " + DEFAULT_ITEM_NAMES[item] + " ] : 0\t" + memo);
             }
