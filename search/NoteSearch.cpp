@@ -5,6 +5,7 @@
 #include "platform/core/Sjis.h"
 #include "tool/ToolHost.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstdio>
 #include <cstring>
@@ -295,34 +296,99 @@ struct DayPosition {
         }
         item += CountCellLines(from, to, lines.End());
     }
+    // Moves on through every line left, the last one without its line end too.
+    void PassToEnd(TextLines& lines) {
+        PassTo(lines, lines.End());
+        char* line = nullptr;
+        int length = 0;
+        while (lines.Next(line, length)) TakeAsRead(line, length);
+    }
 };
+
+// Passes over the rest of a line that did not fit in a piece, up to and with
+// its line feed, reading at most chunkSize bytes at a time, and keeps what
+// follows the line feed in piece. False at the end of the file.
+bool SkipRestOfLine(const FileReader& read, std::string& piece, char* chunk, std::size_t chunkSize,
+                    const MonthFileSearch& search) {
+    while (!search.Stopped()) {
+        const std::size_t n = read(chunk, chunkSize);
+        if (n == 0) return false;
+        if (const char* feed = static_cast<const char*>(std::memchr(chunk, '\n', n))) {
+            piece.assign(feed + 1, static_cast<std::size_t>(chunk + n - (feed + 1)));
+            return true;
+        }
+    }
+    return false;
+}
 
 } // namespace
 
 bool MonthFileSearch::Run(TextLines& lines, int year, int month) const {
+    MonthFileSearchState state;
+    return RunPiece(lines, year, month, state, true) && state.headerRead;
+}
+
+bool MonthFileSearch::Run(const FileReader& read, std::size_t pieceSize, std::string& piece, int year,
+                          int month) const {
+    MonthFileSearchState state;
+    char chunk[16384];
+    piece.clear();
+    for (;;) {
+        // The piece: the start of a line the last piece left, then as much of the file as fits.
+        bool atEnd = false;
+        while (piece.size() < pieceSize) {
+            const std::size_t n = read(chunk, std::min(sizeof chunk, pieceSize - piece.size()));
+            if (n == 0) {
+                atEnd = true;
+                break;
+            }
+            piece.append(chunk, n);
+        }
+        // A full piece is searched up to its last line end. One without any holds
+        // the start of a line longer than a piece: that start is searched as the
+        // line, and the rest of the line passed over. The writer makes no such
+        // line, and reporting it whole would take memory as large as the line.
+        std::size_t length = piece.size();
+        bool lineCut = false;
+        if (!atEnd) {
+            if (const void* lastFeed = memrchr(piece.data(), '\n', piece.size()))
+                length = static_cast<std::size_t>(static_cast<const char*>(lastFeed) - piece.data()) + 1;
+            else
+                lineCut = true;
+        }
+        TextLines lines(piece.data(), length);
+        if (!RunPiece(lines, year, month, state, atEnd)) return false;
+        if (atEnd || Stopped()) break;
+        piece.erase(0, length);
+        if (lineCut && !SkipRestOfLine(read, piece, chunk, std::min(sizeof chunk, pieceSize), *this)) break;
+    }
+    return state.headerRead;
+}
+
+bool MonthFileSearch::RunPiece(TextLines& lines, int year, int month, MonthFileSearchState& state,
+                               bool lastPiece) const {
     char* line = nullptr;
     int length = 0;
     // The header: past the item names and the empty line, "#<start day> <weekday>".
-    int startDay = 0;
-    for (;;) {
-        if (!lines.Next(line, length)) return false;
+    while (!state.headerRead) {
+        if (!lines.Next(line, length)) return true; // it may come in the next piece
         if (length == 0 || line[0] == '$') continue;
         const char* space =
             static_cast<const char*>(std::memchr(line, ' ', static_cast<std::size_t>(length)));
         if (line[0] != '#' || !space) return false;
-        startDay = ParseDecimalPrefix(line + 1, space);
-        break;
+        state.startDay = ParseDecimalPrefix(line + 1, space);
+        state.headerRead = true;
     }
 
-    int monthLength = 0; // asked of the host at the first hit
     CString result;
     auto reportHit = [&](const DayPosition& at, const char* hitLine, int hitLength) {
         // Hand-made numbers can be anything: the sum is taken wide.
-        long long day = static_cast<long long>(at.bookDay) + startDay - 1;
+        long long day = static_cast<long long>(at.bookDay) + state.startDay - 1;
         int hitYear = year, hitMonth = month;
-        if (monthLength == 0) monthLength = LOWORD(host.GetCalendarInfo(CALENDAR_DAYS_IN_MONTH, year, month));
-        if (day > monthLength) {
-            day -= monthLength;
+        if (state.monthLength == 0)
+            state.monthLength = LOWORD(host.GetCalendarInfo(CALENDAR_DAYS_IN_MONTH, year, month));
+        if (day > state.monthLength) {
+            day -= state.monthLength;
             if (++hitMonth > 12) {
                 hitMonth = 1;
                 ++hitYear;
@@ -331,31 +397,37 @@ bool MonthFileSearch::Run(TextLines& lines, int year, int month) const {
         WriteResultLine(result, hitYear, hitMonth, day, names[at.item], hitLine, hitLength);
         report(result);
     };
-    auto stopped = [this] { return stop && stop->load(std::memory_order_relaxed) != 0; };
 
-    DayPosition at;
+    DayPosition at{state.bookDay, state.item, state.inDay};
     const std::vector<std::string_view> words = WordsOf(text);
     if (!WordFinder::Usable(words)) {
-        while (!stopped() && lines.Next(line, length)) {
+        while (!Stopped() && lines.Next(line, length)) {
             ReplaceSeparator(line, length);
             if (at.Take(line, length) && ContainsAnyWord(line, length, words)) reportHit(at, line, length);
         }
-        return true;
+    } else {
+        // The words hold neither separator, so a line's separator becomes a tab only
+        // where it matters: in a day line before its number is read, and in a hit.
+        WordFinder finder(words, lines.Rest(), lines.End());
+        while (!Stopped()) {
+            const char* nearest = finder.Nearest();
+            if (!nearest) {
+                // None of the words is in the rest of the piece: a next piece
+                // still needs to know the day and the item at this one's end.
+                if (!lastPiece) at.PassToEnd(lines);
+                break;
+            }
+            // The lines before the one that holds the nearest word cannot match: they
+            // only move the day and the item on.
+            at.PassTo(lines, nearest);
+            if (!lines.Next(line, length)) break;
+            if (!at.TakeAsRead(line, length) || !finder.Matches(line, length)) continue;
+            ReplaceSeparator(line, length);
+            reportHit(at, line, length);
+        }
     }
-
-    // The words hold neither separator, so a line's separator becomes a tab only
-    // where it matters: in a day line before its number is read, and in a hit.
-    WordFinder finder(words, lines.Rest(), lines.End());
-    while (!stopped()) {
-        const char* nearest = finder.Nearest();
-        if (!nearest) break; // none of the words is in the rest of the file
-        // The lines before the one that holds the nearest word cannot match: they
-        // only move the day and the item on.
-        at.PassTo(lines, nearest);
-        if (!lines.Next(line, length)) break;
-        if (!at.TakeAsRead(line, length) || !finder.Matches(line, length)) continue;
-        ReplaceSeparator(line, length);
-        reportHit(at, line, length);
-    }
+    state.bookDay = at.bookDay;
+    state.item = at.item;
+    state.inDay = at.inDay;
     return true;
 }

@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cstddef>
 #include <functional>
+#include <string>
 #include <string_view>
 #include <utility>
 
@@ -61,6 +62,21 @@ private:
     bool m_hasZeros; // a line then ends at its first zero byte
 };
 
+// What one month file's search has learnt from the lines it has read, carried
+// from one piece of the file to the next.
+struct MonthFileSearchState {
+    bool headerRead = false;
+    int startDay = 0;    // from the header
+    int bookDay = 0;     // of the last day line
+    int item = -1;       // the row of the last cell line after it
+    bool inDay = false;  // a day line has been read
+    int monthLength = 0; // asked of the host at the first hit
+};
+
+// Up to count bytes of an open file into buffer, as the text-mode reader gives
+// them; the number handed out, 0 at the end of the file.
+using FileReader = std::function<std::size_t(char* buffer, std::size_t count)>;
+
 // One month file's search: year and month come from the file's name.
 struct MonthFileSearch {
     const char* text;
@@ -72,4 +88,19 @@ struct MonthFileSearch {
     // Reads the header, then every cell line until the end or the stop flag, and
     // reports each matching cell once. False when the header is not a month book's.
     bool Run(TextLines& lines, int year, int month) const;
+
+    // The same over a file read through read in pieces of at most pieceSize
+    // bytes, each ending at a line end, so that memory does not grow with the
+    // file. It reports what Run over the whole text reports, but for a line longer
+    // than a piece: that is searched and reported in its first pieceSize bytes
+    // only. piece holds each piece in turn; it is kept to be reused.
+    bool Run(const FileReader& read, std::size_t pieceSize, std::string& piece, int year, int month) const;
+
+    // Reads the lines of one piece of a file on from where state stands; false
+    // when the header is not a month book's. Unless it is the file's last piece,
+    // the reading goes through to the piece's end, so that state holds where the
+    // next piece begins.
+    bool RunPiece(TextLines& lines, int year, int month, MonthFileSearchState& state, bool lastPiece) const;
+
+    bool Stopped() const { return stop && stop->load(std::memory_order_relaxed) != 0; }
 };

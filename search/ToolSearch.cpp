@@ -11,13 +11,6 @@
 
 namespace {
 
-// The whole text of an open month file (a few tens of kilobytes at most).
-void ReadAll(CStdioFile& file, std::string& text) {
-    text.clear();
-    char chunk[16384];
-    while (const UINT n = file.Read(chunk, sizeof chunk)) text.append(chunk, n);
-}
-
 void SendResult(HWND window, const CString& text) {
     if (::IsWindow(window)) ::SendMessage(window, WM_TOOL_SEARCHRESULT, reinterpret_cast<WPARAM>(&text), 0);
 }
@@ -40,7 +33,7 @@ int CMonthBookTool::Search(SearchRequest* request, const char* words) {
     const CStringArray& files = *lister->gFc_GetListFiles();
     const MonthFileSearch search{words ? words : "", names, *m_pHost, &request->bStop,
                                  [&](const CString& line) { SendResult(resultWindow, line); }};
-    std::string text; // reused from file to file
+    std::string piece; // reused from file to file
     for (int i = 0; i < files.GetSize() && request->bStop.load() == 0; ++i) {
         CString name = files[i];
         name.TrimLeft();
@@ -50,9 +43,12 @@ int CMonthBookTool::Search(SearchRequest* request, const char* words) {
         if (!ParseMonthBookFileName(name, year, month) || month < 1 || month > 12) continue;
         CStdioFile file;
         if (!file.Open(folder + name, CFile::modeRead | CFile::shareExclusive | CFile::typeText)) continue;
-        ReadAll(file, text);
-        TextLines lines(text.data(), text.size());
-        search.Run(lines, year, month);
+        // A month file up to the cap is one piece, read whole; a larger one is read
+        // a piece at a time, so that what the search holds stays within the cap.
+        const FileReader read = [&file](char* buffer, std::size_t count) -> std::size_t {
+            return file.Read(buffer, static_cast<UINT>(count));
+        };
+        search.Run(read, BOOK_FILE_MAX_BYTES, piece, year, month);
         file.Close();
     }
     return 0;

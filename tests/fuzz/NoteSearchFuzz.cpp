@@ -2,7 +2,8 @@
 // reader. The input's first line is the search text, the rest the file. Every
 // reported line must be a dated line of a cell named from the table, never more lines than
 // the file has; and the word finder must find each word where a plain substring
-// search does, and a line must match where a plain walk over its characters says.
+// search does, a line must match where a plain walk over its characters says,
+// and reading the file in pieces must report what reading it whole does.
 #include "search/NoteSearch.h"
 #include "platform/core/Sjis.h"
 #include "tests/support/QuietHost.h"
@@ -121,5 +122,29 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         plain.Run(again, 2010, month);
         if (results != ahead) std::abort();
     }
+
+    // Read in pieces of a few bytes, it must report what reading the whole file
+    // with every line cut to the piece size reports.
+    const std::size_t pieceSize = 1 + size % 53;
+    std::string cut;
+    for (std::size_t start = 0, end; start <= file.size(); start = end + 1) {
+        end = std::min(file.find('\n', start), file.size());
+        cut.append(file, start, std::min(end - start, pieceSize));
+        if (end < file.size()) cut += '\n';
+    }
+    results.clear();
+    TextLines cutLines(cut.data(), cut.size());
+    const bool cutIsBook = search.Run(cutLines, 2010, month);
+    const std::vector<std::string> cutReport = std::move(results);
+    results.clear();
+    std::size_t at = 0;
+    const FileReader read = [&](char* buffer, std::size_t count) {
+        const std::size_t n = std::min(count, file.size() - at);
+        std::memcpy(buffer, file.data() + at, n);
+        at += n;
+        return n;
+    };
+    std::string piece;
+    if (search.Run(read, pieceSize, piece, 2010, month) != cutIsBook || results != cutReport) std::abort();
     return 0;
 }

@@ -131,6 +131,45 @@ TEST_F(NoteSearch, AResultWindowThatIsGoneDropsTheLines) {
     EXPECT_EQ(Find("x"), Lines{});
 }
 
+// A file over the size cap is read in pieces of the cap: the hits in its first
+// day, in the line that runs across the first piece's end and on its last line
+// are found, dated and named as in any file. Its lines end in CR LF.
+TEST_F(NoteSearch, AFileOverTheCapIsSearchedInPieces) {
+    const std::size_t pieceEnd = BOOK_FILE_MAX_BYTES; // in the text as read, CR LF as LF
+    const std::string padding(35000, 'p');
+    std::string text;
+    for (int i = 0; i < BOOK_ITEM_COUNT; ++i) text += "$a\n";
+    text += "\n#01 1\n#1 0\n#2 0\n#3 0\n\n";
+    Lines expected;
+    for (int day = 1; day <= 31; ++day) {
+        text += "@" + std::to_string(day) + "\n";
+        for (int item = 0; item < BOOK_ITEM_COUNT; ++item) {
+            std::string memo = padding;
+            const bool first = day == 1 && item == 0, last = day == 31 && item == BOOK_ITEM_COUNT - 1;
+            // The padding holds the first piece's end, the word lies beyond it.
+            const bool across = text.size() < pieceEnd && text.size() + 2 + padding.size() > pieceEnd;
+            if (first || last) memo = "カラオケ";
+            if (across) memo += "カラオケ";
+            text += "0," + memo + "\n";
+            if (first || last || across) {
+                char date[32];
+                std::snprintf(date, sizeof date, "2010/03/%02d", day);
+                expected.push_back(std::string(date) + " [ " + DEFAULT_ITEM_NAMES[item] + " ] : 0\t" + memo);
+            }
+        }
+    }
+    ASSERT_GT(text.size(), pieceEnd);
+    ASSERT_EQ(expected.size(), 3u);
+    std::string crlf;
+    crlf.reserve(text.size() + text.size() / 1000);
+    for (const char ch : text) {
+        if (ch == '\n') crlf += '\r';
+        crlf += ch;
+    }
+    WriteFile("money2010_03.dat", crlf);
+    EXPECT_EQ(Find("カラオケ"), expected);
+}
+
 // While the search holds a month file, the tool cannot save that month: the
 // save reports it, and the file stays as it was.
 TEST_F(NoteSearch, AFileHeldByTheSearchCannotBeSaved) {
