@@ -62,13 +62,13 @@ std::unique_ptr<ShareLock> ShareLock::Acquire(int fd, const struct stat& st, uns
     for (const Holder& held : holders) {
         if (!Compatible(held, access, share)) {
             if (holders.empty()) registry.files.erase(key);
-            errno = EACCES;
+            errno = EBUSY;
             return nullptr;
         }
     }
     if (!LockAcrossProcesses(fd, share)) {
         if (holders.empty()) registry.files.erase(key);
-        errno = EACCES;
+        errno = EBUSY;
         return nullptr;
     }
     const unsigned long long id = registry.nextId++;

@@ -22,7 +22,7 @@ enum FileShare : unsigned { kShareNone = 0, kShareRead = 1, kShareWrite = 2, kSh
 class ShareLock {
 public:
     // Registers an open of the file behind fd, whose fstat() the caller has
-    // taken. Returns null, with errno set to EACCES, when an open already held
+    // taken. Returns null, with errno set to EBUSY, when an open already held
     // forbids it or is forbidden by it.
     static std::unique_ptr<ShareLock> Acquire(int fd, const struct stat& st, unsigned access, unsigned share);
     ~ShareLock();

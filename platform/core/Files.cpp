@@ -149,11 +149,38 @@ void SyncFolder(const std::string& folder) {
     ::close(fd);
 }
 
+// The path a chain of symbolic links ends at (the path itself when it is no
+// link, or names nothing yet); false on a loop.
+bool FollowLinks(std::string& path) {
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat st {};
+        if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return true;
+        std::string link(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 255) + 1, '\0');
+        const ssize_t n = ::readlink(path.c_str(), link.data(), link.size());
+        if (n < 0 || static_cast<std::size_t>(n) >= link.size()) return false;
+        link.resize(static_cast<std::size_t>(n));
+        path = link.starts_with('/') ? link : FolderOf(path) + "/" + link;
+    }
+    errno = ELOOP;
+    return false;
+}
+
 } // namespace
+
+bool IdentifyFile(const char* path, FileIdentity& identity) {
+    std::string native;
+    struct stat st {};
+    if (!NativePath(path, native) || ::stat(native.c_str(), &st) != 0) return false;
+    identity.device = st.st_dev;
+    identity.inode = st.st_ino;
+    identity.size = static_cast<unsigned long long>(st.st_size);
+    identity.modifiedNs = static_cast<long long>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    return true;
+}
 
 bool ReplaceFileContents(const char* path, const void* data, std::size_t size) {
     std::string target;
-    if (!NativePath(path, target)) return false;
+    if (!NativePath(path, target) || !FollowLinks(target)) return false;
 
     // Hold the file that is replaced under a write open with full sharing, so an
     // exclusive open keeps the replacement out exactly as it keeps out a writer,

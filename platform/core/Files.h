@@ -25,8 +25,9 @@
 // device is refused at once (EISDIR or ENXIO), never waited on. Text mode (the default) reads a CR LF pair as
 // one line feed and stops at Ctrl+Z, as files made on Windows expect; it writes
 // bytes unchanged. Returns null with errno set when the file cannot be opened;
-// EACCES also when another open's share terms forbid this one, in which case a
-// "w" open has not truncated anything. fclose() releases the share terms.
+// EBUSY when another open's share terms forbid this one (Windows' sharing
+// violation: the file is busy, try again later), in which case a "w" open has not
+// truncated anything. fclose() releases the share terms.
 FILE* _fsopen(const char* path, const char* mode, int shflag);
 
 // 0 when the path exists (mode 0) or grants the access asked (2 write, 4 read,
@@ -56,13 +57,25 @@ bool NameFromNative(std::string_view native, std::string& name);
 // named like the files it replaces), are flushed to disk, and the temporary file
 // is renamed over path in one step. Returns false, leaving path exactly as it
 // was, when any step fails, when path is read-only, or while another open holds
-// path without sharing write access (as an exclusive reader does), or when path
-// is not a regular file. An existing file's permissions are kept; a new one is
-// made readable and writable by its owner alone, whatever the umask.
+// path without sharing write access (as an exclusive reader does: EBUSY), or when
+// path is not a regular file. A symbolic link stays one: the file it leads to is
+// replaced (dotfile managers and sync setups keep files behind links). An existing file's permissions are
+// kept; a new one is made readable and writable by its owner alone, whatever the umask.
 //
 // The temporary file has an unpredictable name, made with O_EXCL (a name that is
 // taken, or a link planted there, is never used: another name is drawn).
 // Temporaries that a killed process left in the folder are removed on the way.
 bool ReplaceFileContents(const char* path, const void* data, std::size_t size);
+
+// What the file system tells of a file: enough to see that it was changed or
+// replaced since (another inode, size or modification time).
+struct FileIdentity {
+    unsigned long long device = 0, inode = 0, size = 0;
+    long long modifiedNs = 0;
+    bool operator==(const FileIdentity&) const = default;
+};
+// The identity of the file at path, following links; false with errno set when
+// there is none (ENOENT) or it cannot be asked.
+bool IdentifyFile(const char* path, FileIdentity& identity);
 
 } // namespace platform

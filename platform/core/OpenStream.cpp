@@ -166,7 +166,7 @@ FILE* OpenStream(const StreamRequest& request) {
     cookie->fd = fd;
     cookie->text = request.text;
     cookie->share = ShareLock::Acquire(fd, st, request.access, request.share);
-    if (!cookie->share) return fail(EACCES);
+    if (!cookie->share) return fail(EBUSY);
     if (request.truncate && ftruncate(fd, 0) != 0) {
         const int error = errno;
         cookie->share.reset();

@@ -208,7 +208,7 @@ TEST_F(FilesTest, ARefusedWriteOpenTruncatesNothing) {
     FILE* held = _fsopen(path.c_str(), "r", _SH_DENYRW);
     ASSERT_NE(held, nullptr);
     EXPECT_EQ(_fsopen(path.c_str(), "wb", _SH_DENYNO), nullptr);
-    EXPECT_EQ(errno, EACCES);
+    EXPECT_EQ(errno, EBUSY); // busy, which is not the same as forbidden
     EXPECT_EQ(ReadAll(held), "precious");
     std::fclose(held);
     EXPECT_EQ(ReadWholeFile(path), "precious");
@@ -342,6 +342,35 @@ TEST_F(FilesTest, ReplaceFileContentsRespectsExclusiveOpens) {
 TEST_F(FilesTest, ReplaceFileContentsRefusesFoldersAndMissingFolders) {
     EXPECT_FALSE(platform::ReplaceFileContents(dir.Path().c_str(), "x", 1));
     EXPECT_FALSE(platform::ReplaceFileContents(dir.File("none/r.dat").c_str(), "x", 1));
+}
+
+// Files kept behind links (a dotfile manager, a synced folder) stay behind them.
+TEST_F(FilesTest, ReplaceFileContentsReplacesWhatALinkLeadsTo) {
+    ASSERT_EQ(::mkdir(dir.File("store").c_str(), 0700), 0);
+    WriteWholeFile(dir.File("store/real.dat"), "old");
+    ASSERT_EQ(::symlink("store/real.dat", dir.File("hop.dat").c_str()), 0); // relative, two hops
+    ASSERT_EQ(::symlink(dir.File("hop.dat").c_str(), dir.File("r.dat").c_str()), 0);
+    ASSERT_EQ(::symlink("store/later.dat", dir.File("dangling.dat").c_str()), 0);
+    ASSERT_EQ(::symlink("loop.dat", dir.File("loop.dat").c_str()), 0);
+
+    platform::FileIdentity before, after;
+    ASSERT_TRUE(platform::IdentifyFile(dir.File("r.dat").c_str(), before));
+    ASSERT_TRUE(platform::ReplaceFileContents(dir.File("r.dat").c_str(), "new", 3));
+    ASSERT_TRUE(platform::ReplaceFileContents(dir.File("dangling.dat").c_str(), "made", 4));
+    EXPECT_FALSE(platform::ReplaceFileContents(dir.File("loop.dat").c_str(), "x", 1));
+    for (const char* link : {"r.dat", "hop.dat", "dangling.dat"}) {
+        struct stat st {};
+        ASSERT_EQ(::lstat(dir.File(link).c_str(), &st), 0);
+        EXPECT_TRUE(S_ISLNK(st.st_mode)) << link;
+    }
+    EXPECT_EQ(ReadWholeFile(dir.File("store/real.dat")), "new");
+    EXPECT_EQ(ReadWholeFile(dir.File("store/later.dat")), "made");
+    // The replacement is another file: its identity tells.
+    ASSERT_TRUE(platform::IdentifyFile(dir.File("r.dat").c_str(), after));
+    EXPECT_NE(after, before);
+    EXPECT_EQ(after.size, 3u);
+    EXPECT_FALSE(platform::IdentifyFile(dir.File("none.dat").c_str(), after));
+    EXPECT_EQ(errno, ENOENT);
 }
 
 // ---------------------------------------------------------------------------
