@@ -8,7 +8,10 @@
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <tuple>
 
 CString BookFolderPath(CToolHost& host) {
@@ -112,7 +115,82 @@ int GeneratedBookLength(const MonthBook& book, CToolHost& host, int year, int mo
     return BOOK_MAX_DAYS;
 }
 
-BookSaveResult WriteMonthBook(const MonthBook& book, CToolHost& host, int year, int month) {
+namespace {
+
+// The stream's bytes, at most one more than the cap: false when it could not be
+// read to its end, or holds more.
+bool ReadBounded(FILE* stream, std::string& text) {
+    text.clear();
+    char chunk[16384];
+    while (text.size() <= BOOK_FILE_MAX_BYTES) {
+        const std::size_t n = std::fread(chunk, 1, sizeof chunk, stream);
+        if (n == 0) break;
+        text.append(chunk, n);
+    }
+    return !std::ferror(stream) && text.size() <= BOOK_FILE_MAX_BYTES;
+}
+
+// The stamp of a month that has no file.
+MonthFileStamp NoFile(int year, int month) {
+    MonthFileStamp stamp;
+    stamp.year = year;
+    stamp.month = month;
+    return stamp;
+}
+
+std::size_t HashOf(std::string_view bytes) {
+    return std::hash<std::string_view>{}(bytes);
+}
+
+// The file's bytes as they are on disk, up to the cap; false when it cannot be
+// read whole (gone, busy, larger than any month file).
+bool ReadRaw(const char* path, std::string& bytes) {
+    FILE* stream = OpenWhenFree([&] { return _fsopen(path, "rb", _SH_DENYNO); });
+    if (!stream) return false;
+    const bool read = ReadBounded(stream, bytes);
+    std::fclose(stream);
+    return read;
+}
+
+// Whether the file at path is still what the stamp says: the same file as the
+// stamp saw it, or one with the same bytes (a sync tool's rewrite). A file that
+// is not there any more is nothing to keep.
+bool StillAsStamped(const char* path, const MonthFileStamp& stamp) {
+    platform::FileIdentity now;
+    if (!platform::IdentifyFile(path, now) && errno == ENOENT) return true;
+    if (!stamp.exists) return false;
+    if (now == stamp.identity) return true;
+    std::string bytes;
+    return now.size == stamp.identity.size && ReadRaw(path, bytes) && HashOf(bytes) == stamp.hash;
+}
+
+// Keeps the file at path under a conflict name beside it: a second hard link,
+// which holds the very bytes however many, or a copy where links cannot be made.
+bool KeepOtherVersion(const CString& path, CString& keptAs) {
+    char when[32];
+    const time_t now = ::time(nullptr);
+    tm local{};
+    localtime_r(&now, &local);
+    std::strftime(when, sizeof when, ".conflict-%Y%m%d-%H%M%S", &local);
+    for (int n = 1; n <= 99; ++n) {
+        CString name = path + when;
+        if (n > 1) name.AppendFormat("-%d", n);
+        if (_access(name, 0) == 0) continue;
+        std::string bytes;
+        if (!CreateHardLink(name, path, nullptr) &&
+            !(ReadRaw(path, bytes) && platform::ReplaceFileContents(name, bytes.data(), bytes.size())))
+            return false;
+        keptAs = name;
+        return true;
+    }
+    return false;
+}
+
+} // namespace
+
+BookSaveResult WriteMonthBook(const MonthBook& book, CToolHost& host, int year, int month,
+                              MonthFileStamp* stamp, CString* keptAs) {
+    if (keptAs) keptAs->Empty();
     if (year <= 0 || month < 1 || month > 12) return BookSaveResult::InvalidMonth;
 
     int days = book.m_nDayCount;
@@ -152,8 +230,22 @@ BookSaveResult WriteMonthBook(const MonthBook& book, CToolHost& host, int year, 
     }
 
     const CString path = MonthBookPath(host, year, month);
-    return platform::ReplaceFileContents(path, out.data(), out.size()) ? BookSaveResult::Written
-                                                                       : BookSaveResult::CannotWrite;
+    if (stamp) {
+        const MonthFileStamp expected =
+            stamp->year == year && stamp->month == month ? *stamp : NoFile(year, month);
+        CString kept;
+        if (!StillAsStamped(path, expected) && !KeepOtherVersion(path, kept))
+            return BookSaveResult::CannotWrite;
+        if (keptAs) *keptAs = kept;
+    }
+    if (!OpenWhenFree([&] { return platform::ReplaceFileContents(path, out.data(), out.size()); }))
+        return BookSaveResult::CannotWrite;
+    if (stamp) {
+        *stamp = NoFile(year, month);
+        stamp->exists = platform::IdentifyFile(path, stamp->identity);
+        stamp->hash = HashOf(out);
+    }
+    return BookSaveResult::Written;
 }
 
 // ---------------------------------------------------------------------------
@@ -203,23 +295,6 @@ void ReadCell(DayEntry& entry, int item, const char* line, int length) {
     }
     entry.nAmount[item] = ParseDecimalPrefix(line, line + comma);
     CopyField(entry.szMemo[item], MEMO_SIZE, line + comma + 1, length - comma - 1);
-}
-
-} // namespace
-
-namespace {
-
-// The stream's bytes, at most one more than the cap: false when it could not be
-// read to its end, or holds more.
-bool ReadBounded(FILE* stream, std::string& text) {
-    text.clear();
-    char chunk[16384];
-    while (text.size() <= BOOK_FILE_MAX_BYTES) {
-        const std::size_t n = std::fread(chunk, 1, sizeof chunk, stream);
-        if (n == 0) break;
-        text.append(chunk, n);
-    }
-    return !std::ferror(stream) && text.size() <= BOOK_FILE_MAX_BYTES;
 }
 
 } // namespace
@@ -281,13 +356,41 @@ int ParseMonthBook(MonthBook& book, FILE* stream) {
     return result;
 }
 
-int ReadMonthBook(MonthBook& book, CToolHost& host, int year, int month) {
+namespace {
+
+// Reads the file as the book's text; with a stamp, also what it holds on disk.
+// The file is identified before and after, so the stamp never describes another
+// version than the one read (a replacement in between is read again).
+int ReadStamped(MonthBook& book, const CString& path, MonthFileStamp* stamp) {
+    for (int attempt = 0;; ++attempt) {
+        platform::FileIdentity before, after;
+        const bool known = stamp && platform::IdentifyFile(path, before);
+        FILE* stream = OpenWhenFree([&] { return _fsopen(path, "r", _SH_DENYNO); });
+        if (!stream) {
+            const int result = errno == EBUSY ? BOOK_BUSY : BOOK_MISSING;
+            if (stamp) stamp->exists = errno != ENOENT;
+            return result;
+        }
+        const int result = ParseMonthBook(book, stream);
+        std::fclose(stream);
+        if (!stamp) return result;
+        std::string bytes;
+        stamp->exists = true;
+        stamp->hash = ReadRaw(path, bytes) ? HashOf(bytes) : 0;
+        stamp->identity = before;
+        if ((known && platform::IdentifyFile(path, after) && after == before) || attempt == 2) return result;
+        book.ClearDays();
+    }
+}
+
+} // namespace
+
+int ReadMonthBook(MonthBook& book, CToolHost& host, int year, int month, MonthFileStamp* stamp) {
     book.ClearDays();
     const CString path = MonthBookPath(host, year, month);
-    FILE* stream = _fsopen(path, "r", _SH_DENYNO);
-    if (!stream) return BOOK_MISSING;
-    const int result = ParseMonthBook(book, stream);
-    std::fclose(stream);
+    if (stamp) *stamp = NoFile(year, month);
+    const int result = ReadStamped(book, path, stamp);
+    if (result == BOOK_MISSING || result == BOOK_BUSY) return result;
     if (result != BOOK_LOADED) {
         book.ClearDays(); // what was read of the refused file is not kept
         return result;

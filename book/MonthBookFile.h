@@ -10,6 +10,10 @@
 
 #include "book/MonthBook.h"
 #include "platform/core/CString.h"
+#include "platform/core/Files.h"
+#include "platform/core/Kernel.h"
+
+#include <cerrno>
 
 #include <cstddef>
 #include <cstdio>
@@ -27,6 +31,7 @@ constexpr std::size_t BOOK_FILE_MAX_BYTES = 16u << 20;
 constexpr int BOOK_LOADED = 1;
 constexpr int BOOK_MISSING = -1; // no file, or it cannot be opened
 constexpr int BOOK_INVALID = -2; // the file breaks the grammar in a way the book cannot hold
+constexpr int BOOK_BUSY = -3;    // another open holds the file and did not let go in time
 
 enum class BookSaveResult {
     Written,
@@ -41,20 +46,51 @@ CString MonthBookPath(CToolHost& host, int year, int month);
 // money<four digits>_<two digits>.dat; false for any other name.
 bool ParseMonthBookFileName(const char* name, int& year, int& month);
 
+// What a month file held when the tool last read or wrote it. The next save
+// compares the file with it first: another writer (a second window, a sync
+// tool, a restore) may have put something else there meanwhile.
+struct MonthFileStamp {
+    int year = 0, month = 0; // the month it was taken of; 0: none
+    bool exists = false;
+    platform::FileIdentity identity;
+    std::size_t hash = 0; // of the file's bytes
+};
+
+// Calls open until it succeeds or fails with anything but a sharing violation
+// (EBUSY): another open's hold on a month file lasts a moment (a save, the
+// search reading it), so a busy file is tried again for about half a second.
+template <class Open> auto OpenWhenFree(Open open) {
+    for (int tries = 1;; ++tries) {
+        auto result = open();
+        if (result || errno != EBUSY || tries == 25) return result;
+        ::Sleep(20);
+    }
+}
+
 // Writes the book as the month's file. With m_nDayCount 0 the writer chooses the
 // length itself: from the start day up to the day before the first working day
 // (not Saturday, Sunday or a holiday by the host) on or after the start day's
 // date in the following month, at most BOOK_MAX_DAYS. The write replaces the old
 // file in one step, so a failure leaves it exactly as it was.
-BookSaveResult WriteMonthBook(const MonthBook& book, CToolHost& host, int year, int month);
+//
+// With a stamp, the file is first held against it (the stamp of another month
+// expects no file). When the file is no longer what the stamp says (changed or
+// replaced by another writer, or made where none was), that version is kept
+// beside it as "<month file>.conflict-<yyyymmdd>-<hhmmss>" (a name the lister
+// and the open dialog never show), whose name goes to keptAs, and the book is
+// written all the same: nothing is overwritten unseen. When it cannot be kept,
+// nothing is written (CannotWrite). After a write the stamp describes the new file.
+BookSaveResult WriteMonthBook(const MonthBook& book, CToolHost& host, int year, int month,
+                              MonthFileStamp* stamp = nullptr, CString* keptAs = nullptr);
 
 // The length a book with m_nDayCount 0 is written with, asking the host as it goes.
 int GeneratedBookLength(const MonthBook& book, CToolHost& host, int year, int month);
 
-// Reads the month's file into the book: BOOK_LOADED, BOOK_MISSING or BOOK_INVALID.
-// The day records are cleared first in every case. On success the totals and
-// the calendar layout are brought up to date.
-int ReadMonthBook(MonthBook& book, CToolHost& host, int year, int month);
+// Reads the month's file into the book: BOOK_LOADED, BOOK_MISSING, BOOK_INVALID or
+// BOOK_BUSY. The day records are cleared first in every case. On success the
+// totals and the calendar layout are brought up to date. The stamp, when given,
+// receives what the file held.
+int ReadMonthBook(MonthBook& book, CToolHost& host, int year, int month, MonthFileStamp* stamp = nullptr);
 
 // The line-by-line part of ReadMonthBook over an open stream, without totals or
 // calendar: BOOK_LOADED or BOOK_INVALID, also for a stream of more than

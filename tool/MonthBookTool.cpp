@@ -276,8 +276,18 @@ int CMonthBookTool::SaveStateHere() {
 }
 
 int CMonthBookTool::SaveBook(int year, int month) {
-    switch (WriteMonthBook(m_book, *m_pHost, year, month)) {
+    CString keptAs;
+    switch (WriteMonthBook(m_book, *m_pHost, year, month, &m_fileStamp, &keptAs)) {
     case BookSaveResult::Written:
+        if (!keptAs.IsEmpty()) {
+            // Another writer changed the file since it was loaded: its version was kept aside.
+            CString text;
+            text.Format("ﾃﾞｰﾀﾌｧｲﾙは、読み込んだ後にほかのプログラムが書き換えていました。\n"
+                        "書き換えられた内容は、同じフォルダーの\n%s\nに残しました。\n"
+                        "この画面のおこづかい帳を保存しました。",
+                        static_cast<const char*>(keptAs.Mid(keptAs.ReverseFind('\\') + 1)));
+            Modal([&] { return AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION); });
+        }
         return 1;
     case BookSaveResult::InvalidMonth:
         return 0;
@@ -289,7 +299,7 @@ int CMonthBookTool::SaveBook(int year, int month) {
 }
 
 int CMonthBookTool::LoadBook(int year, int month) {
-    return ReadMonthBook(m_book, *m_pHost, year, month);
+    return ReadMonthBook(m_book, *m_pHost, year, month, &m_fileStamp);
 }
 
 void CMonthBookTool::UpdateScrollBar(int status) {

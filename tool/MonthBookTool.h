@@ -3,6 +3,7 @@
 #pragma once
 
 #include "book/MonthBook.h"
+#include "book/MonthBookFile.h"
 #include "dialogs/ItemNamesDlg.h"
 #include "dialogs/NewBookDlg.h"
 #include "dialogs/OpenBookDlg.h"
@@ -79,6 +80,9 @@ public:
     CWnd* m_pAmountEdit = nullptr;
     CWnd* m_pMonthLabel = nullptr;
     CWnd* m_pScrollBar = nullptr;
+    // What the open month's file held when it was last loaded or saved: a save
+    // first checks that no other writer has changed it since.
+    MonthFileStamp m_fileStamp;
 
     static UINT ToolThreadProc(LPVOID tool);
 

@@ -1,5 +1,6 @@
 #include "view/LedgerPainter.h"
 
+#include "book/MonthBookFile.h"
 #include "tool/ToolHost.h"
 
 #include <cstdio>
@@ -27,6 +28,7 @@ constexpr COLORREF kRowBands[kTotalRow + 1] = {
 const char* StatusText(int firstDay) {
     if (firstDay == -1) return "データファイルがありません！";
     if (firstDay == -2) return "データファイルが不正です！";
+    if (firstDay == BOOK_BUSY) return "データファイルは使用中です！";
     return nullptr;
 }
 

@@ -287,3 +287,11 @@ BOOL DeleteFile(LPCSTR path) {
     std::string native;
     return platform::NativePath(path, native) && ::unlink(native.c_str()) == 0 ? TRUE : FALSE;
 }
+
+BOOL CreateHardLink(LPCSTR newPath, LPCSTR existing, void*) {
+    std::string target, source;
+    return platform::NativePath(newPath, target) && platform::NativePath(existing, source) &&
+                   ::linkat(AT_FDCWD, source.c_str(), AT_FDCWD, target.c_str(), AT_SYMLINK_FOLLOW) == 0
+               ? TRUE
+               : FALSE;
+}

@@ -38,6 +38,9 @@ int _access(const char* path, int mode);
 // FALSE when it cannot be created, also when it exists already.
 BOOL CreateDirectory(LPCSTR path, void* securityAttributes);
 BOOL DeleteFile(LPCSTR path);
+// A second name for an existing file (following links at existing), in the same
+// file system; FALSE when newPath exists already or links cannot be made there.
+BOOL CreateHardLink(LPCSTR newPath, LPCSTR existing, void* securityAttributes);
 
 namespace platform {
 

@@ -7,8 +7,11 @@
 #include <csignal>
 #include <cstring>
 #include <dirent.h>
+#include <filesystem>
+#include <memory>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <thread>
 
 std::string BookText(const std::string& header, const std::string& days) {
     std::string text;
@@ -459,7 +462,7 @@ TEST_F(SavedBook, ASaveWhileTheFileIsHeldExclusivelyFails) {
     CStdioFile reader; // as the search holds a month while it reads it
     ASSERT_TRUE(reader.Open(host.BookFile(2010, 1).c_str(), CFile::modeRead | CFile::shareExclusive));
     EXPECT_EQ(Save(2010, 1), BookSaveResult::CannotWrite);
-    EXPECT_EQ(Load(2010, 1), BOOK_MISSING); // the reader cannot open it either
+    EXPECT_EQ(Load(2010, 1), BOOK_BUSY); // the reader cannot open it either; it is not missing
     reader.Close();
     EXPECT_EQ(FileOf(2010, 1), before);
     EXPECT_EQ(FolderEntries(host.BookFolder()), std::vector<std::string>{"money2010_01.dat"});
@@ -467,6 +470,108 @@ TEST_F(SavedBook, ASaveWhileTheFileIsHeldExclusivelyFails) {
     book->m_days[0].nAmount[0] = 5678;
     EXPECT_EQ(Save(2010, 1), BookSaveResult::Written);
     EXPECT_NE(FileOf(2010, 1), before);
+}
+
+// ---------------------------------------------------------------------------
+// Another writer: what it put in the file between the load and the save is kept.
+
+struct OtherWriterCase {
+    const char* label;
+    void (*act)(const std::string& path, const std::string& loaded); // between the load and the save
+    bool kept;                                                       // its version is kept aside
+};
+
+class OtherWriter : public SavedBook, public ::testing::WithParamInterface<OtherWriterCase> {};
+
+TEST_P(OtherWriter, NothingIsOverwrittenUnseen) {
+    const OtherWriterCase& c = GetParam();
+    MonthFileStamp stamp;
+    ASSERT_EQ(ReadMonthBook(*book, host, 2010, 1, &stamp), BOOK_LOADED);
+    book->m_days[0].nAmount[0] = 5678;
+    const std::string path = host.BookFile(2010, 1);
+    c.act(path, before);
+    const std::string theirs = std::filesystem::exists(path) ? FileOf(2010, 1) : "";
+
+    CString keptAs;
+    ASSERT_EQ(WriteMonthBook(*book, host, 2010, 1, &stamp, &keptAs), BookSaveResult::Written);
+    EXPECT_NE(FileOf(2010, 1).find("@1\n5678,"), std::string::npos); // the book as the tool holds it
+    std::vector<std::string> expected{"money2010_01.dat"};
+    if (c.kept) {
+        const std::string name = std::string(keptAs).substr(std::string(keptAs).rfind('\\') + 1);
+        EXPECT_TRUE(name.starts_with("money2010_01.dat.conflict-")) << name;
+        EXPECT_EQ(ReadWholeFile(host.BookFolder() + "/" + name), theirs);
+        expected.push_back(name);
+    } else {
+        EXPECT_TRUE(keptAs.IsEmpty()) << static_cast<const char*>(keptAs);
+    }
+    EXPECT_EQ(FolderEntries(host.BookFolder()), expected);
+    // The stamp now describes what was written: the next save keeps nothing more.
+    book->m_days[0].nAmount[0] = 9;
+    ASSERT_EQ(WriteMonthBook(*book, host, 2010, 1, &stamp, &keptAs), BookSaveResult::Written);
+    EXPECT_TRUE(keptAs.IsEmpty());
+    EXPECT_EQ(FolderEntries(host.BookFolder()), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, OtherWriter,
+    ::testing::Values(
+        OtherWriterCase{"Untouched", [](const std::string&, const std::string&) {}, false},
+        // A second window's save, a sync tool's download, a restore: another file in its place.
+        OtherWriterCase{"Replaced",
+                        [](const std::string& p, const std::string& loaded) {
+                            std::string other = loaded;
+                            other.replace(other.find("@1\n1234,"), 8, "@1\n4321,");
+                            WriteWholeFile(p + ".new", other);
+                            std::filesystem::rename(p + ".new", p);
+                        },
+                        true},
+        OtherWriterCase{
+            "ChangedInPlace",
+            [](const std::string& p, const std::string& loaded) { WriteWholeFile(p, loaded + "@2\n"); },
+            true},
+        // The same bytes written again (some sync tools do): nothing to keep.
+        OtherWriterCase{"RewrittenTheSame",
+                        [](const std::string& p, const std::string& loaded) {
+                            WriteWholeFile(p + ".new", loaded);
+                            std::filesystem::rename(p + ".new", p);
+                        },
+                        false},
+        OtherWriterCase{"Deleted",
+                        [](const std::string& p, const std::string&) { std::filesystem::remove(p); }, false}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+// A month that had no file when the stamp was taken, or another month's stamp
+// (the book moved to another month): a file found there is someone else's.
+TEST_F(SavedBook, AFileMadeWhereNoneWasIsKept) {
+    MonthFileStamp stamp;
+    EXPECT_EQ(ReadMonthBook(*book, host, 2010, 2, &stamp), BOOK_MISSING);
+    StartBook(1, 5, 2);
+    WriteWholeFile(host.BookFile(2010, 2), "theirs\n");
+    CString keptAs;
+    ASSERT_EQ(WriteMonthBook(*book, host, 2010, 2, &stamp, &keptAs), BookSaveResult::Written);
+    EXPECT_FALSE(keptAs.IsEmpty());
+    WriteWholeFile(host.BookFile(2010, 3), "theirs too\n");
+    ASSERT_EQ(WriteMonthBook(*book, host, 2010, 3, &stamp, &keptAs), BookSaveResult::Written);
+    EXPECT_NE(std::string(keptAs).find("money2010_03.dat.conflict-"), std::string::npos);
+    EXPECT_EQ(FolderEntries(host.BookFolder()).size(), 5u); // three months, two kept versions
+}
+
+// A hold of a moment (the search reading the month) is waited out.
+TEST_F(SavedBook, AShortExclusiveHoldIsWaitedOut) {
+    for (const bool saving : {true, false}) {
+        auto reader = std::make_unique<CStdioFile>();
+        ASSERT_TRUE(reader->Open(host.BookFile(2010, 1).c_str(), CFile::modeRead | CFile::shareExclusive));
+        std::thread release([&] {
+            ::Sleep(100);
+            reader.reset();
+        });
+        if (saving) {
+            EXPECT_EQ(Save(2010, 1), BookSaveResult::Written);
+        } else {
+            EXPECT_EQ(Load(2010, 1), BOOK_LOADED);
+        }
+        release.join();
+    }
 }
 
 TEST_F(SavedBook, AWriteThatFailsPartWayLeavesTheOldFile) {

@@ -212,4 +212,37 @@ TEST_F(FileEdge, TemporariesLeftAtThisProcesssIdNeverBlockASave) {
     EXPECT_NE(ReadWholeFile(host.BookFile(2010, 3)).find("@1\n4321,\n"), std::string::npos);
 }
 
+// A second window, a sync tool or a restore put another version in place while
+// the month was open: the save keeps that version beside it and says where.
+TEST_F(FileEdge, AMonthChangedBehindTheToolIsKeptAndThePersonTold) {
+    host.SetToday(2010, 3, 3);
+    WriteBook(2010, 3, 1, 1, 31, {{1, 0, 100}});
+    OpenTool();
+    OnToolThread([&] { tool->m_book.m_days[0].nAmount[0] = 555; });
+    const std::string path = host.BookFile(2010, 3);
+    std::string theirs = ReadWholeFile(path);
+    theirs.replace(theirs.find("@1\n100,"), 7, "@1\n777,");
+    WriteWholeFile(path + ".sync", theirs);
+    std::filesystem::rename(path + ".sync", path);
+
+    ::PostMessage(window, WM_TOOL_SAVESTATE, 0, 0); // as the host's save asks for it
+    const HWND box = Active();
+    ASSERT_NE(box, window);
+    EXPECT_EQ(Modal(), 1);
+    const std::string text = BoxText(box);
+    const std::size_t at = text.find("money2010_03.dat.conflict-");
+    ASSERT_NE(at, std::string::npos) << text;
+    const std::string kept = text.substr(at, text.find('\n', at) - at);
+    SaveWindowPng(box, "message_conflict.png");
+    Answer(IDOK);
+    EXPECT_EQ(Modal(), 0);
+    EXPECT_EQ(ReadWholeFile(host.BookFolder() + "/" + kept), theirs);
+    EXPECT_NE(ReadWholeFile(path).find("@1\n555,"), std::string::npos);
+    CloseTool(); // saves again: nothing more to keep
+    int entries = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(host.BookFolder()))
+        ++entries;
+    EXPECT_EQ(entries, 2);
+}
+
 } // namespace
