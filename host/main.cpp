@@ -19,14 +19,22 @@ namespace {
 // Exit statuses of the search, as grep's.
 constexpr int kSearchMatched = 0, kSearchNoMatch = 1, kSearchError = 2;
 
-int g_printedLines = 0; // by the search's result window, on the search's thread
+int g_printedLines = 0;      // by the search's result window, on the search's thread
+bool g_monthWasBusy = false; // a month could not be searched
 
-// The search's result window: it prints each line in UTF-8 as it arrives.
+// The search's result window: it prints each hit in UTF-8 as it arrives; a month
+// that could not be searched is said on standard error.
 LRESULT PrintResultProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_TOOL_SEARCHRESULT && wParam) {
-        const auto* line = reinterpret_cast<const CString*>(wParam);
-        std::printf("%s\n", platform::SjisToUtf8(static_cast<const char*>(*line)).c_str());
-        ++g_printedLines;
+        const std::string line =
+            platform::SjisToUtf8(static_cast<const char*>(*reinterpret_cast<const CString*>(wParam)));
+        if (lParam == SEARCH_LINE_BUSY) {
+            std::fprintf(stderr, "quillion: %s\n", line.c_str());
+            g_monthWasBusy = true;
+        } else {
+            std::printf("%s\n", line.c_str());
+            ++g_printedLines;
+        }
         return 0;
     }
     return DefWindowProc(hwnd, message, wParam, lParam);
@@ -71,7 +79,7 @@ int RunSearch(const Options& options, HostSession& session) {
     session.Tool().Search(&request, platform::Utf8ToSjis(words).c_str());
     const bool written = std::fflush(stdout) == 0;
     ::DestroyWindow(results.Detach());
-    if (!written) return kSearchError;
+    if (!written || g_monthWasBusy) return kSearchError;
     return g_printedLines > 0 ? kSearchMatched : kSearchNoMatch;
 }
 

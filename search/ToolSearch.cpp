@@ -1,18 +1,34 @@
 // The tool's note search, run on the host's thread: every month file of the
-// tool's folder, each opened exclusively and closed before the next.
+// tool's folder, each opened exclusively and let go before its hits are reported.
 #include "book/MonthBookFile.h"
 #include "scanlister/SerchFiles.h"
 #include "search/NoteSearch.h"
 #include "tool/MonthBookTool.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <memory>
 #include <string>
 
 namespace {
 
-void SendResult(HWND window, const CString& text) {
-    if (::IsWindow(window)) ::SendMessage(window, WM_TOOL_SEARCHRESULT, reinterpret_cast<WPARAM>(&text), 0);
+void SendResult(HWND window, const CString& text, LPARAM kind = SEARCH_LINE_HIT) {
+    if (::IsWindow(window))
+        ::SendMessage(window, WM_TOOL_SEARCHRESULT, reinterpret_cast<WPARAM>(&text), kind);
+}
+
+// Up to limit bytes of the file into text; fewer only at its end.
+void ReadUpTo(CStdioFile& file, std::string& text, std::size_t limit) {
+    text.resize(limit);
+    std::size_t size = 0;
+    while (size < limit) {
+        const UINT n =
+            file.Read(text.data() + size, static_cast<UINT>(std::min<std::size_t>(limit - size, 1 << 20)));
+        if (n == 0) break;
+        size += n;
+    }
+    text.resize(size);
 }
 
 } // namespace
@@ -42,10 +58,37 @@ int CMonthBookTool::Search(SearchRequest* request, const char* words) {
         int year = 0, month = 0;
         if (!ParseMonthBookFileName(name, year, month) || month < 1 || month > 12) continue;
         CStdioFile file;
-        if (!file.Open(folder + name, CFile::modeRead | CFile::shareExclusive | CFile::typeText)) continue;
-        // A month file up to the cap is one piece, read whole; a larger one is read
-        // a piece at a time, so that what the search holds stays within the cap.
-        const FileReader read = [&file](char* buffer, std::size_t count) -> std::size_t {
+        if (!OpenWhenFree([&] {
+                return file.Open(folder + name, CFile::modeRead | CFile::shareExclusive | CFile::typeText);
+            })) {
+            if (errno == EBUSY) {
+                CString busy;
+                busy.Format("%d/%02d : 使用中のため検索できませんでした", year, month);
+                SendResult(resultWindow, busy, SEARCH_LINE_BUSY);
+            }
+            continue;
+        }
+        // A month's text is read whole and its file let go before the lines are
+        // searched: each hit waits until the host has taken it, and meanwhile no
+        // other window may be kept out of the month.
+        ReadUpTo(file, piece, BOOK_FILE_MAX_BYTES + 1);
+        if (piece.size() <= BOOK_FILE_MAX_BYTES) {
+            file.Close();
+            TextLines lines(piece.data(), piece.size());
+            search.Run(lines, year, month);
+            continue;
+        }
+        // Only a file over the cap is read a piece at a time, held open meanwhile,
+        // so that what the search holds stays within the cap: first what was read.
+        std::string first = std::move(piece);
+        std::size_t served = 0;
+        const FileReader read = [&](char* buffer, std::size_t count) -> std::size_t {
+            if (served < first.size()) {
+                const std::size_t n = std::min(count, first.size() - served);
+                std::memcpy(buffer, first.data() + served, n);
+                served += n;
+                return n;
+            }
             return file.Read(buffer, static_cast<UINT>(count));
         };
         search.Run(read, BOOK_FILE_MAX_BYTES, piece, year, month);

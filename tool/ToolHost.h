@@ -54,6 +54,11 @@ enum : UINT {
     WM_TOOL_ACTIVATED = 1130,    // tool to host, sent: the tool window was activated
     WM_TOOL_OPENED = 1131,       // tool to host, posted: the tool window is set up, still hidden
     WM_TOOL_CLOSING = 1132,      // tool to host, sent: the tool window is closing
-    WM_TOOL_SEARCHRESULT = 1135, // tool to the search's window, sent: wParam a CString* line
+    WM_TOOL_SEARCHRESULT = 1135, // tool to the search's window, sent: wParam a CString* line,
+                                 // lParam a SEARCH_LINE_* kind
     WM_REDRAW_GRID = 1225,       // host to tool: repaint the grid
 };
+
+// What a search line is: a hit, or a month that could not be searched because
+// another open held its file the whole time it was waited for.
+enum : LPARAM { SEARCH_LINE_HIT = 0, SEARCH_LINE_BUSY = 1 };

@@ -1,6 +1,7 @@
 // The real quillion on its command line: searching month files, its help, and
 // what it says about arguments it cannot use.
 #include "book/MonthBookFile.h"
+#include "platform/core/StdioFile.h"
 #include "platform/graphics/Png.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestHost.h"
@@ -40,7 +41,7 @@ Outcome Quillion(const std::string& arguments, const std::string& prefix = "") {
 }
 
 TEST(QuillionCli, SearchPrintsTheMatchingCellsInUtf8) {
-    TestHost host; // its data folder holds the month files
+    TestHost host;                                  // its data folder holds the month files
     host.MoveDataFolder(Utf8(u8"データ/ソフト表")); // ソ and 表 end in the byte of a backslash
     MonthBook book;
     book.m_layout = {BOOK_ITEM_COUNT, 7};
@@ -60,6 +61,28 @@ TEST(QuillionCli, SearchPrintsTheMatchingCellsInUtf8) {
     EXPECT_EQ(run.status, 0) << run.out;
     EXPECT_EQ(run.out, Utf8(u8"2010/03/03 [ ガソリン ] : 3000\tガソリン満タン\n"
                             u8"2010/03/05 [ カラオケ ] : 1200\tカラオケ\n"));
+}
+
+// A month another process holds all the while is said on standard error, and the
+// search exits with 2: it could not look at everything.
+TEST(QuillionCli, AMonthHeldByAnotherProcessIsSaidAndFailsTheSearch) {
+    TestHost host;
+    MonthBook book;
+    book.m_layout = {BOOK_ITEM_COUNT, 7};
+    book.m_nStartDay = 1;
+    book.m_nDayCount = 31;
+    std::memcpy(book.m_szItemNames, DEFAULT_ITEM_NAMES, sizeof book.m_szItemNames);
+    std::strcpy(book.m_days[0].szMemo[0], "x");
+    ASSERT_EQ(WriteMonthBook(book, host, 2010, 3), BookSaveResult::Written);
+    ASSERT_EQ(WriteMonthBook(book, host, 2010, 5), BookSaveResult::Written);
+    CStdioFile holder; // exclusive: another process's search is kept out too
+    ASSERT_TRUE(holder.Open(host.BookFile(2010, 3).c_str(), CFile::modeRead | CFile::shareExclusive));
+    TempDir config;
+    const Outcome run = Quillion("search x --data '" + host.DataFolder() + "' --config '" +
+                                 config.File("settings.ini") + "'");
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.out, Utf8(u8"quillion: 2010/03 : 使用中のため検索できませんでした\n"
+                            u8"2010/05/01 [ お給料 ] : 0\tx\n"));
 }
 
 TEST(QuillionCli, HelpAndMistakes) {

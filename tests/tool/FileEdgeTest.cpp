@@ -212,6 +212,20 @@ TEST_F(FileEdge, TemporariesLeftAtThisProcesssIdNeverBlockASave) {
     EXPECT_NE(ReadWholeFile(host.BookFile(2010, 3)).find("@1\n4321,\n"), std::string::npos);
 }
 
+// A month held by another open the whole time it is waited for is busy: shown as
+// such, never taken for a missing month (which would open the month before).
+TEST_F(FileEdge, AMonthHeldElsewhereIsBusyNotMissing) {
+    WriteBook(2010, 1, 1, 5, 31);
+    WriteBook(2010, 2, 1, 1, 28);
+    CStdioFile holder;
+    ASSERT_TRUE(holder.Open(host.BookFile(2010, 2).c_str(), CFile::modeRead | CFile::shareExclusive));
+    OpenTool();
+    EXPECT_EQ(FirstDay(), BOOK_BUSY);
+    EXPECT_EQ(Label(), "2010年 2月");
+    holder.Close();
+    CloseTool(); // nothing is written while the month is not loaded
+}
+
 // A second window, a sync tool or a restore put another version in place while
 // the month was open: the save keeps that version beside it and says where.
 TEST_F(FileEdge, AMonthChangedBehindTheToolIsKeptAndThePersonTold) {

@@ -8,11 +8,13 @@
 namespace {
 
 MessageLog g_results;
+std::vector<LPARAM> g_kinds;            // of the lines, in order
 SearchRequest* g_stopOnFirst = nullptr; // a request whose search the window stops at its first line
 
 LRESULT ResultProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_TOOL_SEARCHRESULT) {
         g_results.Add(static_cast<const char*>(*reinterpret_cast<const CString*>(wParam)));
+        g_kinds.push_back(lParam);
         if (g_stopOnFirst) g_stopOnFirst->bStop = 1;
         return 0;
     }
@@ -24,6 +26,7 @@ protected:
     void SetUp() override {
         ToolFixture::SetUp();
         g_results.Take();
+        g_kinds.clear();
         g_stopOnFirst = nullptr;
         ui.Run([&] {
             WNDCLASS wc{};
@@ -170,30 +173,22 @@ TEST_F(NoteSearch, AFileOverTheCapIsSearchedInPieces) {
     EXPECT_EQ(Find("カラオケ"), expected);
 }
 
-// While the search holds a month file, the tool cannot save that month: the
-// save reports it, and the file stays as it was.
-TEST_F(NoteSearch, AFileHeldByTheSearchCannotBeSaved) {
+// The search lets go of each month file before it reports that file's hits:
+// however long the host takes over a line (a terminal that is not read), a save
+// of that month meanwhile goes through, with no message.
+TEST_F(NoteSearch, AMonthIsNotHeldWhileItsHitsAreReported) {
     host.SetToday(2010, 3, 3);
     WriteBook(2010, 3, 1, 1, 31, {{1, 0, 0, "x"}});
     const std::string path = host.BookFile(2010, 3);
-    const std::string bytes = ReadWholeFile(path);
     OpenTool();
     OnToolThread([&] { tool->m_book.m_days[0].nAmount[0] = 99; });
-    // The result window, on its first line (the search waits, the file open),
-    // has the tool save and reads the message that comes up.
-    std::string message;
-    int saved = -1;
+    // The result window, on its first line, has the tool save.
+    int modalDuringSave = -1;
     static std::function<void()> duringResult;
     duringResult = [&] {
         ::PostMessage(window, WM_TOOL_SAVESTATE, 0, 0);
         platform::headless::WaitForIdle();
-        HWND box = ::GetActiveWindow();
-        char text[256] = {};
-        ::GetWindowText(::GetDlgItem(box, 0xFFFF), text, sizeof text);
-        message = text;
-        saved = tool->m_bModal;
-        platform::headless::PressKey(VK_RETURN);
-        platform::headless::WaitForIdle();
+        modalDuringSave = tool->m_bModal;
     };
     ui.Run([&] {
         ::SetWindowLongPtr(results.m_hWnd, GWLP_WNDPROC,
@@ -207,9 +202,20 @@ TEST_F(NoteSearch, AFileHeldByTheSearchCannotBeSaved) {
                            }));
     });
     EXPECT_EQ(Find("x").size(), 1u);
-    EXPECT_EQ(message, "ﾃﾞｰﾀﾌｧｲﾙを作成できませんでした。");
-    EXPECT_EQ(saved, 1);
-    EXPECT_EQ(ReadWholeFile(path), bytes);
+    EXPECT_EQ(modalDuringSave, 0); // no message box came up
+    EXPECT_NE(ReadWholeFile(path).find("@1\n99,x\n"), std::string::npos);
+}
+
+// A month held by another open all the while it is waited for is said to be
+// busy, in a line of its own kind; it is never taken for a month without hits.
+TEST_F(NoteSearch, AMonthThatStaysBusyIsReportedAsBusy) {
+    WriteBook(2010, 3, 1, 1, 31, {{1, 0, 0, "x"}});
+    WriteBook(2010, 4, 1, 4, 30, {{1, 0, 0, "x"}});
+    CStdioFile holder; // another search, in another window
+    ASSERT_TRUE(holder.Open(host.BookFile(2010, 3).c_str(), CFile::modeRead | CFile::shareExclusive));
+    EXPECT_EQ(Find("x"),
+              (Lines{"2010/03 : 使用中のため検索できませんでした", "2010/04/01 [ お給料 ] : 0\tx"}));
+    EXPECT_EQ(g_kinds, (std::vector<LPARAM>{SEARCH_LINE_BUSY, SEARCH_LINE_HIT}));
 }
 
 } // namespace
