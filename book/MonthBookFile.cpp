@@ -188,11 +188,7 @@ bool KeepOtherVersion(const CString& path, CString& keptAs) {
 
 } // namespace
 
-BookSaveResult WriteMonthBook(const MonthBook& book, CToolHost& host, int year, int month,
-                              MonthFileStamp* stamp, CString* keptAs) {
-    if (keptAs) keptAs->Empty();
-    if (year <= 0 || month < 1 || month > 12) return BookSaveResult::InvalidMonth;
-
+std::string FormatMonthBook(const MonthBook& book, CToolHost& host, int year, int month) {
     int days = book.m_nDayCount;
     if (days <= 0) days = GeneratedBookLength(book, host, year, month);
     if (days > BOOK_MAX_DAYS) days = BOOK_MAX_DAYS;
@@ -229,6 +225,14 @@ BookSaveResult WriteMonthBook(const MonthBook& book, CToolHost& host, int year, 
         }
     }
 
+    return out;
+}
+
+BookSaveResult WriteMonthBook(const MonthBook& book, CToolHost& host, int year, int month,
+                              MonthFileStamp* stamp, CString* keptAs) {
+    if (keptAs) keptAs->Empty();
+    if (year <= 0 || month < 1 || month > 12) return BookSaveResult::InvalidMonth;
+    const std::string out = FormatMonthBook(book, host, year, month);
     const CString path = MonthBookPath(host, year, month);
     if (stamp) {
         const MonthFileStamp expected =
@@ -386,8 +390,12 @@ int ReadStamped(MonthBook& book, const CString& path, MonthFileStamp* stamp) {
 } // namespace
 
 int ReadMonthBook(MonthBook& book, CToolHost& host, int year, int month, MonthFileStamp* stamp) {
+    return ReadMonthBookAt(book, host, MonthBookPath(host, year, month), year, month, stamp);
+}
+
+int ReadMonthBookAt(MonthBook& book, CToolHost& host, const char* path, int year, int month,
+                    MonthFileStamp* stamp) {
     book.ClearDays();
-    const CString path = MonthBookPath(host, year, month);
     if (stamp) *stamp = NoFile(year, month);
     const int result = ReadStamped(book, path, stamp);
     if (result == BOOK_MISSING || result == BOOK_BUSY) return result;

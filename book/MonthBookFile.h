@@ -17,6 +17,7 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <string>
 
 class CToolHost;
 
@@ -83,6 +84,9 @@ template <class Open> auto OpenWhenFree(Open open) {
 BookSaveResult WriteMonthBook(const MonthBook& book, CToolHost& host, int year, int month,
                               MonthFileStamp* stamp = nullptr, CString* keptAs = nullptr);
 
+// The text WriteMonthBook writes for the book as that month's file.
+std::string FormatMonthBook(const MonthBook& book, CToolHost& host, int year, int month);
+
 // The length a book with m_nDayCount 0 is written with, asking the host as it goes.
 int GeneratedBookLength(const MonthBook& book, CToolHost& host, int year, int month);
 
@@ -91,6 +95,11 @@ int GeneratedBookLength(const MonthBook& book, CToolHost& host, int year, int mo
 // totals and the calendar layout are brought up to date. The stamp, when given,
 // receives what the file held.
 int ReadMonthBook(MonthBook& book, CToolHost& host, int year, int month, MonthFileStamp* stamp = nullptr);
+
+// The same for a month file kept elsewhere (path in Shift-JIS), read as the
+// book of year and month.
+int ReadMonthBookAt(MonthBook& book, CToolHost& host, const char* path, int year, int month,
+                    MonthFileStamp* stamp = nullptr);
 
 // The line-by-line part of ReadMonthBook over an open stream, without totals or
 // calendar: BOOK_LOADED or BOOK_INVALID, also for a stream of more than

@@ -19,7 +19,8 @@ std::string SjisFolder(const std::string& folder) {
 } // namespace
 
 QuillionHost::QuillionHost(SettingsStore& settings, const HostCalendar& calendar, std::string dataFolder)
-    : m_settings(settings), m_calendar(calendar), m_dataFolder(SjisFolder(dataFolder)) {}
+    : m_settings(settings), m_calendar(calendar), m_dataFolderUtf8(dataFolder),
+      m_dataFolder(SjisFolder(dataFolder)) {}
 
 int QuillionHost::GetToolSetting(int nToolId, LPCSTR pszKey, LPSTR pszBuffer) {
     if (!pszBuffer) return 0;

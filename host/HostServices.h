@@ -24,6 +24,9 @@ public:
 
     // Today as the calendar answers it. SetToday moves it (the local date rolled
     // over while the host ran); the tool's thread may be asking at the same time.
+    // The data folder as the file system spells it (UTF-8).
+    const std::string& DataFolderUtf8() const { return m_dataFolderUtf8; }
+
     Date Today() const;
     void SetToday(Date today);
 
@@ -38,5 +41,6 @@ private:
     SettingsStore& m_settings;
     mutable std::mutex m_calendarMutex;
     HostCalendar m_calendar;
-    std::string m_dataFolder; // as the tool wants it: Shift-JIS, no trailing separator
+    std::string m_dataFolderUtf8; // as the file system spells it
+    std::string m_dataFolder;     // as the tool wants it: Shift-JIS, no trailing separator
 };

@@ -1,12 +1,14 @@
 #include "host/HostWindow.h"
 
+#include <cstdio>
 #include <string>
 
 namespace {
 
 // Messages the host window sends itself.
-constexpr UINT WM_HOST_SEARCH_DONE = WM_APP + 1; // the search thread ended
-constexpr UINT WM_HOST_QUIT = WM_APP + 2;        // wParam 1: forced
+constexpr UINT WM_HOST_SEARCH_DONE = WM_APP + 1;    // the search thread ended
+constexpr UINT WM_HOST_QUIT = WM_APP + 2;           // wParam 1: forced
+constexpr UINT WM_HOST_OFFER_RECOVERY = WM_APP + 3; // once shown: books a failed save left
 
 constexpr UINT_PTR kToolThreadTimer = 1; // is the closed tool window's thread gone yet?
 constexpr UINT kToolThreadPoll = 20;
@@ -36,19 +38,21 @@ const DialogTemplate kHostWindow{
         {IDC_HOST_OPEN_TOOL, "BUTTON", "おこづかい帳", kButton, 0, 7, 7, 72, 16},
         {IDC_HOST_ITEM_NAMES, "BUTTON", "項目名の設定", kButton | WS_DISABLED, 0, 84, 7, 72, 16},
         {IDC_HOST_SAVE, "BUTTON", "保存", kButton | WS_DISABLED, 0, 161, 7, 50, 16},
-        {IDC_HOST_SEARCH_TEXT, "EDIT", "", WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE, 7, 32, 150,
-         14},
+        {IDC_HOST_SEARCH_TEXT, "EDIT", "", WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE, 7, 32,
+         150, 14},
         {IDC_HOST_SEARCH, "BUTTON", "検索", kButton | BS_DEFPUSHBUTTON, 0, 161, 31, 45, 16},
         {IDC_HOST_STOP, "BUTTON", "中止", kButton | WS_DISABLED, 0, 210, 31, 42, 16},
-        {IDC_HOST_RESULTS, "LISTBOX", "", WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | LBS_NOINTEGRALHEIGHT | LBS_USETABSTOPS,
-         WS_EX_CLIENTEDGE, 7, 53, 245, 222},
+        {IDC_HOST_RESULTS, "LISTBOX", "",
+         WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | LBS_NOINTEGRALHEIGHT | LBS_USETABSTOPS, WS_EX_CLIENTEDGE, 7,
+         53, 245, 222},
         {IDC_HOST_STATUS, "STATIC", "", WS_VISIBLE | SS_LEFTNOWORDWRAP, 0, 7, 282, 245, 10},
     }};
 
 } // namespace
 
 HostWindow::HostWindow(CToolBase& tool, CWnd& frame, QuillionHost& services, bool followLocalDate)
-    : m_tool(tool), m_frame(frame), m_services(services), m_followLocalDate(followLocalDate) {}
+    : m_tool(tool), m_frame(frame), m_services(services), m_followLocalDate(followLocalDate),
+      m_recovery(services.DataFolderUtf8(), RecoveryStore::DefaultStateHome()) {}
 
 HostWindow::~HostWindow() {
     if (m_toolThread) ::CloseHandle(m_toolThread);
@@ -98,13 +102,24 @@ INT_PTR HostWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_COMMAND:
         switch (LOWORD(wParam)) {
-        case IDC_HOST_OPEN_TOOL: OnOpenTool(); return TRUE;
-        case IDC_HOST_ITEM_NAMES: OnItemNames(); return TRUE;
-        case IDC_HOST_SAVE: OnSave(); return TRUE;
+        case IDC_HOST_OPEN_TOOL:
+            OnOpenTool();
+            return TRUE;
+        case IDC_HOST_ITEM_NAMES:
+            OnItemNames();
+            return TRUE;
+        case IDC_HOST_SAVE:
+            OnSave();
+            return TRUE;
         case IDOK: // Return in the search box
-        case IDC_HOST_SEARCH: OnSearch(); return TRUE;
-        case IDC_HOST_STOP: m_search.bStop = 1; return TRUE;
-        case IDCANCEL: return TRUE; // Escape does not close the host
+        case IDC_HOST_SEARCH:
+            OnSearch();
+            return TRUE;
+        case IDC_HOST_STOP:
+            m_search.bStop = 1;
+            return TRUE;
+        case IDCANCEL:
+            return TRUE; // Escape does not close the host
         }
         return FALSE;
     case WM_TOOL_OPENED:
@@ -120,6 +135,13 @@ INT_PTR HostWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
         return TRUE;
     case WM_HOST_SEARCH_DONE:
         OnSearchDone();
+        return TRUE;
+    case WM_TOOL_SAVEFAILED:
+        if (static_cast<int>(wParam) == m_tool.m_nToolId && lParam)
+            OnSaveFailed(*reinterpret_cast<const BookRecovery*>(lParam));
+        return TRUE;
+    case WM_HOST_OFFER_RECOVERY:
+        OfferRecoveredBooks();
         return TRUE;
     case WM_TIMER:
         OnTimer(wParam);
@@ -137,13 +159,69 @@ INT_PTR HostWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
         m_frame.Detach();
         return FALSE;
     }
-    (void)lParam;
     return FALSE;
 }
 
 void HostWindow::OnInit() {
     SetStatus("「おこづかい帳」で、くりばこを開きます");
     if (m_followLocalDate) ::SetTimer(m_frame, kLocalDateTimer, kLocalDatePoll, nullptr);
+    ::PostMessage(m_frame, WM_HOST_OFFER_RECOVERY, 0, 0); // once the window is up
+}
+
+// The tool could not write a month: its book is kept to be offered back at the
+// next start, or, when even that fails, the person is told it is lost.
+void HostWindow::OnSaveFailed(const BookRecovery& book) {
+    m_saveFailed = true;
+    std::string where;
+    CString status;
+    if (m_recovery.Keep(book, where)) {
+        std::fprintf(stderr,
+                     "quillion: %d/%02d could not be saved; its book is kept in %s for the next start\n",
+                     book.year, book.month, where.c_str());
+        status.Format("%d年%d月を保存できず、次の起動で戻せるように退避しました", book.year, book.month);
+        SetStatus(status);
+        return;
+    }
+    std::fprintf(stderr, "quillion: %d/%02d could not be saved, nor kept: what was typed into it is lost\n",
+                 book.year, book.month);
+    status.Format("%d年%d月を保存できず、退避もできませんでした。\n入力した内容は失われます。", book.year,
+                  book.month);
+    SetStatus("保存できませんでした");
+    if (!m_forcedQuit) ::MessageBox(m_frame, status, "Quillion", MB_OK | MB_ICONSTOP);
+}
+
+// Books a failed save left, offered back one by one: yes restores the month (what
+// its file holds now is kept beside it), no discards the book, cancel asks again
+// at the next start.
+void HostWindow::OfferRecoveredBooks() {
+    m_offering = true;
+    for (const RecoveryStore::Kept& kept : m_recovery.Pending()) {
+        if (m_quitAfterOffer) break;
+        CString question;
+        question.Format("前回保存できなかった%d年%d月のおこづかい帳があります。\n"
+                        "この内容に戻しますか？\n\n"
+                        "はい: 戻す（今のﾃﾞｰﾀﾌｧｲﾙは別の名前で残します）\n"
+                        "いいえ: 捨てる\nキャンセル: 次の起動でまた聞く",
+                        kept.year, kept.month);
+        const int answer = ::MessageBox(m_frame, question, "Quillion", MB_YESNOCANCEL | MB_ICONQUESTION);
+        CString status;
+        std::string keptAs;
+        if (answer == IDYES) {
+            if (m_recovery.Restore(kept, m_services, keptAs)) {
+                status.Format("%d年%d月を戻しました", kept.year, kept.month);
+            } else {
+                status.Format("%d年%d月を戻せませんでした", kept.year, kept.month);
+            }
+        } else if (answer == IDNO) {
+            m_recovery.Discard(kept);
+            status.Format("%d年%d月の退避した内容を捨てました", kept.year, kept.month);
+        } else {
+            continue;
+        }
+        SetStatus(status);
+    }
+    m_offering = false;
+    if (m_quitAfterOffer) OnQuit(m_forcedQuit);
 }
 
 HWND HostWindow::ToolWindow() const {
@@ -218,8 +296,11 @@ void HostWindow::OnItemNames() {
 
 void HostWindow::OnSave() {
     if (!ToolWindow()) return;
-    // The tool hands the save to its window's thread and answers when it is done.
-    SetStatus(m_tool.SaveState() ? "保存しました" : "保存する月がありません");
+    // The tool hands the save to its window's thread and answers when it is done;
+    // a failure is told apart from a month that is not loaded by its notification.
+    m_saveFailed = false;
+    const int saved = m_tool.SaveState();
+    if (!m_saveFailed) SetStatus(saved ? "保存しました" : "保存する月がありません");
 }
 
 void HostWindow::OnSearch() {
@@ -258,8 +339,8 @@ DWORD HostWindow::SearchThread(LPVOID param) {
 
 void HostWindow::OnSearchResult(const CString& line) {
     ++m_searchHits;
-    const LRESULT index =
-        ::SendDlgItemMessage(m_frame, IDC_HOST_RESULTS, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(line.GetString()));
+    const LRESULT index = ::SendDlgItemMessage(m_frame, IDC_HOST_RESULTS, LB_ADDSTRING, 0,
+                                               reinterpret_cast<LPARAM>(line.GetString()));
     if (index >= 0) ::SendDlgItemMessage(m_frame, IDC_HOST_RESULTS, LB_SETTOPINDEX, index, 0);
 }
 
@@ -284,9 +365,15 @@ void HostWindow::OnSearchDone() {
 
 void HostWindow::OnTimer(UINT_PTR id) {
     switch (id) {
-    case kToolThreadTimer: CheckToolThread(); break;
-    case kLocalDateTimer: CheckLocalDate(); break;
-    case kForcedQuitTimer: ContinueQuit(); break;
+    case kToolThreadTimer:
+        CheckToolThread();
+        break;
+    case kLocalDateTimer:
+        CheckLocalDate();
+        break;
+    case kForcedQuitTimer:
+        ContinueQuit();
+        break;
     }
 }
 
@@ -300,6 +387,13 @@ void HostWindow::CheckLocalDate() {
 
 void HostWindow::OnQuit(bool forced) {
     m_forcedQuit = m_forcedQuit || forced;
+    if (m_offering) {
+        // A question of the host's own is up: it closes (asking again next time), then the host.
+        m_quitAfterOffer = true;
+        HWND front = ::GetActiveWindow();
+        if (front && front != m_frame.GetSafeHwnd()) ::PostMessage(front, WM_CLOSE, 0, 0);
+        return;
+    }
     if (!m_quitting) m_forcedTries = 0;
     m_quitting = true;
     ContinueQuit();

@@ -10,6 +10,7 @@
 #pragma once
 
 #include "host/HostServices.h"
+#include "host/Recovery.h"
 #include "platform/toolkit/Afx.h"
 #include "tool/ToolBase.h"
 
@@ -67,6 +68,8 @@ private:
     void OnSearchDone();
     void OnTimer(UINT_PTR id);
     void OnQuit(bool forced);
+    void OnSaveFailed(const BookRecovery& book);
+    void OfferRecoveredBooks();
     void ContinueQuit();
     void CheckToolThread();
     void CheckLocalDate();
@@ -81,15 +84,20 @@ private:
     QuillionHost& m_services;
     const bool m_followLocalDate;
 
-    bool m_toolOpen = false;           // the tool window exists (between opened and closing)
-    bool m_toolThreadRunning = false;  // from OpenTool until the tool window's thread ended
-    HANDLE m_toolThread = nullptr;     // our own handle to that thread, kept from its closing
+    bool m_toolOpen = false;          // the tool window exists (between opened and closing)
+    bool m_toolThreadRunning = false; // from OpenTool until the tool window's thread ended
+    HANDLE m_toolThread = nullptr;    // our own handle to that thread, kept from its closing
     bool m_quitting = false;
     bool m_forcedQuit = false;
-    int m_forcedTries = 0;             // how often a forced quit asked the tool's dialog to close
+    int m_forcedTries = 0; // how often a forced quit asked the tool's dialog to close
+
+    RecoveryStore m_recovery;
+    bool m_saveFailed = false; // a save of the tool's failed since the host last asked for one
+    bool m_offering = false;   // the host asks whether to take back a recovered book
+    bool m_quitAfterOffer = false;
 
     SearchRequest m_search;
-    HANDLE m_searchThread = nullptr;   // while a search runs
-    std::string m_searchText;          // Shift-JIS, what the running search looks for
+    HANDLE m_searchThread = nullptr; // while a search runs
+    std::string m_searchText;        // Shift-JIS, what the running search looks for
     int m_searchHits = 0;
 };

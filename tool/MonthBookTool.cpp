@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <new>
+#include <string>
 
 namespace {
 
@@ -293,6 +294,14 @@ int CMonthBookTool::SaveBook(int year, int month) {
         return 0;
     case BookSaveResult::CannotWrite:
         break;
+    }
+    // The edits must not go with the window (a full disk, a folder gone): the
+    // host keeps the book to offer it back, before anything waits on the person.
+    if (m_pParent) {
+        const std::string text = FormatMonthBook(m_book, *m_pHost, year, month);
+        const BookRecovery recovery{year, month, text.data(), text.size()};
+        m_pParent->SendMessage(WM_TOOL_SAVEFAILED, static_cast<WPARAM>(m_nToolId),
+                               reinterpret_cast<LPARAM>(&recovery));
     }
     Modal([] { return AfxMessageBox("ﾃﾞｰﾀﾌｧｲﾙを作成できませんでした。", MB_OK | MB_ICONEXCLAMATION); });
     return 0;

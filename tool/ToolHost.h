@@ -3,6 +3,8 @@
 // CToolHost; the tool only calls it. All texts are Shift-JIS.
 #pragma once
 
+#include <cstddef>
+
 #include "platform/core/WinTypes.h"
 
 // Sizes the tool relies on.
@@ -56,7 +58,18 @@ enum : UINT {
     WM_TOOL_CLOSING = 1132,      // tool to host, sent: the tool window is closing
     WM_TOOL_SEARCHRESULT = 1135, // tool to the search's window, sent: wParam a CString* line,
                                  // lParam a SEARCH_LINE_* kind
+    WM_TOOL_SAVEFAILED = 1136,   // tool to host, sent: a month could not be written;
+                                 // lParam a const BookRecovery*; the host answers 1
+                                 // when it has kept the book to offer it back later
     WM_REDRAW_GRID = 1225,       // host to tool: repaint the grid
+};
+
+// A month's book as its file would have held it, handed to the host when the
+// file could not be written, so the edits are not lost with the window.
+struct BookRecovery {
+    int year, month;
+    const char* text; // the month file's bytes, Shift-JIS
+    std::size_t size;
 };
 
 // What a search line is: a hit, or a month that could not be searched because

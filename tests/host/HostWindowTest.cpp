@@ -6,10 +6,12 @@
 #include "platform/window/Input.h"
 #include "tests/support/TempDir.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
+#include <sys/stat.h>
 
 namespace {
 
@@ -24,7 +26,11 @@ protected:
 
     std::string PreparedData() { return QuillionHost::PrepareDataFolder(folder.File("data")); }
 
-    void SetUp() override { Start(false); }
+    void SetUp() override {
+        // Books a failed save leaves go to the test's own state folder.
+        ::setenv("XDG_STATE_HOME", folder.File("state").c_str(), 1);
+        Start(false);
+    }
 
     void Start(bool followLocalDate) {
         headless::Start();
@@ -136,6 +142,67 @@ TEST_F(HostWindowTest, SavesTheOpenMonth) {
     EXPECT_EQ(book.m_days[4].nAmount[2], 700);
 }
 
+// A save that fails (here: the month file was made read-only) keeps the book for
+// the next start, says so instead of "nothing to save", and the next start
+// offers it back; taking it back keeps what the file held then beside it.
+TEST_F(HostWindowTest, AFailedSaveKeepsTheBookAndTheNextStartOffersItBack) {
+    WriteBook(2010, 3, 15, 3, 100, "");
+    const std::string file = folder.File("data/Kuribox/money2010_03.dat");
+    const std::string before = ReadWholeFile(file);
+    Click(IDC_HOST_OPEN_TOOL);
+    for (int i = 0; i < 2; ++i) { // 3/14, お給料: selected by the first click, edited by the second
+        headless::Click(205, 88);
+        PassTime(20);
+    }
+    headless::TypeText("555");
+    headless::PressKey(VK_RETURN);
+    PassTime(20);
+    ASSERT_EQ(::chmod(file.c_str(), 0444), 0);
+
+    Click(IDC_HOST_SAVE);
+    const HWND box = ::GetActiveWindow();
+    char text[128] = {};
+    ::GetWindowText(::GetDlgItem(box, 0xFFFF), text, sizeof text);
+    EXPECT_STREQ(text, "ﾃﾞｰﾀﾌｧｲﾙを作成できませんでした。");
+    headless::PressKey(VK_RETURN);
+    PassTime(20);
+    EXPECT_EQ(Status(), "2010年3月を保存できず、次の起動で戻せるように退避しました");
+    std::string kept;
+    for (const auto& entry :
+         std::filesystem::recursive_directory_iterator(folder.File("state/quillion/recovery")))
+        if (entry.path().filename() == "money2010_03.dat") kept = entry.path().string();
+    ASSERT_FALSE(kept.empty());
+    EXPECT_NE(ReadWholeFile(kept).find("@14\n555,\n"), std::string::npos);
+    EXPECT_EQ(ReadWholeFile(file), before);
+
+    // The session ends without the book reaching its file (as if it had been killed).
+    ASSERT_EQ(::chmod(file.c_str(), 0600), 0);
+    Quit(false);
+    WriteWholeFile(file, before);
+    Start(false);
+    const HWND offer = ::GetActiveWindow();
+    ASSERT_NE(offer, session->Window());
+    ::GetWindowText(::GetDlgItem(offer, 0xFFFF), text, sizeof text);
+    EXPECT_NE(std::string(text).find("前回保存できなかった2010年3月のおこづかい帳があります。"),
+              std::string::npos)
+        << text;
+    RECT yes{};
+    ::GetWindowRect(::GetDlgItem(offer, IDYES), &yes);
+    headless::Click((yes.left + yes.right) / 2, (yes.top + yes.bottom) / 2);
+    PassTime(20);
+    EXPECT_EQ(Status(), "2010年3月を戻しました");
+    EXPECT_NE(ReadWholeFile(file).find("@14\n555,\n"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(kept));
+    int others = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.File("data/Kuribox"))) {
+        if (entry.path().filename().string().starts_with("money2010_03.dat.conflict-")) {
+            EXPECT_EQ(ReadWholeFile(entry.path().string()), before);
+            ++others;
+        }
+    }
+    EXPECT_EQ(others, 1);
+}
+
 TEST_F(HostWindowTest, ItemNamesOpenTheToolsDialogAndHoldUpAPoliteQuit) {
     WriteBook(2010, 3, 5, 2, 700, "");
     Click(IDC_HOST_OPEN_TOOL);
@@ -165,7 +232,7 @@ TEST_F(HostWindowTest, SearchesAllMonthsIntoTheList) {
     WriteBook(2010, 2, 3, 7, 3000, "ガソリン満タン");
     WriteBook(2010, 3, 5, 7, 2500, "ガソリン");
     WriteBook(2010, 1, 6, 8, 400, "たばこ"); // each call writes a whole month
-    Click(IDC_HOST_SEARCH); // nothing typed yet
+    Click(IDC_HOST_SEARCH);                  // nothing typed yet
     EXPECT_EQ(Status(), "検索する語を入れてください");
 
     RECT r{};

@@ -1,0 +1,96 @@
+#include "host/Recovery.h"
+
+#include "book/MonthBookFile.h"
+#include "platform/core/Files.h"
+#include "platform/core/Sjis.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
+namespace {
+
+// A key for the data folder that stays the same from run to run (FNV-1a).
+std::string KeyOf(const std::string& dataFolder) {
+    std::error_code error;
+    const std::filesystem::path canonical = std::filesystem::weakly_canonical(dataFolder, error);
+    const std::string text = error ? dataFolder : canonical.string();
+    unsigned long long hash = 1469598103934665603ull;
+    for (const unsigned char c : text) hash = (hash ^ c) * 1099511628211ull;
+    char key[17];
+    std::snprintf(key, sizeof key, "%016llx", hash);
+    return key;
+}
+
+bool ToSjis(const std::string& utf8, std::string& sjis) {
+    return platform::Utf8ToSjisExact(utf8, sjis);
+}
+
+} // namespace
+
+RecoveryStore::RecoveryStore(const std::string& dataFolder, const std::string& stateHome) {
+    if (!stateHome.empty()) m_folder = stateHome + "/quillion/recovery/" + KeyOf(dataFolder);
+}
+
+std::string RecoveryStore::DefaultStateHome() {
+    const char* state = std::getenv("XDG_STATE_HOME");
+    if (state && state[0] == '/') return state;
+    const char* home = std::getenv("HOME");
+    if (home && home[0] == '/') return std::string(home) + "/.local/state";
+    return {};
+}
+
+bool RecoveryStore::Keep(const BookRecovery& book, std::string& where) const {
+    if (m_folder.empty() || book.year <= 0 || book.month < 1 || book.month > 12) return false;
+    // A person's money records: every folder made here is theirs alone.
+    std::error_code error;
+    std::filesystem::path made;
+    for (const auto& part : std::filesystem::path(m_folder)) {
+        made /= part;
+        if (std::filesystem::create_directory(made, error))
+            std::filesystem::permissions(made, std::filesystem::perms::owner_all, error);
+    }
+    char name[32];
+    std::snprintf(name, sizeof name, "/money%04d_%02d.dat", book.year, book.month);
+    where = m_folder + name;
+    std::string path;
+    return ToSjis(where, path) && platform::ReplaceFileContents(path.c_str(), book.text, book.size);
+}
+
+std::vector<RecoveryStore::Kept> RecoveryStore::Pending() const {
+    std::vector<Kept> kept;
+    std::error_code error;
+    if (m_folder.empty()) return kept;
+    for (const auto& entry : std::filesystem::directory_iterator(m_folder, error)) {
+        int year = 0, month = 0;
+        if (entry.is_regular_file(error) &&
+            ParseMonthBookFileName(entry.path().filename().c_str(), year, month) && month >= 1 && month <= 12)
+            kept.push_back({year, month, entry.path().string()});
+    }
+    std::sort(kept.begin(), kept.end(), [](const Kept& a, const Kept& b) {
+        return a.year != b.year ? a.year < b.year : a.month < b.month;
+    });
+    return kept;
+}
+
+bool RecoveryStore::Restore(const Kept& kept, CToolHost& host, std::string& keptAs) const {
+    std::string path;
+    if (!ToSjis(kept.path, path)) return false;
+    MonthBook book;
+    book.m_layout = {BOOK_ITEM_COUNT, 7};
+    if (ReadMonthBookAt(book, host, path.c_str(), kept.year, kept.month) != BOOK_LOADED) return false;
+    MonthFileStamp noFile; // of no month: whatever the month's file holds now is kept aside
+    CString other;
+    if (WriteMonthBook(book, host, kept.year, kept.month, &noFile, &other) != BookSaveResult::Written)
+        return false;
+    keptAs.clear();
+    if (!other.IsEmpty()) platform::NativePath(other, keptAs); // as the file system spells it
+    return Discard(kept);
+}
+
+bool RecoveryStore::Discard(const Kept& kept) const {
+    std::error_code error;
+    return std::filesystem::remove(kept.path, error);
+}

@@ -1,0 +1,80 @@
+// The books a failed save leaves: kept per data folder, listed by month, taken
+// back through the book's own writer (what the month's file held is kept beside
+// it), or discarded.
+#include "host/Recovery.h"
+
+#include "book/MonthBookFile.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/TestHost.h"
+
+#include <cstring>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <string>
+#include <sys/stat.h>
+
+namespace {
+
+std::string BookText(TestHost& host, int year, int month, int amount) {
+    MonthBook book;
+    book.m_layout = {BOOK_ITEM_COUNT, 7};
+    book.m_nStartDay = 1;
+    book.m_nDayCount = 28;
+    std::memcpy(book.m_szItemNames, DEFAULT_ITEM_NAMES, sizeof book.m_szItemNames);
+    book.m_days[0].nAmount[0] = amount;
+    return FormatMonthBook(book, host, year, month);
+}
+
+TEST(RecoveryStore, KeepsListsRestoresAndDiscardsPerDataFolder) {
+    TempDir state;
+    TestHost host;
+    const RecoveryStore store(host.DataFolder(), state.Path());
+    std::string where;
+    const std::string november = BookText(host, 2026, 11, 555), march = BookText(host, 2027, 3, 7);
+    ASSERT_TRUE(store.Keep({2026, 11, november.data(), november.size()}, where));
+    ASSERT_TRUE(store.Keep({2027, 3, march.data(), march.size()}, where));
+    struct stat st {};
+    ASSERT_EQ(::stat(where.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    ASSERT_EQ(::stat(store.Folder().c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+
+    const auto pending = store.Pending();
+    ASSERT_EQ(pending.size(), 2u);
+    EXPECT_EQ(pending[0].year * 100 + pending[0].month, 202611);
+    EXPECT_EQ(pending[1].year * 100 + pending[1].month, 202703);
+    // Another data folder's books are never offered here.
+    TempDir elsewhere;
+    EXPECT_TRUE(RecoveryStore(elsewhere.Path(), state.Path()).Pending().empty());
+
+    // November's file holds an older book: taking the kept one back keeps that beside it.
+    const std::string older = BookText(host, 2026, 11, 1);
+    WriteWholeFile(host.BookFile(2026, 11), older);
+    std::string keptAs;
+    ASSERT_TRUE(store.Restore(pending[0], host, keptAs));
+    EXPECT_EQ(ReadWholeFile(host.BookFile(2026, 11)), november);
+    EXPECT_NE(keptAs.find("money2026_11.dat.conflict-"), std::string::npos) << keptAs;
+    EXPECT_EQ(ReadWholeFile(keptAs), older);
+    // March has no file yet: nothing to keep beside it.
+    ASSERT_TRUE(store.Restore(pending[1], host, keptAs));
+    EXPECT_TRUE(keptAs.empty());
+    EXPECT_EQ(ReadWholeFile(host.BookFile(2027, 3)), march);
+    EXPECT_TRUE(store.Pending().empty());
+
+    ASSERT_TRUE(store.Keep({2026, 12, march.data(), march.size()}, where));
+    EXPECT_TRUE(store.Discard(store.Pending().at(0)));
+    EXPECT_TRUE(store.Pending().empty());
+}
+
+TEST(RecoveryStore, WithoutAPlaceToKeepBooksNothingIsKept) {
+    TempDir state;
+    TestHost host;
+    WriteWholeFile(state.File("quillion"), "a file where the folder goes");
+    std::string where;
+    const std::string text = BookText(host, 2026, 11, 1);
+    EXPECT_FALSE(
+        RecoveryStore(host.DataFolder(), state.Path()).Keep({2026, 11, text.data(), text.size()}, where));
+    EXPECT_FALSE(RecoveryStore(host.DataFolder(), "").Keep({2026, 11, text.data(), text.size()}, where));
+}
+
+} // namespace
