@@ -556,6 +556,22 @@ TEST_F(SavedBook, AFileMadeWhereNoneWasIsKept) {
     EXPECT_EQ(FolderEntries(host.BookFolder()).size(), 5u); // three months, two kept versions
 }
 
+// A month kept behind a link (a synced folder elsewhere) stays behind it.
+TEST_F(SavedBook, AMonthBehindALinkStaysALink) {
+    TempDir elsewhere;
+    const std::string path = host.BookFile(2010, 1);
+    std::filesystem::rename(path, elsewhere.File("january.dat"));
+    std::filesystem::create_symlink(elsewhere.File("january.dat"), path);
+    MonthFileStamp stamp;
+    ASSERT_EQ(ReadMonthBook(*book, host, 2010, 1, &stamp), BOOK_LOADED);
+    book->m_days[0].nAmount[0] = 5678;
+    CString keptAs;
+    ASSERT_EQ(WriteMonthBook(*book, host, 2010, 1, &stamp, &keptAs), BookSaveResult::Written);
+    EXPECT_TRUE(keptAs.IsEmpty());
+    EXPECT_TRUE(std::filesystem::is_symlink(path));
+    EXPECT_NE(ReadWholeFile(elsewhere.File("january.dat")).find("@1\n5678,"), std::string::npos);
+}
+
 // A hold of a moment (the search reading the month) is waited out.
 TEST_F(SavedBook, AShortExclusiveHoldIsWaitedOut) {
     for (const bool saving : {true, false}) {
