@@ -1,5 +1,6 @@
 #include "host/HostServices.h"
 
+#include "host/XdgPaths.h"
 #include "platform/core/Sjis.h"
 
 #include <cstdlib>
@@ -58,15 +59,9 @@ int QuillionHost::QueryHoliday(int nCode, int a, int b, int c) {
 std::string QuillionHost::DataFolderPath(const std::string& requested) {
     std::string folder = requested;
     if (folder.empty()) {
-        const char* data = std::getenv("XDG_DATA_HOME");
-        const char* home = std::getenv("HOME");
-        if (data && *data) {
-            folder = (std::filesystem::path(data) / "quillion").string();
-        } else if (home && *home) {
-            folder = (std::filesystem::path(home) / ".local" / "share" / "quillion").string();
-        } else {
-            return {};
-        }
+        const std::string base = XdgBaseFolder("XDG_DATA_HOME", ".local/share");
+        if (base.empty()) return {};
+        folder = base + "/quillion";
     }
     // "DIR/" is DIR: the tool adds its own separator.
     while (folder.size() > 1 && folder.ends_with('/')) folder.pop_back();

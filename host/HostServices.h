@@ -26,12 +26,14 @@ public:
     // over while the host ran); the tool's thread may be asking at the same time.
     // The data folder as the file system spells it (UTF-8).
     const std::string& DataFolderUtf8() const { return m_dataFolderUtf8; }
+    SettingsStore& Settings() { return m_settings; }
 
     Date Today() const;
     void SetToday(Date today);
 
     // The data folder: --data (without the slashes it may end in), else
-    // $XDG_DATA_HOME/quillion (~/.local/share/quillion). Empty when no home is known.
+    // $XDG_DATA_HOME/quillion when that is absolute, else ~/.local/share/quillion.
+    // Empty when no home folder is known.
     static std::string DataFolderPath(const std::string& requested);
     // The same folder, created with its parents when missing; the last level with
     // mode 0700. Empty when it cannot be made.

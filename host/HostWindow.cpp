@@ -9,6 +9,7 @@ namespace {
 constexpr UINT WM_HOST_SEARCH_DONE = WM_APP + 1;    // the search thread ended
 constexpr UINT WM_HOST_QUIT = WM_APP + 2;           // wParam 1: forced
 constexpr UINT WM_HOST_OFFER_RECOVERY = WM_APP + 3; // once shown: books a failed save left
+constexpr UINT WM_HOST_SETTINGS_FAILED = WM_APP + 5; // the settings store could not write
 
 constexpr UINT_PTR kToolThreadTimer = 1; // is the closed tool window's thread gone yet?
 constexpr UINT kToolThreadPoll = 20;
@@ -55,6 +56,7 @@ HostWindow::HostWindow(CToolBase& tool, CWnd& frame, QuillionHost& services, boo
       m_recovery(services.DataFolderUtf8(), RecoveryStore::DefaultStateHome()) {}
 
 HostWindow::~HostWindow() {
+    m_services.Settings().SetFailureListener(nullptr);
     if (m_toolThread) ::CloseHandle(m_toolThread);
 }
 
@@ -143,6 +145,9 @@ INT_PTR HostWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_HOST_OFFER_RECOVERY:
         OfferRecoveredBooks();
         return TRUE;
+    case WM_HOST_SETTINGS_FAILED:
+        SetStatus("設定を保存できませんでした");
+        return TRUE;
     case WM_TIMER:
         OnTimer(wParam);
         return TRUE;
@@ -166,6 +171,11 @@ void HostWindow::OnInit() {
     SetStatus("「おこづかい帳」で、くりばこを開きます");
     if (m_followLocalDate) ::SetTimer(m_frame, kLocalDateTimer, kLocalDatePoll, nullptr);
     ::PostMessage(m_frame, WM_HOST_OFFER_RECOVERY, 0, 0); // once the window is up
+    // Said on standard error by the store; here for the person at the window. The
+    // writer may be any thread: the window hears of it by a message.
+    const HWND window = m_frame.GetSafeHwnd();
+    m_services.Settings().SetFailureListener(
+        [window](const std::string&) { ::PostMessage(window, WM_HOST_SETTINGS_FAILED, 0, 0); });
 }
 
 // The tool could not write a month: its book is kept to be offered back at the

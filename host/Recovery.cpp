@@ -1,6 +1,7 @@
 #include "host/Recovery.h"
 
 #include "book/MonthBookFile.h"
+#include "host/XdgPaths.h"
 #include "platform/core/Files.h"
 #include "platform/core/Sjis.h"
 
@@ -35,11 +36,7 @@ RecoveryStore::RecoveryStore(const std::string& dataFolder, const std::string& s
 }
 
 std::string RecoveryStore::DefaultStateHome() {
-    const char* state = std::getenv("XDG_STATE_HOME");
-    if (state && state[0] == '/') return state;
-    const char* home = std::getenv("HOME");
-    if (home && home[0] == '/') return std::string(home) + "/.local/state";
-    return {};
+    return XdgBaseFolder("XDG_STATE_HOME", ".local/state");
 }
 
 bool RecoveryStore::Keep(const BookRecovery& book, std::string& where) const {

@@ -14,7 +14,7 @@ public:
     // The store of the data folder (UTF-8); stateHome is $XDG_STATE_HOME or,
     // when that is unset or relative, ~/.local/state (empty: no store at all).
     RecoveryStore(const std::string& dataFolder, const std::string& stateHome);
-    // $XDG_STATE_HOME when absolute, else $HOME/.local/state; empty when neither is known.
+    // $XDG_STATE_HOME when absolute, else ~/.local/state; empty when no home folder is known.
     static std::string DefaultStateHome();
 
     // Keeps the book, replacing an older one of the same month; false when it

@@ -1,5 +1,6 @@
 #include "host/Settings.h"
 
+#include "host/XdgPaths.h"
 #include "platform/core/Files.h"
 #include "platform/core/Sjis.h"
 #include "tool/ToolHost.h"
@@ -10,8 +11,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <pwd.h>
+#include <fcntl.h>
 #include <string_view>
+#include <sys/file.h>
 #include <unistd.h>
 
 namespace {
@@ -127,7 +129,9 @@ bool ParseSection(std::string_view line, int& toolId) {
     return !digits.empty() && error == std::errc() && end == digits.data() + digits.size();
 }
 
-enum class ReadResult { Read, Missing, Failed };
+// TooLarge: a regular file too large to be settings, read in part; kept as .bad
+// before it is replaced, as a damaged one.
+enum class ReadResult { Read, Missing, TooLarge, Failed };
 
 ReadResult ReadWhole(const std::string& path, std::string& bytes, std::string& error) {
     bytes.clear();
@@ -151,7 +155,7 @@ ReadResult ReadWhole(const std::string& path, std::string& bytes, std::string& e
     }
     if (bytes.size() > kMaxFileBytes) {
         error = "it is larger than 1 MiB, which no settings file is";
-        return ReadResult::Failed;
+        return ReadResult::TooLarge;
     }
     return ReadResult::Read;
 }
@@ -167,68 +171,19 @@ void CreateFoldersOf(const std::string& path) {
     }
 }
 
-std::string HomeFolder() {
-    const char* home = std::getenv("HOME");
-    if (home != nullptr && home[0] == '/') return home;
-    long size = sysconf(_SC_GETPW_R_SIZE_MAX);
-    std::vector<char> buffer(size > 0 ? static_cast<std::size_t>(size) : 16384);
-    passwd entry{};
-    passwd* found = nullptr;
-    if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found != nullptr &&
-        found->pw_dir != nullptr && found->pw_dir[0] == '/') {
-        return found->pw_dir;
-    }
-    return {};
-}
+using Entries = std::vector<std::pair<std::string, std::string>>;
+using Tools = std::map<int, Entries>;
 
-} // namespace
-
-std::string SettingsStore::DefaultPath() {
-    const char* xdg = std::getenv("XDG_CONFIG_HOME");
-    const bool useXdg = xdg != nullptr && xdg[0] == '/';
-    std::string base = useXdg ? std::string(xdg) : HomeFolder();
-    if (base.empty()) return {};
-    while (base.ends_with('/')) base.pop_back();
-    if (!useXdg) base += "/.config";
-    return base + "/quillion/settings.ini";
-}
-
-SettingsStore::SettingsStore(std::string path) : m_path(std::move(path)) {
-    Load();
-}
-
-void SettingsStore::Load() {
-    if (m_path.empty()) {
-        m_problem = "No settings file: no home folder is known; settings are kept until the host ends.";
-        return;
-    }
-    if (!platform::Utf8ToSjisExact(m_path, m_platformPath)) {
-        m_problem =
-            m_path + ": Shift-JIS cannot name this settings file; settings are kept until the host ends.";
-        return;
-    }
-    std::string bytes, error;
-    switch (ReadWhole(m_platformPath, bytes, error)) {
-    case ReadResult::Missing:
-        return;
-    case ReadResult::Failed:
-        m_problem = m_path + ": cannot be read (" + error +
-                    "); no settings were loaded, and the file is kept as " + m_path +
-                    ".bad before it is next written.";
-        m_fileNeedsKeeping = true;
-        return;
-    case ReadResult::Read:
-        break;
-    }
-
+// Reads the file's text into tools; returns how many lines could not be read, the
+// first of them described in details, each on a line of its own naming path.
+int ParseSettings(const std::string& bytes, const std::string& path, Tools& tools, std::string& details) {
     std::string_view rest = bytes;
     if (rest.starts_with("\xEF\xBB\xBF")) rest.remove_prefix(3); // a byte-order mark some editors write
 
-    std::string details;
     int damagedLines = 0;
     auto damaged = [&](int lineNumber, std::string_view why) {
         if (++damagedLines <= kMaxListedLines) {
-            details += "\n" + m_path + ":" + std::to_string(lineNumber) + ": ";
+            details += "\n" + path + ":" + std::to_string(lineNumber) + ": ";
             details += why;
         }
     };
@@ -250,7 +205,7 @@ void SettingsStore::Load() {
         if (line[0] == '[') {
             int toolId = 0;
             inUnknownSection = !ParseSection(line, toolId);
-            section = inUnknownSection ? nullptr : &m_tools[toolId];
+            section = inUnknownSection ? nullptr : &tools[toolId];
             if (inUnknownSection)
                 damaged(lineNumber,
                         "a section that is not a tool id such as [tool23]; its lines are skipped");
@@ -277,18 +232,113 @@ void SettingsStore::Load() {
             }
         }
     }
-    std::erase_if(m_tools, [](const auto& tool) { return tool.second.empty(); });
+    std::erase_if(tools, [](const auto& tool) { return tool.second.empty(); });
+    if (damagedLines > kMaxListedLines) {
+        details += "\n" + path + ": and " + std::to_string(damagedLines - kMaxListedLines) +
+                   " more such lines";
+    }
+    return damagedLines;
+}
 
-    if (damagedLines > 0) {
-        if (damagedLines > kMaxListedLines) {
-            details += "\n" + m_path + ": and " + std::to_string(damagedLines - kMaxListedLines) +
-                       " more such lines";
-        }
+void Apply(Tools& tools, int toolId, const std::string& key, const std::string& value) {
+    Entries& entries = tools[toolId];
+    auto found = std::find_if(entries.begin(), entries.end(), [&](const auto& e) { return e.first == key; });
+    if (value.empty()) {
+        if (found != entries.end()) entries.erase(found);
+        if (entries.empty()) tools.erase(toolId);
+    } else if (found != entries.end()) {
+        found->second = value;
+    } else {
+        entries.emplace_back(key, value);
+    }
+}
+
+std::string Format(const Tools& tools) {
+    std::string text(kFileHeader);
+    for (const auto& [toolId, entries] : tools) {
+        text += "\n" + std::string(kSectionPrefix) + std::to_string(toolId) + "]\n";
+        for (const auto& [key, value] : entries)
+            text += Escape(key, true) + "=" + Escape(value, false) + "\n";
+    }
+    return text;
+}
+
+// Holds the lock file for one write: writers in other processes wait for it. Where
+// the lock file cannot be made the write goes on without it (the folder then
+// refuses the write too, or is one nobody else writes).
+class FileLock {
+public:
+    explicit FileLock(const std::string& path)
+        : m_fd(::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600)) {
+        if (m_fd >= 0)
+            while (::flock(m_fd, LOCK_EX) != 0 && errno == EINTR) {
+            }
+    }
+    ~FileLock() {
+        if (m_fd >= 0) ::close(m_fd); // and the lock with it
+    }
+    FileLock(const FileLock&) = delete;
+    FileLock& operator=(const FileLock&) = delete;
+
+private:
+    int m_fd;
+};
+
+} // namespace
+
+std::string SettingsStore::DefaultPath() {
+    const std::string base = XdgBaseFolder("XDG_CONFIG_HOME", ".config");
+    return base.empty() ? std::string() : base + "/quillion/settings.ini";
+}
+
+SettingsStore::SettingsStore(std::string path, std::chrono::milliseconds coalesce)
+    : m_path(std::move(path)), m_coalesce(coalesce) {
+    Load();
+}
+
+SettingsStore::~SettingsStore() {
+    {
+        std::lock_guard lock(m_mutex);
+        m_stopping = true;
+    }
+    m_wake.notify_all();
+    if (m_writer.joinable()) m_writer.join();
+    Flush();
+}
+
+void SettingsStore::Load() {
+    if (m_path.empty()) {
+        m_problem = "No settings file: no home folder is known; settings are kept until the host ends.";
+        return;
+    }
+    if (!platform::Utf8ToSjisExact(m_path, m_platformPath)) {
+        m_platformPath.clear();
+        m_problem =
+            m_path + ": Shift-JIS cannot name this settings file; settings are kept until the host ends.";
+        return;
+    }
+    std::string bytes, error;
+    switch (ReadWhole(m_platformPath, bytes, error)) {
+    case ReadResult::Missing:
+        return;
+    case ReadResult::TooLarge:
+        m_problem = m_path + ": cannot be read (" + error +
+                    "); no settings were loaded, and the file is kept as " + m_path +
+                    ".bad before it is next written.";
+        return;
+    case ReadResult::Failed:
+        m_problem = m_path + ": cannot be read (" + error +
+                    "); no settings were loaded, and none are saved while it stays so.";
+        return;
+    case ReadResult::Read:
+        break;
+    }
+    std::string details;
+    if (ParseSettings(bytes, m_path, m_tools, details) > 0) {
         m_problem =
             m_path +
             ": the settings file is damaged; what could not be read is left out, and the file is kept as " +
             m_path + ".bad before it is next written." + details;
-        m_fileNeedsKeeping = true;
     }
 }
 
@@ -321,37 +371,116 @@ void SettingsStore::Get(int toolId, const char* key, char* buffer) const {
 
 bool SettingsStore::Set(int toolId, const char* key, const char* value) {
     if (key == nullptr || key[0] == '\0') return false;
-    const std::string utf8Key = platform::SjisToUtf8(key);
-    const std::string utf8Value = value != nullptr ? platform::SjisToUtf8(value) : std::string();
-
-    std::lock_guard lock(m_mutex);
-    Entries& entries = m_tools[toolId];
-    auto found =
-        std::find_if(entries.begin(), entries.end(), [&](const auto& e) { return e.first == utf8Key; });
-    if (utf8Value.empty()) {
-        if (found != entries.end()) entries.erase(found);
-        if (entries.empty()) m_tools.erase(toolId);
-    } else if (found != entries.end()) {
-        found->second = utf8Value;
-    } else {
-        entries.emplace_back(utf8Key, utf8Value);
+    Change change{toolId, platform::SjisToUtf8(key), value != nullptr ? platform::SjisToUtf8(value) : ""};
+    {
+        std::lock_guard lock(m_mutex);
+        Apply(m_tools, change.toolId, change.key, change.value);
+        if (m_platformPath.empty()) return false; // held for the session only
+        m_pending.push_back(std::move(change));
+        if (!m_writeAt) m_writeAt = std::chrono::steady_clock::now() + m_coalesce;
+        if (!m_writer.joinable() && !m_stopping) m_writer = std::thread(&SettingsStore::WriterLoop, this);
     }
-    return WriteFile();
+    m_wake.notify_all();
+    return true;
 }
 
-// Called with the mutex held.
-bool SettingsStore::WriteFile() {
-    if (m_platformPath.empty()) return false;
-    CreateFoldersOf(m_platformPath);
-    if (m_fileNeedsKeeping && !KeepDamagedFile()) return false;
+void SettingsStore::SetFailureListener(std::function<void(const std::string&)> listener) {
+    std::lock_guard lock(m_mutex);
+    m_failureListener = std::move(listener);
+}
 
-    std::string text(kFileHeader);
-    for (const auto& [toolId, entries] : m_tools) {
-        text += "\n" + std::string(kSectionPrefix) + std::to_string(toolId) + "]\n";
-        for (const auto& [key, value] : entries)
-            text += Escape(key, true) + "=" + Escape(value, false) + "\n";
+bool SettingsStore::Flush() {
+    std::lock_guard write(m_writeMutex);
+    {
+        std::lock_guard lock(m_mutex);
+        m_writeAt.reset();
     }
-    return platform::ReplaceFileContents(m_platformPath.c_str(), text.data(), text.size());
+    return WriteHeld();
+}
+
+// The writer: once changes are held, it waits out the coalescing time, then writes
+// them with whatever came meanwhile.
+void SettingsStore::WriterLoop() {
+    std::unique_lock lock(m_mutex);
+    while (!m_stopping) {
+        if (!m_writeAt) {
+            m_wake.wait(lock);
+        } else if (std::chrono::steady_clock::now() < *m_writeAt) {
+            m_wake.wait_until(lock, *m_writeAt);
+        } else {
+            lock.unlock();
+            Flush();
+            lock.lock();
+        }
+    }
+}
+
+// Called with m_writeMutex held. A failed write keeps its changes before any that
+// came since, so the next write has them all, in order.
+bool SettingsStore::WriteHeld() {
+    std::vector<Change> changes;
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_pending.empty()) return true;
+        changes.swap(m_pending);
+    }
+    std::string failure;
+    const bool written = WriteFile(changes, failure);
+    std::function<void(const std::string&)> listener;
+    bool say = false;
+    {
+        std::lock_guard lock(m_mutex);
+        if (!written) {
+            m_pending.insert(m_pending.begin(), std::make_move_iterator(changes.begin()),
+                             std::make_move_iterator(changes.end()));
+            say = !m_failing;
+            listener = m_failureListener;
+        }
+        m_failing = !written;
+    }
+    if (say) {
+        std::fprintf(stderr, "quillion: %s\n", failure.c_str());
+        if (listener) listener(failure);
+    }
+    return written;
+}
+
+// Under the lock file: the file as it is now, with these changes made to it, and
+// nothing else. What it held that could not be read is first kept as path.bad.
+bool SettingsStore::WriteFile(const std::vector<Change>& changes, std::string& failure) {
+    auto fail = [&](const std::string& why) {
+        failure = m_path + ": the settings could not be saved (" + why +
+                  "); they are kept and saved with the next change";
+        return false;
+    };
+    CreateFoldersOf(m_platformPath);
+    const FileLock lock(m_path + ".lock");
+
+    Tools tools;
+    std::string bytes, error, details;
+    switch (ReadWhole(m_platformPath, bytes, error)) {
+    case ReadResult::Missing:
+        break;
+    case ReadResult::Failed:
+        return fail("the file cannot be read: " + error);
+    case ReadResult::TooLarge:
+    case ReadResult::Read:
+        if ((bytes.size() > kMaxFileBytes || ParseSettings(bytes, m_path, tools, details) > 0) &&
+            !KeepDamagedFile())
+            return fail("what it holds could not be kept as " + m_path + ".bad: " + std::strerror(errno));
+        if (bytes.size() > kMaxFileBytes) tools.clear();
+        break;
+    }
+    for (const Change& change : changes) Apply(tools, change.toolId, change.key, change.value);
+    const std::string text = Format(tools);
+    if (!platform::ReplaceFileContents(m_platformPath.c_str(), text.data(), text.size()))
+        return fail(std::strerror(errno));
+
+    // Get now answers what the other writers stored too, under what is held here.
+    std::lock_guard held(m_mutex);
+    m_tools = std::move(tools);
+    for (const Change& change : m_pending) Apply(m_tools, change.toolId, change.key, change.value);
+    return true;
 }
 
 // The file as it is now on disk becomes path.bad before the first write replaces
@@ -361,11 +490,14 @@ bool SettingsStore::WriteFile() {
 bool SettingsStore::KeepDamagedFile() {
     const std::string bad = m_platformPath + ".bad";
     DeleteFile(bad.c_str()); // an older damaged file gives way to the newer one
-    if (::link(m_path.c_str(), (m_path + ".bad").c_str()) != 0) {
+    // Through a symbolic link, the file it leads to: the link itself would show what
+    // replaces it.
+    if (::linkat(AT_FDCWD, m_path.c_str(), AT_FDCWD, (m_path + ".bad").c_str(), AT_SYMLINK_FOLLOW) != 0) {
         std::string bytes, error;
         switch (ReadWhole(m_platformPath, bytes, error)) {
         case ReadResult::Missing:
             break; // gone meanwhile: nothing left to lose
+        case ReadResult::TooLarge:
         case ReadResult::Failed:
             return false;
         case ReadResult::Read:
@@ -373,6 +505,5 @@ bool SettingsStore::KeepDamagedFile() {
             break;
         }
     }
-    m_fileNeedsKeeping = false;
     return true;
 }

@@ -63,6 +63,7 @@ int RunWindowMode(const Options& options, QuillionHost& services) {
         display.Present();
     }
     if (!session.ToolFinished()) {
+        services.Settings().Flush(); // no destructor runs past _Exit
         std::fflush(nullptr);
         std::_Exit(0);
     }

@@ -152,10 +152,15 @@ int main(int argc, char** argv) {
         options->configFile.empty() ? SettingsStore::DefaultPath() : options->configFile;
     const std::string dataPath = QuillionHost::DataFolderPath(options->dataFolder);
     if (!UsableName("settings file", configPath) || !UsableName("data folder", dataPath)) return 2;
+    std::error_code ignored;
+    if (!searching && std::filesystem::is_directory(configPath, ignored)) {
+        std::fprintf(stderr, "quillion: the settings file %s is a folder (give a file with --config FILE)\n",
+                     configPath.c_str());
+        return 2;
+    }
     std::string dataFolder;
     if (searching) {
         // The search only reads: a folder that is not there is a mistake, not made.
-        std::error_code ignored;
         if (dataPath.empty() || !std::filesystem::is_directory(dataPath, ignored)) {
             std::fprintf(stderr, "quillion: there is no data folder %s (give one with --data DIR)\n",
                          dataPath.c_str());
@@ -187,6 +192,7 @@ int main(int argc, char** argv) {
         }
         status = searching ? RunSearch(*options, session) : RunSnapshot(*options, session);
         if (!session.ToolFinished()) {
+            settings.Flush();
             std::fflush(nullptr);
             std::_Exit(status);
         }

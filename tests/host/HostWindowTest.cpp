@@ -203,6 +203,16 @@ TEST_F(HostWindowTest, AFailedSaveKeepsTheBookAndTheNextStartOffersItBack) {
     EXPECT_EQ(others, 1);
 }
 
+// A settings write that fails is said in the window, not only on standard error.
+TEST_F(HostWindowTest, ASettingsWriteThatFailsIsSaidInTheStatus) {
+    ASSERT_TRUE(std::filesystem::create_directory(folder.File("settings.ini"))); // in the way
+    services.SetToolSetting(23, "Item1", "x");
+    EXPECT_FALSE(settings.Flush());
+    PassTime(50);
+    EXPECT_EQ(Status(), "設定を保存できませんでした");
+    std::filesystem::remove(folder.File("settings.ini"));
+}
+
 TEST_F(HostWindowTest, ItemNamesOpenTheToolsDialogAndHoldUpAPoliteQuit) {
     WriteBook(2010, 3, 5, 2, 700, "");
     Click(IDC_HOST_OPEN_TOOL);

@@ -109,6 +109,9 @@ TEST(QuillionCli, HelpAndMistakes) {
         {"--snapshot '" + dir.File("s.png") + "' --data '" + dir.File(Utf8(u8"한국")) + "'",
          "the data folder " + dir.File(Utf8(u8"한국")) + " cannot be used: it holds the character " +
              Utf8(u8"한")},
+        // A folder where the settings file should be could never keep a setting.
+        {"--snapshot '" + dir.File("s.png") + "' --config '" + dir.Path() + "' --data '" + dir.File("data") + "'",
+         "the settings file " + dir.Path() + " is a folder"},
         {"search x --config '" + dir.File(Utf8(u8"¥.ini")) + "' --data '" + dir.Path() + "'",
          "the settings file " + dir.File(Utf8(u8"¥.ini")) + " cannot be used: it holds the character " +
              Utf8(u8"¥")},

@@ -91,7 +91,8 @@ ended "from its close box"
 [ "$(cell 1 0)" = "1200," ] || { echo "11/1 holds '$(cell 1 0)', not '1200,'"; exit 1; }
 
 # Again, and this time the session ends with SIGTERM while the tool is open: the
-# month reopens at its last week, and the amount typed there is saved all the same.
+# month reopens at its last week, and the amount typed there is saved all the same,
+# as are the settings the tool writes as it closes.
 start
 click 890 53
 click 205 118 # 11/28, おこづかい: selected by the first click ...
@@ -99,8 +100,10 @@ click 205 118 # ... and edited by the second
 xdotool type --delay 50 300
 xdotool key Return
 sleep "$step"
+rm "$work/settings.ini" # the tool's window position, written as it closes, must reach the file
 kill -TERM "$app"
 ended "on SIGTERM"
+grep -q '^WndPosX=' "$work/settings.ini" || { echo "the settings written on SIGTERM were lost"; exit 1; }
 [ "$(cell 28 1)" = "300," ] || { echo "11/28 holds '$(cell 28 1)', not '300,'"; exit 1; }
 [ "$(cell 1 0)" = "1200," ] || { echo "11/1 lost its amount: '$(cell 1 0)'"; exit 1; }
 echo "the month file holds 1200 on 11/1 and 300 on 11/28; screenshot: $build/quillion_xvfb.png"

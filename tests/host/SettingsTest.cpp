@@ -4,6 +4,9 @@
 // writing at once lose nothing.
 #include "host/Settings.h"
 
+#include "host/HostServices.h"
+#include "host/Recovery.h"
+#include "host/XdgPaths.h"
 #include "tests/support/TempDir.h"
 #include "tool/ToolHost.h"
 
@@ -15,6 +18,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -171,6 +175,7 @@ TEST_F(SettingsTest, ADamagedFileIsReportedThenKeptAsBadBeforeItIsReplaced) {
             EXPECT_EQ(ReadWholeFile(path), damage.file) << "the load changed the file";
 
             ASSERT_TRUE(store.Set(TOOL, "Item3", "新しい"));
+            ASSERT_TRUE(store.Flush());
             EXPECT_EQ(ReadWholeFile(path + ".bad"), damage.file);
         }
         SettingsStore restarted(path);
@@ -190,6 +195,7 @@ TEST_F(SettingsTest, GarbageIsReportedAndKeptWhole) {
         EXPECT_NE(store.Problem().find(path), std::string::npos) << store.Problem();
         EXPECT_EQ(Get(store, TOOL, "Item1"), "");
         ASSERT_TRUE(store.Set(TOOL, "Item1", "ガソリン"));
+        ASSERT_TRUE(store.Flush());
         EXPECT_TRUE(ReadWholeFile(path + ".bad") == garbage) << "the damaged file was not kept as it was";
         EXPECT_EQ(Get(SettingsStore(path), TOOL, "Item1"), "ガソリン");
     }
@@ -200,7 +206,8 @@ TEST_F(SettingsTest, AFolderWhereTheFileShouldBeIsReportedAndLeftAlone) {
     WriteWholeFile(path + "/mine", "keep me");
     SettingsStore store(path);
     EXPECT_NE(store.Problem().find(path + ": cannot be read"), std::string::npos) << store.Problem();
-    EXPECT_FALSE(store.Set(TOOL, "Item1", "ガソリン"));
+    EXPECT_TRUE(store.Set(TOOL, "Item1", "ガソリン"));
+    EXPECT_FALSE(store.Flush());
     EXPECT_EQ(ReadWholeFile(path + "/mine"), "keep me");
 }
 
@@ -215,7 +222,8 @@ TEST_F(SettingsTest, FilesThatAreNotFilesAreReportedWithoutWaiting) {
         EXPECT_NE(store.Problem().find(file + ": cannot be read (it is not a regular file)"),
                   std::string::npos)
             << store.Problem();
-        EXPECT_FALSE(store.Set(TOOL, "Item1", "ガソリン"));
+        EXPECT_TRUE(store.Set(TOOL, "Item1", "ガソリン"));
+        EXPECT_FALSE(store.Flush());
         EXPECT_EQ(Get(store, TOOL, "Item1"), "ガソリン"); // still held for the session
     }
     struct stat st {};
@@ -286,23 +294,193 @@ private:
     std::optional<std::string> m_old;
 };
 
-TEST(SettingsStoreDefaultPath, FollowsXdgConfigHomeElseHome) {
+// The folders the XDG rules name, each relative or empty variable ignored, and the
+// password database's home where HOME is unset or relative: settings and data
+// always land in the same home.
+TEST(HostFolders, FollowTheXdgRulesElseTheHome) {
+    const std::string passwdHome = [] {
+        ScopedEnv noHome("HOME", nullptr);
+        return HomeFolder();
+    }();
+    ASSERT_FALSE(passwdHome.empty());
+    ASSERT_EQ(passwdHome[0], '/');
     struct Case {
-        const char* xdg; // null: unset
-        const char* expected;
+        const char* home; // null: unset
+        const char* xdg;  // the same for XDG_CONFIG_HOME, XDG_DATA_HOME and XDG_STATE_HOME
+        std::string config, data, state;
     };
     const Case cases[] = {
-        {"/cfg", "/cfg/quillion/settings.ini"},
-        {"/cfg/", "/cfg/quillion/settings.ini"},
-        {nullptr, "/home/u/.config/quillion/settings.ini"},
-        {"", "/home/u/.config/quillion/settings.ini"},
-        {"relative/cfg", "/home/u/.config/quillion/settings.ini"}, // the XDG rules ignore it
+        {"/home/u", "/x", "/x/quillion/settings.ini", "/x/quillion", "/x"},
+        {"/home/u", "/x/", "/x/quillion/settings.ini", "/x/quillion", "/x"},
+        {"/home/u", nullptr, "/home/u/.config/quillion/settings.ini", "/home/u/.local/share/quillion",
+         "/home/u/.local/state"},
+        {"/home/u/", "", "/home/u/.config/quillion/settings.ini", "/home/u/.local/share/quillion",
+         "/home/u/.local/state"},
+        {"/home/u", "relative/x", "/home/u/.config/quillion/settings.ini", "/home/u/.local/share/quillion",
+         "/home/u/.local/state"},
+        {nullptr, nullptr, passwdHome + "/.config/quillion/settings.ini", passwdHome + "/.local/share/quillion",
+         passwdHome + "/.local/state"},
+        {"relative/home", "relative/x", passwdHome + "/.config/quillion/settings.ini",
+         passwdHome + "/.local/share/quillion", passwdHome + "/.local/state"},
+        {nullptr, "/x", "/x/quillion/settings.ini", "/x/quillion", "/x"},
     };
-    ScopedEnv home("HOME", "/home/u");
     for (const Case& c : cases) {
-        ScopedEnv xdg("XDG_CONFIG_HOME", c.xdg);
-        EXPECT_EQ(SettingsStore::DefaultPath(), c.expected) << (c.xdg ? c.xdg : "(unset)");
+        SCOPED_TRACE(std::string("HOME=") + (c.home ? c.home : "(unset)") + " XDG=" + (c.xdg ? c.xdg : "(unset)"));
+        ScopedEnv home("HOME", c.home);
+        ScopedEnv config("XDG_CONFIG_HOME", c.xdg);
+        ScopedEnv data("XDG_DATA_HOME", c.xdg);
+        ScopedEnv state("XDG_STATE_HOME", c.xdg);
+        EXPECT_EQ(SettingsStore::DefaultPath(), c.config);
+        EXPECT_EQ(QuillionHost::DataFolderPath(""), c.data);
+        EXPECT_EQ(RecoveryStore::DefaultStateHome(), c.state);
     }
+}
+
+// Two hosts on one settings file, each writing its own keys in turn: neither
+// erases what the other wrote, and a key one removed is not brought back by the
+// other's next write.
+TEST_F(SettingsTest, TwoStoresOnOneFileKeepEachOthersKeys) {
+    SettingsStore a(path), b(path);
+    ASSERT_TRUE(a.Set(TOOL, "Item1", "ガソリン"));
+    ASSERT_TRUE(a.Flush());
+    ASSERT_TRUE(b.Set(TOOL, "WndPosX", "120"));
+    ASSERT_TRUE(b.Flush());
+    EXPECT_EQ(Get(b, TOOL, "Item1"), "ガソリン"); // b read the file again as it wrote
+    ASSERT_TRUE(a.Set(TOOL, "Item2", "食費"));
+    ASSERT_TRUE(a.Flush());
+    ASSERT_TRUE(b.Set(TOOL, "Item1", "")); // b removes a's first key
+    ASSERT_TRUE(b.Flush());
+    ASSERT_TRUE(a.Set(TOOL, "WndPosY", "40"));
+    ASSERT_TRUE(a.Flush());
+
+    SettingsStore restarted(path);
+    EXPECT_EQ(Get(restarted, TOOL, "Item1"), "");
+    EXPECT_EQ(Get(restarted, TOOL, "Item2"), "食費");
+    EXPECT_EQ(Get(restarted, TOOL, "WndPosX"), "120");
+    EXPECT_EQ(Get(restarted, TOOL, "WndPosY"), "40");
+}
+
+// The same at once: the lock file keeps each read-change-replace whole.
+TEST_F(SettingsTest, TwoStoresWritingAtOnceLoseNothing) {
+    constexpr int kSets = 40;
+    SettingsStore a(path), b(path);
+    auto setMany = [&](SettingsStore& store, const char* prefix) {
+        for (int i = 0; i < kSets; ++i) {
+            const std::string key = prefix + std::to_string(i);
+            EXPECT_TRUE(store.Set(TOOL, key.c_str(), "1"));
+            EXPECT_TRUE(store.Flush());
+        }
+    };
+    std::thread first(setMany, std::ref(a), "A");
+    std::thread second(setMany, std::ref(b), "B");
+    first.join();
+    second.join();
+    SettingsStore restarted(path);
+    for (int i = 0; i < kSets; ++i) {
+        for (const char* prefix : {"A", "B"}) {
+            const std::string key = prefix + std::to_string(i);
+            EXPECT_EQ(Get(restarted, TOOL, key.c_str()), "1") << key;
+        }
+    }
+}
+
+// The sixteen item names of one dialog are one replace of the file, made a moment
+// later without being asked; a store going away writes what it still holds.
+TEST_F(SettingsTest, ABurstOfSetsIsOneReplaceAndTheLastIsNeverLost) {
+    const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(inotify_add_watch(watch, dir.Path().c_str(), IN_MOVED_TO | IN_CLOSE_WRITE), 0);
+    auto replaces = [&] {
+        int count = 0;
+        alignas(inotify_event) char events[4096];
+        for (ssize_t n; (n = read(watch, events, sizeof events)) > 0;) {
+            for (char* at = events; at < events + n;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(at);
+                if ((event->mask & IN_MOVED_TO) && event->len > 0 && std::string(event->name) == "settings.ini")
+                    ++count;
+                at += sizeof(inotify_event) + event->len;
+            }
+        }
+        return count;
+    };
+    {
+        SettingsStore store(path);
+        for (int n = 1; n <= 16; ++n) {
+            const std::string key = "Item" + std::to_string(n);
+            ASSERT_TRUE(store.Set(TOOL, key.c_str(), key.c_str()));
+        }
+        for (int wait = 0; wait < 500 && ReadWholeFile(path).find("Item16=Item16") == std::string::npos; ++wait)
+            usleep(10'000);
+        EXPECT_NE(ReadWholeFile(path).find("Item16=Item16"), std::string::npos) << "not written by itself";
+    }
+    EXPECT_EQ(replaces(), 1);
+
+    {
+        SettingsStore store(path, std::chrono::hours(1)); // would wait far longer than the test
+        ASSERT_TRUE(store.Set(TOOL, "WndPosX", "120"));
+        ASSERT_TRUE(store.Set(TOOL, "Item16", ""));
+    }
+    EXPECT_EQ(replaces(), 1);
+    SettingsStore restarted(path);
+    EXPECT_EQ(Get(restarted, TOOL, "WndPosX"), "120");
+    EXPECT_EQ(Get(restarted, TOOL, "Item16"), "");
+    EXPECT_EQ(Get(restarted, TOOL, "Item15"), "Item15");
+    close(watch);
+}
+
+// Settings kept with the person's dotfiles: the link stays, the file it leads to
+// is replaced, and a damaged one is kept as it was, not as a second link.
+TEST_F(SettingsTest, ASymlinkedFileStaysALink) {
+    std::filesystem::create_directory(dir.File("dotfiles"));
+    const std::string target = dir.File("dotfiles/settings.ini");
+    WriteWholeFile(target, "[tool23]\nItem1=x\nbroken line\n");
+    ASSERT_EQ(symlink("dotfiles/settings.ini", path.c_str()), 0);
+    {
+        SettingsStore store(path);
+        ASSERT_TRUE(store.Set(TOOL, "Item2", "y"));
+        ASSERT_TRUE(store.Flush());
+    }
+    struct stat st {};
+    ASSERT_EQ(lstat(path.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    EXPECT_NE(ReadWholeFile(target).find("Item2=y"), std::string::npos);
+    EXPECT_EQ(ReadWholeFile(path + ".bad"), "[tool23]\nItem1=x\nbroken line\n");
+    EXPECT_EQ(Get(SettingsStore(path), TOOL, "Item1"), "x");
+}
+
+// A write that cannot be made is said once, however often it is tried again; what
+// was set stays held and reaches the file once the way is clear; a new failure
+// after that is said again.
+TEST_F(SettingsTest, AFailedWriteIsSaidOnceAndRetried) {
+    const std::string blocked = dir.File("blocker/settings.ini");
+    WriteWholeFile(dir.File("blocker"), "a file where a folder should be");
+    SettingsStore store(blocked);
+    int said = 0;
+    std::string message;
+    store.SetFailureListener([&](const std::string& text) {
+        ++said;
+        message = text;
+    });
+    for (const char* value : {"1", "2", "3"}) {
+        ASSERT_TRUE(store.Set(TOOL, "WndPosX", value));
+        EXPECT_FALSE(store.Flush());
+    }
+    ASSERT_TRUE(store.Set(TOOL, "Item1", "ガソリン"));
+    EXPECT_FALSE(store.Flush());
+    EXPECT_EQ(said, 1);
+    EXPECT_NE(message.find(blocked + ": the settings could not be saved"), std::string::npos) << message;
+
+    std::filesystem::remove(dir.File("blocker"));
+    EXPECT_TRUE(store.Flush()); // nothing new was set: what is held is written all the same
+    SettingsStore restarted(blocked);
+    EXPECT_EQ(Get(restarted, TOOL, "WndPosX"), "3");
+    EXPECT_EQ(Get(restarted, TOOL, "Item1"), "ガソリン");
+
+    std::filesystem::rename(dir.File("blocker"), dir.File("moved"));
+    WriteWholeFile(dir.File("blocker"), "in the way again");
+    ASSERT_TRUE(store.Set(TOOL, "WndPosX", "4"));
+    EXPECT_FALSE(store.Flush());
+    EXPECT_EQ(said, 2);
 }
 
 TEST_F(SettingsTest, TwoThreadsSettingAtOnceLoseNothing) {
@@ -319,6 +497,7 @@ TEST_F(SettingsTest, TwoThreadsSettingAtOnceLoseNothing) {
     std::thread host(setMany, 24);
     tool.join();
     host.join();
+    ASSERT_TRUE(store.Flush());
 
     SettingsStore restarted(path);
     for (int toolId : {23, 24}) {
