@@ -1,8 +1,8 @@
 #include "host/HostServices.h"
 
+#include "host/UserFolders.h"
 #include "platform/core/Sjis.h"
 
-#include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
 #include <sys/stat.h>
@@ -58,15 +58,9 @@ int QuillionHost::QueryHoliday(int nCode, int a, int b, int c) {
 std::string QuillionHost::DataFolderPath(const std::string& requested) {
     std::string folder = requested;
     if (folder.empty()) {
-        const char* data = std::getenv("XDG_DATA_HOME");
-        const char* home = std::getenv("HOME");
-        if (data && *data) {
-            folder = (std::filesystem::path(data) / "quillion").string();
-        } else if (home && *home) {
-            folder = (std::filesystem::path(home) / ".local" / "share" / "quillion").string();
-        } else {
-            return {};
-        }
+        const std::string data = XdgDataHome();
+        if (data.empty()) return {};
+        folder = data + "/quillion";
     }
     // "DIR/" is DIR: the tool adds its own separator.
     while (folder.size() > 1 && folder.ends_with('/')) folder.pop_back();

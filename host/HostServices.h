@@ -31,7 +31,8 @@ public:
     void SetToday(Date today);
 
     // The data folder: --data (without the slashes it may end in), else
-    // $XDG_DATA_HOME/quillion (~/.local/share/quillion). Empty when no home is known.
+    // $XDG_DATA_HOME/quillion (~/.local/share/quillion when it is unset or relative).
+    // Empty when no home is known.
     static std::string DataFolderPath(const std::string& requested);
     // The same folder, created with its parents when missing; the last level with
     // mode 0700. Empty when it cannot be made.

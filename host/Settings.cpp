@@ -1,5 +1,6 @@
 #include "host/Settings.h"
 
+#include "host/UserFolders.h"
 #include "platform/core/Files.h"
 #include "platform/core/Sjis.h"
 #include "tool/ToolHost.h"
@@ -10,7 +11,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <pwd.h>
 #include <string_view>
 #include <unistd.h>
 
@@ -167,30 +167,11 @@ void CreateFoldersOf(const std::string& path) {
     }
 }
 
-std::string HomeFolder() {
-    const char* home = std::getenv("HOME");
-    if (home != nullptr && home[0] == '/') return home;
-    long size = sysconf(_SC_GETPW_R_SIZE_MAX);
-    std::vector<char> buffer(size > 0 ? static_cast<std::size_t>(size) : 16384);
-    passwd entry{};
-    passwd* found = nullptr;
-    if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found != nullptr &&
-        found->pw_dir != nullptr && found->pw_dir[0] == '/') {
-        return found->pw_dir;
-    }
-    return {};
-}
-
 } // namespace
 
 std::string SettingsStore::DefaultPath() {
-    const char* xdg = std::getenv("XDG_CONFIG_HOME");
-    const bool useXdg = xdg != nullptr && xdg[0] == '/';
-    std::string base = useXdg ? std::string(xdg) : HomeFolder();
-    if (base.empty()) return {};
-    while (base.ends_with('/')) base.pop_back();
-    if (!useXdg) base += "/.config";
-    return base + "/quillion/settings.ini";
+    const std::string base = XdgConfigHome();
+    return base.empty() ? std::string{} : base + "/quillion/settings.ini";
 }
 
 SettingsStore::SettingsStore(std::string path) : m_path(std::move(path)) {

@@ -4,6 +4,7 @@
 // writing at once lose nothing.
 #include "host/Settings.h"
 
+#include "tests/support/ScopedEnv.h"
 #include "tests/support/TempDir.h"
 #include "tool/ToolHost.h"
 
@@ -259,32 +260,6 @@ TEST_F(SettingsTest, MissingFoldersAreMadePrivateToTheUser) {
     }
     EXPECT_EQ(Get(SettingsStore(nested), TOOL, "WndPosX"), "120");
 }
-
-// Sets an environment variable for one scope, then puts back what was there.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const char* value) : m_name(name) {
-        if (const char* old = std::getenv(name)) m_old = old;
-        if (value != nullptr) {
-            setenv(name, value, 1);
-        } else {
-            unsetenv(name);
-        }
-    }
-    ~ScopedEnv() {
-        if (m_old) {
-            setenv(m_name, m_old->c_str(), 1);
-        } else {
-            unsetenv(m_name);
-        }
-    }
-    ScopedEnv(const ScopedEnv&) = delete;
-    ScopedEnv& operator=(const ScopedEnv&) = delete;
-
-private:
-    const char* m_name;
-    std::optional<std::string> m_old;
-};
 
 TEST(SettingsStoreDefaultPath, FollowsXdgConfigHomeElseHome) {
     struct Case {
