@@ -21,7 +21,7 @@ namespace {
 constexpr std::string_view kRaise = "raise\n";
 constexpr std::string_view kDone = "ok\n";
 
-constexpr int kRetryPauseMilliseconds = 50;       // between tries while the holder is starting
+constexpr int kRetryPauseMilliseconds = 50;        // between tries while the holder is starting
 constexpr int kRequestPatienceMilliseconds = 1000; // for a client to say what it wants
 constexpr int kBacklog = 8;
 
@@ -52,7 +52,7 @@ int OpenPrivateFolder(int at, const std::string& name, const std::string& shown,
     const int fd = ::openat(at, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) {
         const int error = errno;
-        struct stat st{};
+        struct stat st {};
         if (::fstatat(at, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode)) {
             problem = shown + " is a symbolic link";
         } else if (error == ENOTDIR) {
@@ -62,7 +62,7 @@ int OpenPrivateFolder(int at, const std::string& name, const std::string& shown,
         }
         return -1;
     }
-    struct stat st{};
+    struct stat st {};
     if (::fstat(fd, &st) != 0) {
         problem = "cannot look at " + shown + ": " + ErrorText(errno);
     } else if (st.st_uid != ::geteuid()) {
@@ -170,7 +170,8 @@ bool WindowClaim::OpenPlace(const ClaimPlace& place) {
 // takes its name. The folder is the user's alone, which is what keeps others off
 // the socket (a socket's own mode cannot be set before it has its name).
 void WindowClaim::Listen() {
-    const std::string unreachable = "a later start on this data folder cannot bring this window to the front: ";
+    const std::string unreachable =
+        "a later start on this data folder cannot bring this window to the front: ";
     sockaddr_un address;
     if (!SocketAddress(m_socketPath, address)) {
         m_problem = unreachable + "the path " + m_socketPath + " is too long for a socket";

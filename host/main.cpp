@@ -144,13 +144,15 @@ std::optional<int> SayClaim(const WindowClaim& claim, const std::string& dataFol
                     dataFolder.c_str());
         return 0;
     case WindowClaim::Outcome::Unanswered:
-        std::fprintf(stderr,
-                     "quillion: the data folder %s is already open in another quillion, which does not answer "
-                     "(%s); it is not opened twice: close that one, or try again in a moment\n",
-                     dataFolder.c_str(), claim.Problem().c_str());
+        std::fprintf(
+            stderr,
+            "quillion: the data folder %s is already open in another quillion, which does not answer "
+            "(%s); it is not opened twice: close that one, or try again in a moment\n",
+            dataFolder.c_str(), claim.Problem().c_str());
         return 1;
     case WindowClaim::Outcome::Unprotected:
-        std::fprintf(stderr, "quillion: %s, so a second window on this data folder is not kept from opening\n",
+        std::fprintf(stderr,
+                     "quillion: %s, so a second window on this data folder is not kept from opening\n",
                      claim.Problem().c_str());
         return std::nullopt;
     case WindowClaim::Outcome::Primary:

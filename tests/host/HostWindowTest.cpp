@@ -80,7 +80,8 @@ protected:
 
     // The visible top-level window in front of all others but the topmost ones (tooltips).
     HWND Frontmost() const {
-        for (HWND top = ::GetWindow(session->Window(), GW_HWNDFIRST); top; top = ::GetWindow(top, GW_HWNDNEXT)) {
+        for (HWND top = ::GetWindow(session->Window(), GW_HWNDFIRST); top;
+             top = ::GetWindow(top, GW_HWNDNEXT)) {
             if (::IsWindowVisible(top) && !(::GetWindowLongPtr(top, GWL_EXSTYLE) & WS_EX_TOPMOST)) return top;
         }
         return nullptr;

@@ -64,7 +64,7 @@ TEST_F(WindowClaimTest, ASecondClaimOfTheFolderBringsTheFirstForward) {
     ASSERT_EQ(first.GetOutcome(), Outcome::Primary) << first.Problem();
     EXPECT_EQ(first.Problem(), "");
     EXPECT_FALSE(first.TakeRaiseRequest());
-    struct stat st{};
+    struct stat st {};
     ASSERT_EQ(::stat(place.Path().c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0700u);
     ASSERT_EQ(::stat(first.LockPath().c_str(), &st), 0);
@@ -155,7 +155,7 @@ TEST_F(WindowClaimTest, AHolderThatDoesNotAnswerKeepsTheFolder) {
 
     struct Case {
         const char* holder;
-        bool listens;          // a socket that takes connections but never answers them
+        bool listens;                // a socket that takes connections but never answers them
         int letsGoAfterMilliseconds; // 0: never
         Outcome expected;
     };
@@ -249,7 +249,10 @@ TEST_F(WindowClaimTest, AnUnsafePlaceIsRefusedAndTheClaimRunsUnprotected) {
              return ClaimPlace{runtime.File("shared"), "quillion", true};
          },
          "is open to other users (mode 0770)"},
-        {"runtime folder missing", [&] { return ClaimPlace{runtime.File("gone"), "quillion", true}; },
+        {"runtime folder missing",
+         [&] {
+             return ClaimPlace{runtime.File("gone"), "quillion", true};
+         },
          "cannot open the runtime folder"},
         {"claims folder is a link",
          [&] {

@@ -1,9 +1,9 @@
 // The user's folders as the XDG base-directory rules name them: an absolute
 // XDG_* value is taken, a relative or empty one is ignored for the home's default.
+#include "host/UserFolders.h"
 #include "host/HostServices.h"
 #include "host/Recovery.h"
 #include "host/Settings.h"
-#include "host/UserFolders.h"
 #include "tests/support/ScopedEnv.h"
 
 #include <functional>
@@ -21,7 +21,8 @@ TEST(UserFolders, AbsoluteXdgValuesAreTakenOthersIgnored) {
     };
     const Folder folders[] = {
         {"XDG_DATA_HOME", [] { return QuillionHost::DataFolderPath(""); }, "/.local/share", "/quillion"},
-        {"XDG_CONFIG_HOME", [] { return SettingsStore::DefaultPath(); }, "/.config", "/quillion/settings.ini"},
+        {"XDG_CONFIG_HOME", [] { return SettingsStore::DefaultPath(); }, "/.config",
+         "/quillion/settings.ini"},
         {"XDG_STATE_HOME", [] { return RecoveryStore::DefaultStateHome(); }, "/.local/state", ""},
     };
     const ScopedEnv home("HOME", "/home/u");
