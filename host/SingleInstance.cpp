@@ -128,9 +128,10 @@ WindowClaim::WindowClaim(const std::string& dataFolder, const ClaimPlace& place,
         }
         if (asked == Asked::Silent || NowMilliseconds() >= deadline) {
             m_outcome = Outcome::Unanswered;
-            m_problem = "another quillion holds " + m_lockPath +
-                        (asked == Asked::Silent ? " but did not answer on " : " but is not listening on ") +
-                        m_socketPath;
+            m_problem =
+                "its lock " + m_lockPath + " is held" +
+                (asked == Asked::Silent ? ", but nothing answered on " : ", but nothing listens on ") +
+                m_socketPath;
             return;
         }
         ::poll(nullptr, 0, kRetryPauseMilliseconds);
@@ -177,7 +178,7 @@ void WindowClaim::Listen() {
         m_problem = unreachable + "the path " + m_socketPath + " is too long for a socket";
         return;
     }
-    m_listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    m_listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0); // accept never waits
     if (m_listener < 0) {
         m_problem = unreachable + "no socket: " + ErrorText(errno);
         return;
@@ -236,7 +237,7 @@ void WindowClaim::Serve() {
         const int connection = ::accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC);
         if (connection < 0) {
             // Out of descriptors, say: wait a little rather than spin on a readable listener.
-            if (errno != EINTR && errno != ECONNABORTED) {
+            if (errno != EINTR && errno != EAGAIN && errno != ECONNABORTED) {
                 pollfd wake{m_wake[0], POLLIN, 0};
                 if (::poll(&wake, 1, kRetryPauseMilliseconds) > 0) return;
             }
