@@ -1,9 +1,8 @@
 #include "host/HostServices.h"
 
-#include "host/XdgPaths.h"
+#include "host/UserFolders.h"
 #include "platform/core/Sjis.h"
 
-#include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
 #include <sys/stat.h>
@@ -59,9 +58,9 @@ int QuillionHost::QueryHoliday(int nCode, int a, int b, int c) {
 std::string QuillionHost::DataFolderPath(const std::string& requested) {
     std::string folder = requested;
     if (folder.empty()) {
-        const std::string base = XdgBaseFolder("XDG_DATA_HOME", ".local/share");
-        if (base.empty()) return {};
-        folder = base + "/quillion";
+        const std::string data = XdgDataHome();
+        if (data.empty()) return {};
+        folder = data + "/quillion";
     }
     // "DIR/" is DIR: the tool adds its own separator.
     while (folder.size() > 1 && folder.ends_with('/')) folder.pop_back();

@@ -84,6 +84,10 @@ void HostSession::RequestQuit(bool forced) const {
     if (m_window) HostWindow::RequestQuit(m_window, forced);
 }
 
+void HostSession::RequestRaise() const {
+    if (m_window) HostWindow::RequestRaise(m_window);
+}
+
 bool HostSession::ToolFinished() const {
     return !m_hostWindow || !m_hostWindow->ToolStillRunning();
 }

@@ -35,6 +35,9 @@ public:
     // From any thread: close the host window as the user would; forced also while
     // the tool shows a dialog.
     void RequestQuit(bool forced) const;
+    // From any thread: the host window, and the tool window when it is open, come to
+    // the front of the desktop.
+    void RequestRaise() const;
 
     // After the window's thread ended: false when the tool's window thread had to
     // be left running (its dialog would not close); the month was saved, but the

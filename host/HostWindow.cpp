@@ -9,6 +9,7 @@ namespace {
 constexpr UINT WM_HOST_SEARCH_DONE = WM_APP + 1;    // the search thread ended
 constexpr UINT WM_HOST_QUIT = WM_APP + 2;           // wParam 1: forced
 constexpr UINT WM_HOST_OFFER_RECOVERY = WM_APP + 3; // once shown: books a failed save left
+constexpr UINT WM_HOST_RAISE = WM_APP + 4;          // another start asked for this window
 constexpr UINT WM_HOST_SETTINGS_FAILED = WM_APP + 5; // the settings store could not write
 
 constexpr UINT_PTR kToolThreadTimer = 1; // is the closed tool window's thread gone yet?
@@ -49,6 +50,25 @@ const DialogTemplate kHostWindow{
         {IDC_HOST_STATUS, "STATIC", "", WS_VISIBLE | SS_LEFTNOWORDWRAP, 0, 7, 282, 245, 10},
     }};
 
+// Up to the top of the desktop (restored first when minimised).
+void BringUp(HWND window) {
+    if (::IsIconic(window)) ::ShowWindow(window, SW_RESTORE);
+    ::SetWindowPos(window, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+}
+
+// The window the person would act in: the frontmost visible, enabled window that
+// window owns (a dialog, a message box), else window itself.
+HWND FrontOf(HWND window) {
+    for (HWND top = ::GetWindow(window, GW_HWNDFIRST); top; top = ::GetWindow(top, GW_HWNDNEXT)) {
+        if (top == window) break; // those below it are not in front of it
+        if (!::IsWindowVisible(top) || !::IsWindowEnabled(top)) continue;
+        for (HWND owner = ::GetWindow(top, GW_OWNER); owner; owner = ::GetWindow(owner, GW_OWNER)) {
+            if (owner == window) return top;
+        }
+    }
+    return window;
+}
+
 } // namespace
 
 HostWindow::HostWindow(CToolBase& tool, CWnd& frame, QuillionHost& services, bool followLocalDate)
@@ -86,6 +106,10 @@ void HostWindow::RunMessageLoop() {
 
 void HostWindow::RequestQuit(HWND window, bool forced) {
     ::PostMessage(window, WM_HOST_QUIT, forced ? 1 : 0, 0);
+}
+
+void HostWindow::RequestRaise(HWND window) {
+    ::PostMessage(window, WM_HOST_RAISE, 0, 0);
 }
 
 INT_PTR HostWindow::DialogProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -156,6 +180,9 @@ INT_PTR HostWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
         return TRUE;
     case WM_HOST_QUIT:
         OnQuit(wParam != 0);
+        return TRUE;
+    case WM_HOST_RAISE:
+        OnRaise();
         return TRUE;
     case WM_DESTROY:
         ::PostQuitMessage(0);
@@ -393,6 +420,16 @@ void HostWindow::CheckLocalDate() {
     if (today == m_services.Today()) return;
     m_services.SetToday(today);
     if (HWND tool = ToolWindow()) ::PostMessage(tool, WM_REDRAW_GRID, 0, 0);
+}
+
+void HostWindow::OnRaise() {
+    HWND front = m_frame.GetSafeHwnd();
+    BringUp(front);
+    if (HWND tool = ToolWindow()) {
+        BringUp(tool);
+        front = tool;
+    }
+    ::SetForegroundWindow(FrontOf(front));
 }
 
 void HostWindow::OnQuit(bool forced) {

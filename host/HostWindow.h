@@ -48,6 +48,9 @@ public:
     // the tool shows a dialog (a signal, the display going away): the month is saved
     // first and the dialog is asked to close.
     static void RequestQuit(HWND window, bool forced);
+    // From any thread: the host window comes to the front, and the tool window (with
+    // a dialog it shows) above it, as when another start on this data folder asks.
+    static void RequestRaise(HWND window);
 
     // True when the window had to go while the tool window's thread still ran (its
     // dialog would not close): the tool must then not be deleted.
@@ -68,6 +71,7 @@ private:
     void OnSearchDone();
     void OnTimer(UINT_PTR id);
     void OnQuit(bool forced);
+    void OnRaise();
     void OnSaveFailed(const BookRecovery& book);
     void OfferRecoveredBooks();
     void ContinueQuit();

@@ -1,29 +1,16 @@
 #include "host/Recovery.h"
 
 #include "book/MonthBookFile.h"
-#include "host/XdgPaths.h"
+#include "host/UserFolders.h"
 #include "platform/core/Files.h"
 #include "platform/core/Sjis.h"
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <system_error>
 
 namespace {
-
-// A key for the data folder that stays the same from run to run (FNV-1a).
-std::string KeyOf(const std::string& dataFolder) {
-    std::error_code error;
-    const std::filesystem::path canonical = std::filesystem::weakly_canonical(dataFolder, error);
-    const std::string text = error ? dataFolder : canonical.string();
-    unsigned long long hash = 1469598103934665603ull;
-    for (const unsigned char c : text) hash = (hash ^ c) * 1099511628211ull;
-    char key[17];
-    std::snprintf(key, sizeof key, "%016llx", hash);
-    return key;
-}
 
 bool ToSjis(const std::string& utf8, std::string& sjis) {
     return platform::Utf8ToSjisExact(utf8, sjis);
@@ -32,11 +19,11 @@ bool ToSjis(const std::string& utf8, std::string& sjis) {
 } // namespace
 
 RecoveryStore::RecoveryStore(const std::string& dataFolder, const std::string& stateHome) {
-    if (!stateHome.empty()) m_folder = stateHome + "/quillion/recovery/" + KeyOf(dataFolder);
+    if (!stateHome.empty()) m_folder = stateHome + "/quillion/recovery/" + DataFolderKey(dataFolder);
 }
 
 std::string RecoveryStore::DefaultStateHome() {
-    return XdgBaseFolder("XDG_STATE_HOME", ".local/state");
+    return XdgStateHome();
 }
 
 bool RecoveryStore::Keep(const BookRecovery& book, std::string& where) const {

@@ -1,6 +1,6 @@
 #include "host/Settings.h"
 
-#include "host/XdgPaths.h"
+#include "host/UserFolders.h"
 #include "platform/core/Files.h"
 #include "platform/core/Sjis.h"
 #include "tool/ToolHost.h"
@@ -287,7 +287,7 @@ private:
 } // namespace
 
 std::string SettingsStore::DefaultPath() {
-    const std::string base = XdgBaseFolder("XDG_CONFIG_HOME", ".config");
+    const std::string base = XdgConfigHome();
     return base.empty() ? std::string() : base + "/quillion/settings.ini";
 }
 

@@ -30,7 +30,7 @@ constexpr unsigned kFrameMilliseconds = 15;
 
 } // namespace
 
-int RunWindowMode(const Options& options, QuillionHost& services) {
+int RunWindowMode(const Options& options, QuillionHost& services, WindowClaim* claim) {
     platform::SdlDisplay display("Quillion");
     if (!display.Open(kScreenWidth, kScreenHeight)) {
         std::fprintf(stderr,
@@ -56,12 +56,20 @@ int RunWindowMode(const Options& options, QuillionHost& services) {
     while (!session.WindowEnded()) {
         const bool open = display.PumpEvents(kFrameMilliseconds);
         if ((!open || g_quitSignal) && !quitAsked) {
-            // The window closed or a signal came: the host closes, the tool saves.
+            // The window closed or a signal came: the host closes, the tool saves. A
+            // later start now waits for this one to end instead of being told it came
+            // to the front.
+            if (claim) claim->StopAnswering();
             session.RequestQuit(true);
             quitAsked = true;
         }
+        if (claim && claim->TakeRaiseRequest() && !quitAsked) {
+            display.Raise();
+            session.RequestRaise();
+        }
         display.Present();
     }
+    if (claim) claim->StopAnswering();
     if (!session.ToolFinished()) {
         services.Settings().Flush(); // no destructor runs past _Exit
         std::fflush(nullptr);

@@ -5,7 +5,10 @@
 
 #include "host/HostServices.h"
 #include "host/Options.h"
+#include "host/SingleInstance.h"
 
 // The exit status: 0 after a normal close, 1 when the tool cannot be loaded, 2
-// when there is no display to show the window on.
-int RunWindowMode(const Options& options, QuillionHost& services);
+// when there is no display to show the window on. claim (may be null) is this
+// process's claim on the data folder: raise requests of later starts bring the
+// windows to the front, and it stops answering them once the host is closing.
+int RunWindowMode(const Options& options, QuillionHost& services, WindowClaim* claim);

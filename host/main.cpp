@@ -2,6 +2,7 @@
 #include "host/HostSession.h"
 #include "host/Options.h"
 #include "host/Script.h"
+#include "host/SingleInstance.h"
 #include "host/WindowMode.h"
 #include "platform/core/Sjis.h"
 #include "platform/display/Headless.h"
@@ -10,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -132,6 +134,34 @@ int RunSnapshot(const Options& options, HostSession& session) {
     return played && saved ? 0 : 1;
 }
 
+// What the claim on the data folder means for this start, said in one line: the
+// exit status when this start ends here, nothing when the window opens.
+std::optional<int> SayClaim(const WindowClaim& claim, const std::string& dataFolder) {
+    switch (claim.GetOutcome()) {
+    case WindowClaim::Outcome::Raised:
+        std::printf("quillion: the data folder %s is already open in another window; it was brought to the "
+                    "front\n",
+                    dataFolder.c_str());
+        return 0;
+    case WindowClaim::Outcome::Unanswered:
+        std::fprintf(
+            stderr,
+            "quillion: the data folder %s is already open in another quillion, which does not answer "
+            "(%s); it is not opened twice: close that one, or try again in a moment\n",
+            dataFolder.c_str(), claim.Problem().c_str());
+        return 1;
+    case WindowClaim::Outcome::Unprotected:
+        std::fprintf(stderr,
+                     "quillion: %s, so a second window on this data folder is not kept from opening\n",
+                     claim.Problem().c_str());
+        return std::nullopt;
+    case WindowClaim::Outcome::Primary:
+        if (!claim.Problem().empty()) std::fprintf(stderr, "quillion: %s\n", claim.Problem().c_str());
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -175,13 +205,21 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
+    // One window per data folder: claimed before anything of the session starts (the
+    // settings, the display), so a second start never shows a window of its own.
+    std::optional<WindowClaim> claim;
+    if (options->mode == Options::Mode::Window) {
+        claim.emplace(dataFolder, WindowClaim::DefaultPlace());
+        if (const std::optional<int> status = SayClaim(*claim, dataFolder)) return *status;
+    }
+
     SettingsStore settings(configPath);
     if (!settings.Problem().empty()) std::fprintf(stderr, "quillion: %s\n", settings.Problem().c_str());
     QuillionHost host(settings, HostCalendar(options->today.value_or(LocalToday())), dataFolder);
 
     // The window mode opens its display before anything else, so that a missing
     // one is said at once.
-    if (options->mode == Options::Mode::Window) return RunWindowMode(*options, host);
+    if (claim) return RunWindowMode(*options, host, &*claim);
 
     int status = 1;
     {

@@ -538,6 +538,14 @@ void SdlDisplay::FollowFocus() {
     SDL_SetTextInputRect(&area);
 }
 
+void SdlDisplay::Raise() {
+    if (!m_window) return;
+    // Only a minimised window is restored: restoring a maximised one would shrink it.
+    if (SDL_GetWindowFlags(m_window) & SDL_WINDOW_MINIMIZED) SDL_RestoreWindow(m_window);
+    SDL_RaiseWindow(m_window);
+    m_needsFrame = true;
+}
+
 void SdlDisplay::Present() {
     if (!m_renderer) return;
     const unsigned long long generation = DesktopGeneration();

@@ -38,6 +38,8 @@ public:
     bool PumpEvents(unsigned timeoutMilliseconds) override;
     // Shows the desktop; cheap when nothing changed since the last frame.
     void Present() override;
+    // Brings the window to the front, restored first when it is minimised.
+    void Raise();
 
     const std::string& Error() const { return m_error; }
     int Scale() const { return m_scale; }

@@ -78,6 +78,15 @@ protected:
 
     HWND ToolWindow() const { return ::FindWindow(nullptr, "くりばこ"); }
 
+    // The visible top-level window in front of all others but the topmost ones (tooltips).
+    HWND Frontmost() const {
+        for (HWND top = ::GetWindow(session->Window(), GW_HWNDFIRST); top;
+             top = ::GetWindow(top, GW_HWNDNEXT)) {
+            if (::IsWindowVisible(top) && !(::GetWindowLongPtr(top, GWL_EXSTYLE) & WS_EX_TOPMOST)) return top;
+        }
+        return nullptr;
+    }
+
     void WriteBook(int year, int month, int day, int row, int amount, const char* memo) {
         std::filesystem::create_directories(folder.File("data/Kuribox"));
         MonthBook book;
@@ -236,6 +245,45 @@ TEST_F(HostWindowTest, ItemNamesOpenTheToolsDialogAndHoldUpAPoliteQuit) {
     MonthBook book;
     ASSERT_EQ(ReadMonthBook(book, services, 2010, 3), 1);
     EXPECT_EQ(book.m_days[4].nAmount[2], 700);
+}
+
+// Another start on the data folder asks for the windows: the host comes up
+// (restored when minimised), the tool window above it, and what the person acts in
+// is active: the host, the tool, or the dialog the tool shows.
+TEST_F(HostWindowTest, ARaiseBringsTheWindowsToTheFront) {
+    const HWND host = session->Window();
+    ::ShowWindow(host, SW_MINIMIZE);
+    PassTime(20);
+    ASSERT_TRUE(::IsIconic(host));
+    session->RequestRaise();
+    PassTime(20);
+    EXPECT_FALSE(::IsIconic(host));
+    EXPECT_EQ(::GetActiveWindow(), host);
+
+    WriteBook(2010, 3, 5, 2, 700, "");
+    Click(IDC_HOST_OPEN_TOOL);
+    const HWND tool = ToolWindow();
+    ASSERT_NE(tool, nullptr);
+    ::ShowWindow(tool, SW_MINIMIZE);
+    ::ShowWindow(host, SW_MINIMIZE);
+    PassTime(20);
+    session->RequestRaise();
+    PassTime(20);
+    EXPECT_FALSE(::IsIconic(host));
+    EXPECT_FALSE(::IsIconic(tool));
+    EXPECT_EQ(::GetActiveWindow(), tool);
+    EXPECT_EQ(Frontmost(), tool);
+
+    Click(IDC_HOST_ITEM_NAMES);
+    const HWND dialog = ::GetActiveWindow();
+    ASSERT_NE(dialog, tool);
+    ::SetActiveWindow(host);
+    PassTime(20);
+    ASSERT_EQ(::GetActiveWindow(), host);
+    session->RequestRaise();
+    PassTime(20);
+    EXPECT_EQ(::GetActiveWindow(), dialog);
+    EXPECT_EQ(Frontmost(), dialog);
 }
 
 TEST_F(HostWindowTest, SearchesAllMonthsIntoTheList) {

@@ -1,8 +1,11 @@
 // The real quillion on its command line: searching month files, its help, and
 // what it says about arguments it cannot use.
 #include "book/MonthBookFile.h"
+#include "host/SingleInstance.h"
+#include "host/UserFolders.h"
 #include "platform/core/StdioFile.h"
 #include "platform/graphics/Png.h"
+#include "tests/support/ScopedEnv.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestHost.h"
 
@@ -13,7 +16,10 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -191,13 +197,68 @@ TEST(QuillionCli, SnapshotPlaysTheScriptAndTheMonthKeepsTheAmount) {
 
 TEST(QuillionCli, TheWindowWithoutADisplaySaysSoInOneLine) {
     TempDir dir;
-    const Outcome run = Quillion("--data '" + dir.File("data") + "' --config '" + dir.File("settings.ini") +
-                                     "' --module /nonexistent",
-                                 "env -u DISPLAY -u WAYLAND_DISPLAY ");
+    ASSERT_EQ(::mkdir(dir.File("runtime").c_str(), 0700), 0); // for its claim on the data folder
+    const Outcome run = Quillion(
+        "--data '" + dir.File("data") + "' --config '" + dir.File("settings.ini") + "' --module /nonexistent",
+        "env -u DISPLAY -u WAYLAND_DISPLAY XDG_RUNTIME_DIR='" + dir.File("runtime") + "' ");
     EXPECT_EQ(run.status, 2);
     EXPECT_NE(run.out.find("no display for the window"), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("--snapshot"), std::string::npos) << run.out;
     EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 1) << run.out;
+}
+
+// A window on the data folder (here: this test, holding its claim) keeps a second
+// window from opening: that one says so in one line and ends with 0, before it
+// would need a display. The search and the snapshot go on as if it were not there.
+// A holder that does not answer keeps the folder too, and the start ends with 1.
+TEST(QuillionCli, AWindowOnTheDataFolderHoldsUpOnlyASecondWindow) {
+    TempDir dir;
+    const std::string runtime = dir.File("runtime");
+    ASSERT_EQ(::mkdir(runtime.c_str(), 0700), 0);
+    const ScopedEnv env("XDG_RUNTIME_DIR", runtime.c_str()); // quillion inherits it
+    const std::string data = dir.File("data");
+    std::filesystem::create_directory(data);
+    WindowClaim window(data, WindowClaim::DefaultPlace());
+    ASSERT_EQ(window.GetOutcome(), WindowClaim::Outcome::Primary) << window.Problem();
+    const std::string folders = " --data '" + data + "' --config '" + dir.File("settings.ini") + "'";
+
+    const Outcome second = Quillion(folders, "env -u DISPLAY -u WAYLAND_DISPLAY ");
+    EXPECT_EQ(second.status, 0) << second.out;
+    EXPECT_EQ(second.out, "quillion: the data folder " + data +
+                              " is already open in another window; it was brought to the front\n");
+    EXPECT_TRUE(window.TakeRaiseRequest());
+
+    WriteWholeFile(dir.File("script.txt"), Utf8(u8"button おこづかい帳\n"
+                                                u8"button BTN_MNY_NEW\n"
+                                                u8"button OK\n"
+                                                u8"click 205 88\n"
+                                                u8"text 1200\n"
+                                                u8"key Return\n"));
+    const Outcome snapshot = Quillion("--snapshot '" + dir.File("shot.png") + "' --script '" +
+                                      dir.File("script.txt") + "' --today 2026-12-18" + folders);
+    EXPECT_EQ(snapshot.status, 0) << snapshot.out;
+    EXPECT_TRUE(std::filesystem::exists(data + "/Kuribox/money2026_11.dat"));
+    const Outcome search = Quillion("search nothing-like-it" + folders);
+    EXPECT_EQ(search.status, 1) << search.out; // searched, found nothing
+    EXPECT_EQ(search.out, "");
+    EXPECT_FALSE(window.TakeRaiseRequest());
+
+    // Locked by a process that never listens: no second session, one line, status 1.
+    const std::string silent = dir.File("silent");
+    std::filesystem::create_directory(silent);
+    const std::string lock = runtime + "/quillion/window-" + DataFolderKey(silent) + ".lock";
+    const int held = ::open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    const Outcome unanswered = Quillion("--data '" + silent + "' --config '" + dir.File("settings.ini") + "'",
+                                        "env -u DISPLAY -u WAYLAND_DISPLAY ");
+    ::close(held);
+    EXPECT_EQ(unanswered.status, 1) << unanswered.out;
+    EXPECT_NE(unanswered.out.find("quillion: the data folder " + silent +
+                                  " is already open in another quillion, which does not answer"),
+              std::string::npos)
+        << unanswered.out;
+    EXPECT_EQ(std::count(unanswered.out.begin(), unanswered.out.end(), '\n'), 1) << unanswered.out;
 }
 
 } // namespace

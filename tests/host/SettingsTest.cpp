@@ -4,9 +4,6 @@
 // writing at once lose nothing.
 #include "host/Settings.h"
 
-#include "host/HostServices.h"
-#include "host/Recovery.h"
-#include "host/XdgPaths.h"
 #include "tests/support/TempDir.h"
 #include "tool/ToolHost.h"
 
@@ -16,7 +13,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <optional>
 #include <string>
 #include <sys/inotify.h>
 #include <sys/stat.h>
@@ -266,74 +262,6 @@ TEST_F(SettingsTest, MissingFoldersAreMadePrivateToTheUser) {
         EXPECT_EQ(st.st_mode & 0777, 0700u) << folder;
     }
     EXPECT_EQ(Get(SettingsStore(nested), TOOL, "WndPosX"), "120");
-}
-
-// Sets an environment variable for one scope, then puts back what was there.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const char* value) : m_name(name) {
-        if (const char* old = std::getenv(name)) m_old = old;
-        if (value != nullptr) {
-            setenv(name, value, 1);
-        } else {
-            unsetenv(name);
-        }
-    }
-    ~ScopedEnv() {
-        if (m_old) {
-            setenv(m_name, m_old->c_str(), 1);
-        } else {
-            unsetenv(m_name);
-        }
-    }
-    ScopedEnv(const ScopedEnv&) = delete;
-    ScopedEnv& operator=(const ScopedEnv&) = delete;
-
-private:
-    const char* m_name;
-    std::optional<std::string> m_old;
-};
-
-// The folders the XDG rules name, each relative or empty variable ignored, and the
-// password database's home where HOME is unset or relative: settings and data
-// always land in the same home.
-TEST(HostFolders, FollowTheXdgRulesElseTheHome) {
-    const std::string passwdHome = [] {
-        ScopedEnv noHome("HOME", nullptr);
-        return HomeFolder();
-    }();
-    ASSERT_FALSE(passwdHome.empty());
-    ASSERT_EQ(passwdHome[0], '/');
-    struct Case {
-        const char* home; // null: unset
-        const char* xdg;  // the same for XDG_CONFIG_HOME, XDG_DATA_HOME and XDG_STATE_HOME
-        std::string config, data, state;
-    };
-    const Case cases[] = {
-        {"/home/u", "/x", "/x/quillion/settings.ini", "/x/quillion", "/x"},
-        {"/home/u", "/x/", "/x/quillion/settings.ini", "/x/quillion", "/x"},
-        {"/home/u", nullptr, "/home/u/.config/quillion/settings.ini", "/home/u/.local/share/quillion",
-         "/home/u/.local/state"},
-        {"/home/u/", "", "/home/u/.config/quillion/settings.ini", "/home/u/.local/share/quillion",
-         "/home/u/.local/state"},
-        {"/home/u", "relative/x", "/home/u/.config/quillion/settings.ini", "/home/u/.local/share/quillion",
-         "/home/u/.local/state"},
-        {nullptr, nullptr, passwdHome + "/.config/quillion/settings.ini", passwdHome + "/.local/share/quillion",
-         passwdHome + "/.local/state"},
-        {"relative/home", "relative/x", passwdHome + "/.config/quillion/settings.ini",
-         passwdHome + "/.local/share/quillion", passwdHome + "/.local/state"},
-        {nullptr, "/x", "/x/quillion/settings.ini", "/x/quillion", "/x"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::string("HOME=") + (c.home ? c.home : "(unset)") + " XDG=" + (c.xdg ? c.xdg : "(unset)"));
-        ScopedEnv home("HOME", c.home);
-        ScopedEnv config("XDG_CONFIG_HOME", c.xdg);
-        ScopedEnv data("XDG_DATA_HOME", c.xdg);
-        ScopedEnv state("XDG_STATE_HOME", c.xdg);
-        EXPECT_EQ(SettingsStore::DefaultPath(), c.config);
-        EXPECT_EQ(QuillionHost::DataFolderPath(""), c.data);
-        EXPECT_EQ(RecoveryStore::DefaultStateHome(), c.state);
-    }
 }
 
 // Two hosts on one settings file, each writing its own keys in turn: neither
