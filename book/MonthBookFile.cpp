@@ -75,16 +75,18 @@ void AppendText(std::string& out, const char* text, int bufferSize) {
 
 // The running date walks real calendar dates, the month lengths coming from the
 // host. The book ends before the first working day on or after the start day's
-// date in the following month (that month's last day when it is shorter). A
-// start day the book month lacks (a hand-made file) starts the walk on the 1st
-// of the following month. The length never exceeds BOOK_MAX_DAYS, and a book
-// has at least one day.
+// date in the following month (that month's last day when it is shorter), and
+// never runs past the following month's last day: the calendar layout numbers the
+// days of two months only. A start day the book month lacks (a hand-made file)
+// starts the walk on the 1st of the following month. The length never exceeds
+// BOOK_MAX_DAYS, and a book has at least one day.
 int GeneratedBookLength(const MonthBook& book, CToolHost& host, int year, int month) {
     int endYear = year, endMonth = month;
     NextMonth(endYear, endMonth);
     const int endMonthLength = DaysInMonth(host, endYear, endMonth);
     const int endDay = book.m_nStartDay < endMonthLength ? book.m_nStartDay : endMonthLength;
     const auto end = std::make_tuple(endYear, endMonth, endDay);
+    const auto last = std::make_tuple(endYear, endMonth, endMonthLength);
 
     int y = year, m = month, day = book.m_nStartDay < 1 ? 1 : book.m_nStartDay;
     int weekday = ((book.m_nWeekday % 7) + 7) % 7;
@@ -96,6 +98,7 @@ int GeneratedBookLength(const MonthBook& book, CToolHost& host, int year, int mo
     }
 
     for (int k = 1; k <= BOOK_MAX_DAYS; ++k) {
+        if (k > 1 && std::make_tuple(y, m, day) > last) return k - 1;
         host.QueryHoliday(HOLIDAY_BEGIN, y, 0, 0);
         const bool workday = weekday != 0 && weekday != 6;
         if (k > 1 && std::make_tuple(y, m, day) >= end && workday &&

@@ -71,7 +71,8 @@ template <class Open> auto OpenWhenFree(Open open) {
 // Writes the book as the month's file. With m_nDayCount 0 the writer chooses the
 // length itself: from the start day up to the day before the first working day
 // (not Saturday, Sunday or a holiday by the host) on or after the start day's
-// date in the following month, at most BOOK_MAX_DAYS. The write replaces the old
+// date in the following month, never past that month's last day and at most
+// BOOK_MAX_DAYS. The write replaces the old
 // file in one step, so a failure leaves it exactly as it was.
 //
 // With a stamp, the file is first held against it (the stamp of another month
