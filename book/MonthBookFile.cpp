@@ -14,6 +14,10 @@
 #include <string_view>
 #include <tuple>
 
+bool IsBookMonth(int year, int month) {
+    return year >= 1 && month >= 1 && month <= 12;
+}
+
 CString BookFolderPath(CToolHost& host) {
     CString path;
     path.Format("%s\\%s", host.GetDataFolder(1, 0), BOOK_FOLDER_NAME);
@@ -33,8 +37,11 @@ bool ParseMonthBookFileName(const char* name, int& year, int& month) {
     }
     for (int i : {5, 6, 7, 8, 10, 11})
         if (name[i] < '0' || name[i] > '9') return false;
-    year = (name[5] - '0') * 1000 + (name[6] - '0') * 100 + (name[7] - '0') * 10 + (name[8] - '0');
-    month = (name[10] - '0') * 10 + (name[11] - '0');
+    const int y = (name[5] - '0') * 1000 + (name[6] - '0') * 100 + (name[7] - '0') * 10 + (name[8] - '0');
+    const int m = (name[10] - '0') * 10 + (name[11] - '0');
+    if (!IsBookMonth(y, m)) return false;
+    year = y;
+    month = m;
     return true;
 }
 
@@ -234,7 +241,7 @@ std::string FormatMonthBook(const MonthBook& book, CToolHost& host, int year, in
 BookSaveResult WriteMonthBook(const MonthBook& book, CToolHost& host, int year, int month,
                               MonthFileStamp* stamp, CString* keptAs) {
     if (keptAs) keptAs->Empty();
-    if (year <= 0 || month < 1 || month > 12) return BookSaveResult::InvalidMonth;
+    if (!IsBookMonth(year, month)) return BookSaveResult::InvalidMonth;
     const std::string out = FormatMonthBook(book, host, year, month);
     const CString path = MonthBookPath(host, year, month);
     if (stamp) {
@@ -393,6 +400,12 @@ int ReadStamped(MonthBook& book, const CString& path, MonthFileStamp* stamp) {
 } // namespace
 
 int ReadMonthBook(MonthBook& book, CToolHost& host, int year, int month, MonthFileStamp* stamp) {
+    if (!IsBookMonth(year, month)) {
+        // A file under such a name (hand-made) is not this tool's: its edits could never be saved.
+        book.ClearDays();
+        if (stamp) *stamp = NoFile(year, month);
+        return BOOK_MISSING;
+    }
     return ReadMonthBookAt(book, host, MonthBookPath(host, year, month), year, month, stamp);
 }
 

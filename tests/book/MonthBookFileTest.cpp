@@ -214,11 +214,25 @@ TEST_F(BookTest, LineBreaksInNamesAndMemosBecomeSpaces) {
     EXPECT_EQ(book->m_nDayCount, 1);
 }
 
-TEST_F(BookTest, InvalidMonthsWriteNothing) {
-    for (auto [year, month] : {std::pair{2010, 13}, {2010, 0}, {0, 5}, {-1, 5}}) {
-        EXPECT_EQ(Save(year, month), BookSaveResult::InvalidMonth);
-    }
+// A month that does not exist has no book: nothing is written for it, and a file
+// that bears its name (hand-made) is not read, so no edit is made that could not
+// be saved.
+TEST_F(BookTest, MonthsThatDoNotExistAreNeitherWrittenNorRead) {
+    const std::pair<int, int> months[] = {{2010, 13}, {2010, 0}, {2010, 99}, {0, 5}, {-1, 5}};
+    for (auto [year, month] : months) EXPECT_EQ(Save(year, month), BookSaveResult::InvalidMonth);
     EXPECT_TRUE(FolderEntries(host.BookFolder()).empty());
+
+    const std::string text = BookText("#01 1", Day(1, "5,x"));
+    for (auto [year, month] : months) {
+        SCOPED_TRACE(testing::Message() << year << "/" << month);
+        PutFile(year, month, text);
+        StartBook(12, 4, 20);
+        EXPECT_EQ(Load(year, month), BOOK_MISSING);
+        EXPECT_EQ(book->m_nDayCount, 20);
+        EXPECT_EQ(book->m_nStartDay, 12);
+        EXPECT_EQ(book->m_days[0].nAmount[0], 0);
+        EXPECT_EQ(FileOf(year, month), text);
+    }
 }
 
 // ---------------------------------------------------------------------------
@@ -687,11 +701,25 @@ TEST(MonthBookFileName, OnlyTheWritersNamesAreRead) {
         int year, month;
     };
     const Case cases[] = {
-        {"money2010_03.dat", true, 2010, 3}, {"money0999_12.dat", true, 999, 12},
-        {"money2010_3.dat", false, 0, 0},    {"money_old.dat", false, 0, 0},
-        {"moneyABCD_01.dat", false, 0, 0},   {"money2010_03.dat.bak", false, 0, 0},
-        {"money2010-03.dat", false, 0, 0},   {"Money2010_03.dat", false, 0, 0},
-        {"money2010_03.txt", false, 0, 0},   {"", false, 0, 0},
+        {"money2010_03.dat", true, 2010, 3},
+        {"money0999_12.dat", true, 999, 12},
+        {"money2010_01.dat", true, 2010, 1},
+        {"money9999_12.dat", true, 9999, 12},
+        // Months that do not exist.
+        {"money2010_13.dat", false, 0, 0},
+        {"money2010_00.dat", false, 0, 0},
+        {"money2010_14.dat", false, 0, 0},
+        {"money2010_99.dat", false, 0, 0},
+        {"money0000_05.dat", false, 0, 0},
+        // Names the writer never gives.
+        {"money2010_3.dat", false, 0, 0},
+        {"money_old.dat", false, 0, 0},
+        {"moneyABCD_01.dat", false, 0, 0},
+        {"money2010_03.dat.bak", false, 0, 0},
+        {"money2010-03.dat", false, 0, 0},
+        {"Money2010_03.dat", false, 0, 0},
+        {"money2010_03.txt", false, 0, 0},
+        {"", false, 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

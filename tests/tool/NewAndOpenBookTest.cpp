@@ -197,7 +197,11 @@ TEST_F(BookDialogs, TheOpenDialogListsTheMonthsInOrder) {
     WriteBook(2003, 6, 1, 0, 30, {});
     WriteBook(2003, 10, 1, 3, 31, {{1, 0, 10}});
     std::ofstream(host.BookFolder() + "/money_old.dat") << "x\n"; // not a month book's name
-    OpenTool();                                                   // no March or February: status -1
+    // Books under the names of months that do not exist are no month books either.
+    const std::string book = ReadWholeFile(host.BookFile(2004, 1));
+    for (const char* name : {"money2010_13.dat", "money2010_00.dat", "money2010_99.dat", "money0000_05.dat"})
+        WriteWholeFile(host.BookFolder() + "/" + name, book);
+    OpenTool(); // no March or February: status -1
     HWND dialog = ClickToolbar(IDC_BTN_OPEN);
     ASSERT_EQ(TextOf(dialog), "おこづかい帳を開く");
     EXPECT_EQ(Modal(), 1);
