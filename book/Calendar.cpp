@@ -1,6 +1,8 @@
-// The calendar layout of a book's days: six weeks of seven cells, Sunday first.
-#include "book/MonthBook.h"
+// The calendar layout of a book's days (six weeks of seven cells, Sunday first)
+// and the weekday of a date by the host's month lengths.
+#include "book/Calendar.h"
 
+#include "book/MonthBook.h"
 #include "tool/ToolHost.h"
 
 void MonthBook::LayOutCalendar(CToolHost& host, int year, int month) {
@@ -50,4 +52,32 @@ int MonthBook::FindBookDay(int month, int day) const {
         if (value == day && runningMonth == month) return count;
     }
     return count;
+}
+
+namespace {
+
+int DaysOf(CToolHost& host, int year, int month) {
+    return LOWORD(host.GetCalendarInfo(CALENDAR_DAYS_IN_MONTH, year, month));
+}
+
+// 1 January 2001 was a Monday.
+constexpr int ANCHOR_YEAR = 2001;
+constexpr int ANCHOR_WEEKDAY = 1;
+
+} // namespace
+
+// The host answers month lengths only, so the days are counted month by month
+// from the anchor: a few hundred questions for the years people keep books of.
+int WeekdayOfDate(CToolHost& host, int year, int month, int day) {
+    if (year < 1 || year > 9999 || month < 1 || month > 12) return -1;
+    if (day < 1 || day > DaysOf(host, year, month)) return -1;
+    long long days = day - 1; // from 1 January of the year
+    for (int m = 1; m < month; ++m) days += DaysOf(host, year, m);
+    for (int y = ANCHOR_YEAR; y < year; ++y) {
+        for (int m = 1; m <= 12; ++m) days += DaysOf(host, y, m);
+    }
+    for (int y = year; y < ANCHOR_YEAR; ++y) {
+        for (int m = 1; m <= 12; ++m) days -= DaysOf(host, y, m);
+    }
+    return static_cast<int>(((ANCHOR_WEEKDAY + days) % 7 + 7) % 7);
 }

@@ -14,6 +14,10 @@
 #include <string_view>
 #include <tuple>
 
+bool IsBookMonth(int year, int month) {
+    return year >= 1 && month >= 1 && month <= 12;
+}
+
 CString BookFolderPath(CToolHost& host) {
     CString path;
     path.Format("%s\\%s", host.GetDataFolder(1, 0), BOOK_FOLDER_NAME);
@@ -33,8 +37,11 @@ bool ParseMonthBookFileName(const char* name, int& year, int& month) {
     }
     for (int i : {5, 6, 7, 8, 10, 11})
         if (name[i] < '0' || name[i] > '9') return false;
-    year = (name[5] - '0') * 1000 + (name[6] - '0') * 100 + (name[7] - '0') * 10 + (name[8] - '0');
-    month = (name[10] - '0') * 10 + (name[11] - '0');
+    const int y = (name[5] - '0') * 1000 + (name[6] - '0') * 100 + (name[7] - '0') * 10 + (name[8] - '0');
+    const int m = (name[10] - '0') * 10 + (name[11] - '0');
+    if (!IsBookMonth(y, m)) return false;
+    year = y;
+    month = m;
     return true;
 }
 
@@ -75,16 +82,18 @@ void AppendText(std::string& out, const char* text, int bufferSize) {
 
 // The running date walks real calendar dates, the month lengths coming from the
 // host. The book ends before the first working day on or after the start day's
-// date in the following month (that month's last day when it is shorter). A
-// start day the book month lacks (a hand-made file) starts the walk on the 1st
-// of the following month. The length never exceeds BOOK_MAX_DAYS, and a book
-// has at least one day.
+// date in the following month (that month's last day when it is shorter), and
+// never runs past the following month's last day: the calendar layout numbers the
+// days of two months only. A start day the book month lacks (a hand-made file)
+// starts the walk on the 1st of the following month. The length never exceeds
+// BOOK_MAX_DAYS, and a book has at least one day.
 int GeneratedBookLength(const MonthBook& book, CToolHost& host, int year, int month) {
     int endYear = year, endMonth = month;
     NextMonth(endYear, endMonth);
     const int endMonthLength = DaysInMonth(host, endYear, endMonth);
     const int endDay = book.m_nStartDay < endMonthLength ? book.m_nStartDay : endMonthLength;
     const auto end = std::make_tuple(endYear, endMonth, endDay);
+    const auto last = std::make_tuple(endYear, endMonth, endMonthLength);
 
     int y = year, m = month, day = book.m_nStartDay < 1 ? 1 : book.m_nStartDay;
     int weekday = ((book.m_nWeekday % 7) + 7) % 7;
@@ -96,6 +105,7 @@ int GeneratedBookLength(const MonthBook& book, CToolHost& host, int year, int mo
     }
 
     for (int k = 1; k <= BOOK_MAX_DAYS; ++k) {
+        if (k > 1 && std::make_tuple(y, m, day) > last) return k - 1;
         host.QueryHoliday(HOLIDAY_BEGIN, y, 0, 0);
         const bool workday = weekday != 0 && weekday != 6;
         if (k > 1 && std::make_tuple(y, m, day) >= end && workday &&
@@ -231,7 +241,7 @@ std::string FormatMonthBook(const MonthBook& book, CToolHost& host, int year, in
 BookSaveResult WriteMonthBook(const MonthBook& book, CToolHost& host, int year, int month,
                               MonthFileStamp* stamp, CString* keptAs) {
     if (keptAs) keptAs->Empty();
-    if (year <= 0 || month < 1 || month > 12) return BookSaveResult::InvalidMonth;
+    if (!IsBookMonth(year, month)) return BookSaveResult::InvalidMonth;
     const std::string out = FormatMonthBook(book, host, year, month);
     const CString path = MonthBookPath(host, year, month);
     if (stamp) {
@@ -390,6 +400,12 @@ int ReadStamped(MonthBook& book, const CString& path, MonthFileStamp* stamp) {
 } // namespace
 
 int ReadMonthBook(MonthBook& book, CToolHost& host, int year, int month, MonthFileStamp* stamp) {
+    if (!IsBookMonth(year, month)) {
+        // A file under such a name (hand-made) is not this tool's: its edits could never be saved.
+        book.ClearDays();
+        if (stamp) *stamp = NoFile(year, month);
+        return BOOK_MISSING;
+    }
     return ReadMonthBookAt(book, host, MonthBookPath(host, year, month), year, month, stamp);
 }
 

@@ -40,11 +40,17 @@ enum class BookSaveResult {
     CannotWrite,  // the file could not be written; the previous file is untouched
 };
 
+// Whether a month can have a book: a month that exists, year 1 or later and
+// month 1 to 12. The writer refuses any other and the reader passes over it, so
+// no book is ever shown that could not be saved.
+bool IsBookMonth(int year, int month);
+
 // "<data folder>\Kuribox" and "<data folder>\Kuribox\money<year>_<mm>.dat".
 CString BookFolderPath(CToolHost& host);
 CString MonthBookPath(CToolHost& host, int year, int month);
 // The year and month of a month book's file name as the writer gives it,
-// money<four digits>_<two digits>.dat; false for any other name.
+// money<four digits>_<two digits>.dat, of a month that IsBookMonth takes; false
+// for any other name. Everything that lists month files asks this.
 bool ParseMonthBookFileName(const char* name, int& year, int& month);
 
 // What a month file held when the tool last read or wrote it. The next save
@@ -71,7 +77,8 @@ template <class Open> auto OpenWhenFree(Open open) {
 // Writes the book as the month's file. With m_nDayCount 0 the writer chooses the
 // length itself: from the start day up to the day before the first working day
 // (not Saturday, Sunday or a holiday by the host) on or after the start day's
-// date in the following month, at most BOOK_MAX_DAYS. The write replaces the old
+// date in the following month, never past that month's last day and at most
+// BOOK_MAX_DAYS. The write replaces the old
 // file in one step, so a failure leaves it exactly as it was.
 //
 // With a stamp, the file is first held against it (the stamp of another month
@@ -91,7 +98,8 @@ std::string FormatMonthBook(const MonthBook& book, CToolHost& host, int year, in
 int GeneratedBookLength(const MonthBook& book, CToolHost& host, int year, int month);
 
 // Reads the month's file into the book: BOOK_LOADED, BOOK_MISSING, BOOK_INVALID or
-// BOOK_BUSY. The day records are cleared first in every case. On success the
+// BOOK_BUSY; BOOK_MISSING without looking for a month that IsBookMonth refuses.
+// The day records are cleared first in every case. On success the
 // totals and the calendar layout are brought up to date. The stamp, when given,
 // receives what the file held.
 int ReadMonthBook(MonthBook& book, CToolHost& host, int year, int month, MonthFileStamp* stamp = nullptr);

@@ -1,5 +1,6 @@
 // The tool window's book commands: the four toolbar buttons (new book, open
 // book, book information, last-day adjustment) and the host-run item names.
+#include "book/Calendar.h"
 #include "book/MonthBookFile.h"
 #include "platform/core/Files.h"
 #include "tool/MonthBookTool.h"
@@ -60,6 +61,11 @@ void CMonthBookTool::OnNewBook() {
     CloseOpenEdit();
     BookSettings settings = CurrentSettings();
     settings.extra1 = settings.extra2 = settings.extra3 = 0;
+    // Without a loaded book its weekday is no date's: propose the start day's own.
+    if (m_nFirstDay <= 0) {
+        const int weekday = WeekdayOfDate(*m_pHost, settings.year, settings.month, settings.startDay);
+        if (weekday >= 0) settings.weekday = weekday;
+    }
     m_newBookDlg.SetSettings(settings);
     m_newBookDlg.SetHeading("おこづかい帳を新規作成します。");
     if (Modal([&] { return m_newBookDlg.DoModalWithHost(m_pHost); }) != IDOK) return;

@@ -27,7 +27,7 @@ std::string RecoveryStore::DefaultStateHome() {
 }
 
 bool RecoveryStore::Keep(const BookRecovery& book, std::string& where) const {
-    if (m_folder.empty() || book.year <= 0 || book.month < 1 || book.month > 12) return false;
+    if (m_folder.empty() || !IsBookMonth(book.year, book.month)) return false;
     // A person's money records: every folder made here is theirs alone.
     std::error_code error;
     std::filesystem::path made;
@@ -50,7 +50,7 @@ std::vector<RecoveryStore::Kept> RecoveryStore::Pending() const {
     for (const auto& entry : std::filesystem::directory_iterator(m_folder, error)) {
         int year = 0, month = 0;
         if (entry.is_regular_file(error) &&
-            ParseMonthBookFileName(entry.path().filename().c_str(), year, month) && month >= 1 && month <= 12)
+            ParseMonthBookFileName(entry.path().filename().c_str(), year, month))
             kept.push_back({year, month, entry.path().string()});
     }
     std::sort(kept.begin(), kept.end(), [](const Kept& a, const Kept& b) {

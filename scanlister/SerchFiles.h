@@ -9,8 +9,9 @@
 class SCANLISTER_API CSerchFiles {
 public:
     // Lists the folder at path (Windows form, a closing backslash allowed) once,
-    // at construction: its regular files named money<yyyy>_<mm>.dat, by name, so
-    // in date order. The flags are reserved: every value lists the same.
+    // at construction: its regular files named money<yyyy>_<mm>.dat for a month
+    // that exists (ParseMonthBookFileName), by name, so in date order. The flags are reserved: every value
+    // lists the same.
     CSerchFiles(const char* path, unsigned flags);
     virtual ~CSerchFiles();
     CSerchFiles(const CSerchFiles&) = delete;

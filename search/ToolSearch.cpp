@@ -54,9 +54,9 @@ int CMonthBookTool::Search(SearchRequest* request, const char* words) {
         CString name = files[i];
         name.TrimLeft();
         if (name.IsEmpty() || name[0] == '*') continue;
-        // money<yyyy>_<mm>.dat; a name without them gives no dates to report.
+        // money<yyyy>_<mm>.dat of a month that exists; any other name gives no dates to report.
         int year = 0, month = 0;
-        if (!ParseMonthBookFileName(name, year, month) || month < 1 || month > 12) continue;
+        if (!ParseMonthBookFileName(name, year, month)) continue;
         CStdioFile file;
         if (!OpenWhenFree([&] {
                 return file.Open(folder + name, CFile::modeRead | CFile::shareExclusive | CFile::typeText);

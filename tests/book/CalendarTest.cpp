@@ -1,3 +1,4 @@
+#include "book/Calendar.h"
 #include "tests/book/BookFixture.h"
 
 #include <vector>
@@ -99,5 +100,25 @@ INSTANTIATE_TEST_SUITE_P(Dates, FindBookDayTest,
                                            FindCase{1, 1, 33, 3, 3, 1, 1},     // from the 1st
                                            FindCase{1, 1, 33, 3, 4, 1, 33},    // April never found
                                            FindCase{25, 6, 31, 12, 1, 1, 8})); // December into January
+
+// The weekday of a date, counted in the host's month lengths, agrees with a
+// formula of the Gregorian calendar before and after the anchor and over leap
+// days; dates the host's months do not have get none.
+TEST_F(BookTest, WeekdayOfDateCountsTheHostsMonths) {
+    const std::array<int, 3> dates[] = {
+        {2001, 1, 1},   {2000, 12, 31}, {2010, 2, 1}, {2010, 12, 1},  {2000, 2, 29},
+        {2000, 3, 1},   {1900, 3, 1},   {1900, 1, 1}, {2016, 2, 29},  {2019, 4, 30},
+        {2099, 12, 31}, {2100, 3, 1},   {1, 1, 1},    {9999, 12, 31}, {1582, 10, 15},
+    };
+    for (const auto& [year, month, day] : dates) {
+        EXPECT_EQ(WeekdayOfDate(host, year, month, day), TestHost::Weekday(year, month, day))
+            << year << "-" << month << "-" << day;
+    }
+    const std::array<int, 3> none[] = {{2010, 2, 29}, {2100, 2, 29}, {2010, 4, 31}, {2010, 1, 0},
+                                       {2010, 13, 1}, {2010, 0, 1},  {0, 1, 1},     {10000, 1, 1}};
+    for (const auto& [year, month, day] : none) {
+        EXPECT_EQ(WeekdayOfDate(host, year, month, day), -1) << year << "-" << month << "-" << day;
+    }
+}
 
 } // namespace

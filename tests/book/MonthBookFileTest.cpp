@@ -67,12 +67,26 @@ void PrintTo(const GenerationCase& c, std::ostream* os) {
 
 class Generation : public BookTest, public ::testing::WithParamInterface<GenerationCase> {};
 
-TEST_P(Generation, EndsBeforeTheFirstWorkingDayOfTheNextPeriod) {
+TEST_P(Generation, EndsBeforeTheFirstWorkingDayAndWithinTheFollowingMonth) {
     const GenerationCase& c = GetParam();
     for (const auto& h : c.holidays) host.AddHoliday(h[0], h[1], h[2]);
     StartBook(c.startDay, TestHost::Weekday(c.year, c.month, c.startDay));
     ASSERT_EQ(Save(c.year, c.month), BookSaveResult::Written);
     EXPECT_EQ(CountLines(FileOf(c.year, c.month), "@"), c.expectedDays);
+    // Read back, every book day is labelled with its real date.
+    ASSERT_EQ(Load(c.year, c.month), BOOK_LOADED);
+    int year = c.year, month = c.month, day = c.startDay - 1;
+    for (int n = 1; n <= book->m_nDayCount; ++n) {
+        // The next real date; a start day the month lacks begins the following month.
+        if (++day > TestHost::DaysInMonth(year, month)) {
+            day = 1;
+            if (++month > 12) {
+                month = 1;
+                ++year;
+            }
+        }
+        EXPECT_EQ(book->GetCalendarDay(n), day) << "book day " << n << " in " << year << "/" << month;
+    }
 
     // The holiday questions come in pairs around at most one date question.
     int open = 0, asked = 0;
@@ -92,6 +106,11 @@ TEST_P(Generation, EndsBeforeTheFirstWorkingDayOfTheNextPeriod) {
     EXPECT_EQ(open, 0);
 }
 
+// The holidays of Japan that the cases below cross.
+const std::vector<std::array<int, 3>> kGoldenWeek2019 = {{2019, 4, 29}, {2019, 4, 30}, {2019, 5, 1},
+                                                         {2019, 5, 2},  {2019, 5, 3},  {2019, 5, 4},
+                                                         {2019, 5, 5},  {2019, 5, 6}};
+
 INSTANTIATE_TEST_SUITE_P(
     Books, Generation,
     ::testing::Values(
@@ -105,13 +124,42 @@ INSTANTIATE_TEST_SUITE_P(
         GenerationCase{"MarchBeforeAWeekend", 2017, 3, 1, {}, 33},
         // 1 and 2 May 2004 are a weekend and 3 to 5 May holidays: 35 days, cut to 34.
         GenerationCase{"NeverBeyondCapacity", 2004, 4, 1, {{2004, 5, 3}, {2004, 5, 4}, {2004, 5, 5}}, 34},
-        // 25 December 2010 to 24 January 2011: the running date crosses the year.
-        GenerationCase{"DecemberIntoJanuary", 2010, 12, 25, {{2011, 1, 25}}, 32},
-        // February 2010 has no 30th: its last day (a Sunday) stands in, so the book
-        // runs to the Monday after, 1 March.
+
+        // Month ends: a weekend or holidays at the following month's end are cut
+        // at its last day, never run into the month after.
+        // 30 March 2019: 30 April is a holiday and 1 May already past April.
+        GenerationCase{"GoldenWeek2019FromMarch30th", 2019, 3, 30, kGoldenWeek2019, 32},
+        GenerationCase{"GoldenWeek2019FromMarch31st", 2019, 3, 31, kGoldenWeek2019, 31},
+        // 1 May 2019 begins six days off: 36 days, cut to 34 (to 4 May).
+        GenerationCase{"GoldenWeek2019FromApril1st", 2019, 4, 1, kGoldenWeek2019, 34},
+        // 31 August 2013 and 30 September 2017 are Saturdays.
+        GenerationCase{"July31stBeforeAWeekendAtAugustsEnd", 2013, 7, 31, {}, 32},
+        GenerationCase{"August30thBeforeAWeekendAtSeptembersEnd", 2017, 8, 30, {}, 32},
+        // 30 April 2010 is a Friday: it ends the book of 31 March to 29 April.
+        GenerationCase{"March31stBeforeAWorkingMonthEnd", 2010, 3, 31, {}, 30},
+
+        // Start days the following month lacks: its last day stands in.
+        // 28 February 2015 is a Saturday: 30 January to 28 February.
+        GenerationCase{"January30thBeforeAWeekendAtFebruarysEnd", 2015, 1, 30, {}, 30},
+        // February 2010 has no 30th: its last day, a Sunday, is the book's last.
         GenerationCase{"StartDayTheNextMonthLacks", 2010, 1, 30, {}, 30},
+        // Leap years, by the host's month lengths: 28 February 2019 and 29 February
+        // 2024 are Thursdays, 29 February 2000 a Tuesday (2000 is a leap year).
+        GenerationCase{"January29thOfACommonYear", 2019, 1, 29, {}, 30},
+        GenerationCase{"January29thOfALeapYear", 2024, 1, 29, {}, 31},
+        GenerationCase{"January30thOfTheLeapYear2000", 2000, 1, 30, {}, 30},
+        // 29 February 2016, a Monday, to 28 March; 29 March is a Tuesday.
+        GenerationCase{"February29th", 2016, 2, 29, {}, 29},
         // A start day the book month lacks (hand-made) begins on 1 March.
-        GenerationCase{"StartDayTheBookMonthLacks", 2010, 2, 31, {}, 30}),
+        GenerationCase{"StartDayTheBookMonthLacks", 2010, 2, 31, {}, 30},
+
+        // New Year: the running date crosses the year, and so do the holidays.
+        // 25 December 2010 to 24 January 2011.
+        GenerationCase{"DecemberIntoJanuary", 2010, 12, 25, {{2011, 1, 25}}, 32},
+        // 1 January 2017 is a Sunday and 2 January its substitute holiday.
+        GenerationCase{"DecemberFromTheFirstOverNewYear", 2016, 12, 1, {{2017, 1, 1}, {2017, 1, 2}}, 33},
+        // 31 January 2015 is a Saturday: 31 December 2014 to 31 January, no further.
+        GenerationCase{"December31stBeforeAWeekendAtJanuarysEnd", 2014, 12, 31, {{2015, 1, 1}}, 32}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(BookTest, GenerationAsksAboutTheDatesOfTheFollowingMonth) {
@@ -166,11 +214,25 @@ TEST_F(BookTest, LineBreaksInNamesAndMemosBecomeSpaces) {
     EXPECT_EQ(book->m_nDayCount, 1);
 }
 
-TEST_F(BookTest, InvalidMonthsWriteNothing) {
-    for (auto [year, month] : {std::pair{2010, 13}, {2010, 0}, {0, 5}, {-1, 5}}) {
-        EXPECT_EQ(Save(year, month), BookSaveResult::InvalidMonth);
-    }
+// A month that does not exist has no book: nothing is written for it, and a file
+// that bears its name (hand-made) is not read, so no edit is made that could not
+// be saved.
+TEST_F(BookTest, MonthsThatDoNotExistAreNeitherWrittenNorRead) {
+    const std::pair<int, int> months[] = {{2010, 13}, {2010, 0}, {2010, 99}, {0, 5}, {-1, 5}};
+    for (auto [year, month] : months) EXPECT_EQ(Save(year, month), BookSaveResult::InvalidMonth);
     EXPECT_TRUE(FolderEntries(host.BookFolder()).empty());
+
+    const std::string text = BookText("#01 1", Day(1, "5,x"));
+    for (auto [year, month] : months) {
+        SCOPED_TRACE(testing::Message() << year << "/" << month);
+        PutFile(year, month, text);
+        StartBook(12, 4, 20);
+        EXPECT_EQ(Load(year, month), BOOK_MISSING);
+        EXPECT_EQ(book->m_nDayCount, 20);
+        EXPECT_EQ(book->m_nStartDay, 12);
+        EXPECT_EQ(book->m_days[0].nAmount[0], 0);
+        EXPECT_EQ(FileOf(year, month), text);
+    }
 }
 
 // ---------------------------------------------------------------------------
@@ -639,11 +701,25 @@ TEST(MonthBookFileName, OnlyTheWritersNamesAreRead) {
         int year, month;
     };
     const Case cases[] = {
-        {"money2010_03.dat", true, 2010, 3}, {"money0999_12.dat", true, 999, 12},
-        {"money2010_3.dat", false, 0, 0},    {"money_old.dat", false, 0, 0},
-        {"moneyABCD_01.dat", false, 0, 0},   {"money2010_03.dat.bak", false, 0, 0},
-        {"money2010-03.dat", false, 0, 0},   {"Money2010_03.dat", false, 0, 0},
-        {"money2010_03.txt", false, 0, 0},   {"", false, 0, 0},
+        {"money2010_03.dat", true, 2010, 3},
+        {"money0999_12.dat", true, 999, 12},
+        {"money2010_01.dat", true, 2010, 1},
+        {"money9999_12.dat", true, 9999, 12},
+        // Months that do not exist.
+        {"money2010_13.dat", false, 0, 0},
+        {"money2010_00.dat", false, 0, 0},
+        {"money2010_14.dat", false, 0, 0},
+        {"money2010_99.dat", false, 0, 0},
+        {"money0000_05.dat", false, 0, 0},
+        // Names the writer never gives.
+        {"money2010_3.dat", false, 0, 0},
+        {"money_old.dat", false, 0, 0},
+        {"moneyABCD_01.dat", false, 0, 0},
+        {"money2010_03.dat.bak", false, 0, 0},
+        {"money2010-03.dat", false, 0, 0},
+        {"Money2010_03.dat", false, 0, 0},
+        {"money2010_03.txt", false, 0, 0},
+        {"", false, 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -3,6 +3,7 @@
 // 1955); every other day of each year must be a working day.
 #include "host/Calendar.h"
 
+#include "book/MonthBookFile.h"
 #include "tool/ToolHost.h"
 
 #include <gtest/gtest.h>
@@ -383,6 +384,46 @@ TEST(HostCalendar, CodeSevenIsOneOnlyAfterToday) {
             << c.year << "-" << c.month << "-" << c.day;
     }
     EXPECT_EQ(calendar.Info(CALENDAR_IS_FUTURE, 0, 0), 0);
+}
+
+// The calendar as the tool sees it through the host: month lengths and holidays.
+class CalendarOnlyHost : public CToolHost {
+public:
+    int GetToolSetting(int, LPCSTR, LPSTR buffer) override {
+        buffer[0] = '\0';
+        return 1;
+    }
+    int SetToolSetting(int, LPCSTR, LPCSTR) override { return 1; }
+    LPCSTR GetDataFolder(int, int) override { return "."; }
+    INT_PTR GetCalendarInfo(int code, INT_PTR a, INT_PTR b) override { return m_calendar.Info(code, a, b); }
+    int QueryHoliday(int code, int a, int b, int c) override { return HostCalendar::Holiday(code, a, b, c); }
+
+private:
+    HostCalendar m_calendar{{2019, 3, 30}};
+};
+
+// A new book ends before the first working day by the host's own holidays, and
+// within the following month.
+TEST(HostCalendar, ANewBooksLengthFollowsItsHolidays) {
+    const struct {
+        int year, month, startDay, days;
+    } cases[] = {
+        {2019, 3, 30, 32}, // 30 April 2019 is a rest day, 1 May already past April
+        {2019, 3, 31, 31}, // to 30 April
+        {2019, 4, 1, 34},  // 1 to 6 May 2019 are days off: cut to 34 days
+        {2018, 12, 1, 32}, // 1 January 2019, a Tuesday, is New Year's Day
+        {2016, 12, 1, 33}, // 2 January 2017 is the substitute for New Year's Day
+        {2013, 7, 31, 32}, // 31 August 2013 is a Saturday: no further
+        {2010, 8, 25, 33}, // 25 and 26 September 2010 are a weekend, 27th a working day
+    };
+    CalendarOnlyHost host;
+    for (const auto& c : cases) {
+        MonthBook book;
+        book.m_nStartDay = c.startDay;
+        book.m_nWeekday = HostCalendar::Weekday({c.year, c.month, c.startDay});
+        EXPECT_EQ(GeneratedBookLength(book, host, c.year, c.month), c.days)
+            << c.year << "-" << c.month << "-" << c.startDay;
+    }
 }
 
 } // namespace

@@ -160,6 +160,41 @@ TEST_F(BookDialogs, ANewBookWhileNoneIsLoadedSavesNothingFirst) {
     EXPECT_EQ(FirstDay(), 1);
 }
 
+// With no book loaded, New proposes the weekday the host's calendar gives the
+// proposed start day; with one loaded, the book's own values, as they are.
+TEST_F(BookDialogs, NewProposesTheStartDaysWeekdayOnlyWhenNoBookIsLoaded) {
+    const struct {
+        const char* name;
+        int year, month;      // the host's today
+        const char* february; // the text of money2010_02.dat, or nullptr for none
+        const char* startDay; // proposed, in the box
+        int weekday;          // proposed, the entry of the weekday box
+    } cases[] = {
+        // No file for March or February: 1 February 2010 is a Monday.
+        {"NoBook", 2010, 3, nullptr, "1", 1},
+        // A refused file's start day stays proposed: 25 February 2010 is a Thursday.
+        {"RefusedBook", 2010, 3, "#025 9\n", "25", 4},
+        // January 2011 has no file: 1 December 2010 is a Wednesday.
+        {"NoBookAcrossTheYear", 2011, 1, nullptr, "1", 3},
+        // A loaded book keeps its weekday, even one that is not its start day's.
+        {"LoadedBook", 2010, 2, "$a\n\n#025 6\n@1\n0,\n", "25", 6},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        host.SetToday(c.year, c.month, 3);
+        std::filesystem::remove_all(host.BookFolder());
+        std::filesystem::create_directories(host.BookFolder());
+        if (c.february) WriteWholeFile(host.BookFile(2010, 2), c.february);
+        OpenTool();
+        HWND dialog = ClickToolbar(IDC_BTN_NEW);
+        EXPECT_EQ(TextOf(::GetDlgItem(dialog, IDC_NEWBOOK_STARTDAY)), c.startDay);
+        EXPECT_EQ(::SendMessage(::GetDlgItem(dialog, IDC_NEWBOOK_WEEKDAY), CB_GETCURSEL, 0, 0), c.weekday);
+        ClickControl(dialog, IDCANCEL);
+        CloseTool();
+        toolObject.reset(); // each case with a tool object of its own
+    }
+}
+
 TEST_F(BookDialogs, ANegativeStartDayOrExtraDisablesItsBox) {
     OpenMarch();
     OnToolThread([&] {
@@ -197,7 +232,11 @@ TEST_F(BookDialogs, TheOpenDialogListsTheMonthsInOrder) {
     WriteBook(2003, 6, 1, 0, 30, {});
     WriteBook(2003, 10, 1, 3, 31, {{1, 0, 10}});
     std::ofstream(host.BookFolder() + "/money_old.dat") << "x\n"; // not a month book's name
-    OpenTool();                                                   // no March or February: status -1
+    // Books under the names of months that do not exist are no month books either.
+    const std::string book = ReadWholeFile(host.BookFile(2004, 1));
+    for (const char* name : {"money2010_13.dat", "money2010_00.dat", "money2010_99.dat", "money0000_05.dat"})
+        WriteWholeFile(host.BookFolder() + "/" + name, book);
+    OpenTool(); // no March or February: status -1
     HWND dialog = ClickToolbar(IDC_BTN_OPEN);
     ASSERT_EQ(TextOf(dialog), "おこづかい帳を開く");
     EXPECT_EQ(Modal(), 1);

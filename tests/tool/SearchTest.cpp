@@ -116,6 +116,9 @@ TEST_F(NoteSearch, SkipsWhatIsNoMonthBookAndClosesEveryFile) {
     std::string seventeen = "$a\n\n#01 0\n@1\n";
     for (int i = 0; i < 17; ++i) seventeen += i == 16 ? "0,x\n" : "0,\n";
     WriteFile("money2010_06.dat", seventeen); // the seventeenth cell has no item name
+    // Months that do not exist.
+    for (const char* name : {"money2010_13.dat", "money2010_00.dat", "money0000_05.dat", "money2010_99.dat"})
+        WriteFile(name, "$a\n\n#01 0\n@1\n0,x\n");
     EXPECT_EQ(Find("x"), Lines{"2010/05/01 [ お給料 ] : 0\tx"});
     // Every file was closed: each opens exclusively again.
     for (const char* name :

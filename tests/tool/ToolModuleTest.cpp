@@ -372,7 +372,8 @@ void WriteBook(TestHost& host, int year, int month, int startDay) {
     book.m_layout = {16, 7};
     book.m_nStartDay = startDay;
     book.m_nWeekday = TestHost::Weekday(year, month, startDay);
-    ASSERT_EQ(WriteMonthBook(book, host, year, month), BookSaveResult::Written);
+    // Written as the writer writes it, also where the writer would not (a month that does not exist).
+    WriteWholeFile(host.BookFile(year, month), FormatMonthBook(book, host, year, month));
 }
 
 std::string LabelText(HWND window) {
@@ -483,7 +484,9 @@ INSTANTIATE_TEST_SUITE_P(
                        2,
                        BOOK_INVALID},
         FirstMonthCase{"InvalidPreviousMonth", 2010, 2, 3, {{2010, 1, 0}}, 2010, 1, BOOK_INVALID},
-        FirstMonthCase{"NoFileForEitherMonth", 2010, 2, 3, {}, 2010, 1, BOOK_MISSING}),
+        FirstMonthCase{"NoFileForEitherMonth", 2010, 2, 3, {}, 2010, 1, BOOK_MISSING},
+        // The month before January of year 1 does not exist: a file under its name is no book.
+        FirstMonthCase{"TheMonthBeforeYearOneIsNoBook", 1, 1, 5, {{0, 12, 1}}, 0, 12, BOOK_MISSING}),
     [](const ::testing::TestParamInfo<FirstMonthCase>& info) { return std::string(info.param.name); });
 
 TEST_F(ToolModule, AnEmptyStoreOpensAtTheCornerAndTheCloseStoresThePlaceXThenY) {
