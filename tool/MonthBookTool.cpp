@@ -160,7 +160,7 @@ BOOL CMonthBookTool::OnInitDialog() {
     CClientDC client(this);
     m_dcGrid.CreateCompatibleDC(&client);
     m_bmpGrid.CreateCompatibleBitmap(&client, m_rcGrid.right - m_rcGrid.left, m_rcGrid.bottom - m_rcGrid.top);
-    m_dcGrid.SelectObject(&m_bmpGrid);
+    m_hOldGridBitmap = m_dcGrid.SelectObject(m_bmpGrid.GetSafeHandle());
     m_dcGrid.FillSolidRect(&m_rcGrid, RGB(222, 222, 222));
 
     if (m_pParent) m_pParent->PostMessage(WM_TOOL_OPENED, static_cast<WPARAM>(m_nToolId), 0);
@@ -248,6 +248,9 @@ void CMonthBookTool::OnDestroy() {
         ::CloseHandle(m_hEditMutex);
         m_hEditMutex = nullptr;
     }
+    // Deselected first: a bitmap still in a DC cannot be deleted.
+    if (m_dcGrid.GetSafeHdc() && m_hOldGridBitmap) m_dcGrid.SelectObject(m_hOldGridBitmap);
+    m_hOldGridBitmap = nullptr;
     m_bmpGrid.DeleteObject();
     m_dcGrid.DeleteDC();
 }

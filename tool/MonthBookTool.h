@@ -83,6 +83,9 @@ public:
     // What the open month's file held when it was last loaded or saved: a save
     // first checks that no other writer has changed it since.
     MonthFileStamp m_fileStamp;
+    // What m_dcGrid held before m_bmpGrid went into it: given back at destroy, so
+    // the bitmap is no longer selected when it is deleted.
+    HGDIOBJ m_hOldGridBitmap = nullptr;
 
     static UINT ToolThreadProc(LPVOID tool);
 

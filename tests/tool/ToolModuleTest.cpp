@@ -558,6 +558,35 @@ TEST_F(ToolModule, ClosingTellsTheHostFirstThenSavesEndsTheThreadAndAReopeningCh
     EXPECT_FALSE(::IsWindow(reopened));
 }
 
+// Each opening makes the window's fonts, bitmap and device contexts; each closing
+// must release all of them, painted or not. The button pictures alone stay, with
+// the tool object, and go when it goes.
+TEST_F(ToolModule, OpenAndCloseRoundsLeaveTheLiveGdiObjectsAsTheyWere) {
+    host.SetToday(2010, 2, 17);
+    WriteBook(host, 2010, 2, 1);
+    auto tool = NewTool();
+    auto* t = static_cast<CMonthBookTool*>(tool.get());
+    auto alive = [](int bitmapsKept) {
+        const platform::GdiCounts c = platform::GdiCounters();
+        return std::vector<long long>{c.dcs.alive,     c.bitmaps.alive - bitmapsKept,
+                                      c.fonts.alive,   c.pens.alive,
+                                      c.brushes.alive, c.icons.alive};
+    };
+    constexpr int kButtonPictures = 16;
+    const std::vector<long long> before = alive(0); // dcs, bitmaps, fonts, pens, brushes, icons
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        HWND window = OpenProbed(*t);
+        ASSERT_NE(window, nullptr);
+        if (round > 0) ShowFromHost(window); // painted, with its tooltips and bitmap buttons
+        Close(window);
+        ASSERT_FALSE(::IsWindow(window));
+        EXPECT_EQ(alive(kButtonPictures), before);
+    }
+    tool.reset();
+    EXPECT_EQ(alive(-2), before); // the two icon pictures went with the object
+}
+
 RECT ScreenRectOf(HWND hwnd) {
     RECT r{};
     ::GetWindowRect(hwnd, &r);
