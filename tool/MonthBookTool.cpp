@@ -88,6 +88,9 @@ LRESULT CMonthBookTool::OnRedrawGrid(WPARAM, LPARAM) {
 }
 
 void CMonthBookTool::OpenTool() {
+    // While a window thread runs (opening, open or closing), its window, the fonts
+    // its controls use and m_pThread stay as they are.
+    if (m_bWindowThreadRunning.exchange(true)) return;
     ::CreateDirectory(BookFolderPath(*m_pHost), nullptr); // an existing folder is fine
     for (int i = 0; i < TOOL_FONT_COUNT; ++i) {
         const FontSpec& f = kFonts[i];
@@ -96,6 +99,7 @@ void CMonthBookTool::OpenTool() {
                               CLIP_DEFAULT_PRECIS, f.quality, f.pitch, f.face);
     }
     m_pThread = AfxBeginThread(&ToolThreadProc, this);
+    if (!m_pThread) m_bWindowThreadRunning = false;
 }
 
 UINT CMonthBookTool::ToolThreadProc(LPVOID param) {
@@ -110,6 +114,7 @@ UINT CMonthBookTool::ToolThreadProc(LPVOID param) {
         if (!tool->m_hWnd) break;
     }
     if (tool->m_hWnd) tool->DestroyWindow();
+    tool->m_bWindowThreadRunning = false; // the last touch of the tool: it may be opened again
     return static_cast<UINT>(msg.wParam);
 }
 

@@ -10,6 +10,8 @@
 #include "tool/ToolBase.h"
 #include "view/CellEditDlg.h"
 
+#include <atomic>
+
 // Cell-edit states, and the requests of the same numbers.
 constexpr int ES_CANCEL = -1;
 constexpr int ES_IDLE = 0;
@@ -114,6 +116,9 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
+    // From OpenTool until the window's thread is done with the tool.
+    std::atomic<bool> m_bWindowThreadRunning{false};
+
     void ChooseFirstMonth();
     // The selected cell's day record, or null when the selection names no cell of the book.
     DayEntry* SelectedDay();
