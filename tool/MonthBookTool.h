@@ -118,6 +118,8 @@ protected:
 private:
     // From OpenTool until the window's thread is done with the tool.
     std::atomic<bool> m_bWindowThreadRunning{false};
+    // How many dialogs and message boxes of the tool's are up, one on another.
+    std::atomic<int> m_nModalDepth{0};
 
     void ChooseFirstMonth();
     // The selected cell's day record, or null when the selection names no cell of the book.
@@ -126,12 +128,21 @@ private:
     bool HitGridPoint(CPoint point); // a client point on a cell of the book
     void EditOnHit(CPoint point, int request);
     void CommitAmount();
-    // Runs a dialog or message box with m_bModal set while it is up.
+    // Runs a dialog or message box with m_bModal set while it is up. A box may
+    // stand on a dialog (a save's message while the host saves under a dialog):
+    // m_bModal falls back to 0 only when the last of them has closed.
     template <class Show> auto Modal(Show show) {
-        m_bModal = 1;
-        auto result = show();
-        m_bModal = 0;
-        return result;
+        struct Up {
+            CMonthBookTool& tool;
+            explicit Up(CMonthBookTool& t) : tool(t) {
+                tool.m_nModalDepth.fetch_add(1);
+                tool.m_bModal = 1;
+            }
+            ~Up() {
+                if (tool.m_nModalDepth.fetch_sub(1) == 1) tool.m_bModal = 0;
+            }
+        } up(*this);
+        return show();
     }
     void CloseOpenEdit();
     BookSettings CurrentSettings() const;
