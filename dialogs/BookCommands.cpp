@@ -150,6 +150,9 @@ void CMonthBookTool::OnAdjustLastDay() {
 }
 
 LRESULT CMonthBookTool::OnEditItemNames(WPARAM, LPARAM) {
+    // A dialog or box of the tool's is up: the names dialog would stand on it and
+    // outlive it. The request is dropped; the host offers it again once m_bModal is 0.
+    if (m_bModal) return 0;
     SetForegroundWindow();
     m_itemNamesHelper.WriteNameSettings(m_book.m_szItemNames, m_pHost);
     if (Modal([&] { return m_itemNamesDlg.DoModalWithHost(m_pHost); }) == IDOK) {

@@ -19,6 +19,8 @@ constexpr UINT kLocalDatePoll = 30000;
 constexpr UINT_PTR kForcedQuitTimer = 3; // asks the tool's dialog again to close
 constexpr UINT kForcedQuitPoll = 200;
 constexpr int kForcedQuitTries = 15;
+constexpr UINT_PTR kToolModalTimer = 4; // does the open tool show a dialog (m_bModal)?
+constexpr UINT kToolModalPoll = 100;
 
 constexpr DWORD kButton = WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON;
 
@@ -268,7 +270,8 @@ HWND HostWindow::ToolWindow() const {
 void HostWindow::EnableToolButtons() {
     // The tool opens again only once its last window's thread has ended.
     ::EnableWindow(::GetDlgItem(m_frame, IDC_HOST_OPEN_TOOL), m_toolOpen || !m_toolThreadRunning);
-    ::EnableWindow(::GetDlgItem(m_frame, IDC_HOST_ITEM_NAMES), m_toolOpen);
+    // While the tool asks something, its names dialog would stand on top of that.
+    ::EnableWindow(::GetDlgItem(m_frame, IDC_HOST_ITEM_NAMES), m_toolOpen && !m_tool.m_bModal);
     ::EnableWindow(::GetDlgItem(m_frame, IDC_HOST_SAVE), m_toolOpen);
 }
 
@@ -298,6 +301,7 @@ void HostWindow::OnToolOpened() {
     }
     ::ShowWindow(m_tool.GetSafeHwnd(), SW_SHOW);
     EnableToolButtons();
+    ::SetTimer(m_frame, kToolModalTimer, kToolModalPoll, nullptr);
     SetStatus("くりばこを開きました");
 }
 
@@ -306,6 +310,7 @@ void HostWindow::OnToolOpened() {
 // thread and watches it end. (Waiting here would hold up the very thread.)
 void HostWindow::OnToolClosing() {
     m_toolOpen = false;
+    ::KillTimer(m_frame, kToolModalTimer);
     if (m_tool.m_pThread && !m_toolThread) {
         ::DuplicateHandle(::GetCurrentProcess(), m_tool.m_pThread->m_hThread, ::GetCurrentProcess(),
                           &m_toolThread, 0, FALSE, 0);
@@ -410,6 +415,9 @@ void HostWindow::OnTimer(UINT_PTR id) {
         break;
     case kForcedQuitTimer:
         ContinueQuit();
+        break;
+    case kToolModalTimer:
+        EnableToolButtons();
         break;
     }
 }

@@ -88,6 +88,9 @@ LRESULT CMonthBookTool::OnRedrawGrid(WPARAM, LPARAM) {
 }
 
 void CMonthBookTool::OpenTool() {
+    // While a window thread runs (opening, open or closing), its window, the fonts
+    // its controls use and m_pThread stay as they are.
+    if (m_bWindowThreadRunning.exchange(true)) return;
     ::CreateDirectory(BookFolderPath(*m_pHost), nullptr); // an existing folder is fine
     for (int i = 0; i < TOOL_FONT_COUNT; ++i) {
         const FontSpec& f = kFonts[i];
@@ -96,6 +99,7 @@ void CMonthBookTool::OpenTool() {
                               CLIP_DEFAULT_PRECIS, f.quality, f.pitch, f.face);
     }
     m_pThread = AfxBeginThread(&ToolThreadProc, this);
+    if (!m_pThread) m_bWindowThreadRunning = false;
 }
 
 UINT CMonthBookTool::ToolThreadProc(LPVOID param) {
@@ -110,6 +114,7 @@ UINT CMonthBookTool::ToolThreadProc(LPVOID param) {
         if (!tool->m_hWnd) break;
     }
     if (tool->m_hWnd) tool->DestroyWindow();
+    tool->m_bWindowThreadRunning = false; // the last touch of the tool: it may be opened again
     return static_cast<UINT>(msg.wParam);
 }
 
@@ -160,7 +165,7 @@ BOOL CMonthBookTool::OnInitDialog() {
     CClientDC client(this);
     m_dcGrid.CreateCompatibleDC(&client);
     m_bmpGrid.CreateCompatibleBitmap(&client, m_rcGrid.right - m_rcGrid.left, m_rcGrid.bottom - m_rcGrid.top);
-    m_dcGrid.SelectObject(&m_bmpGrid);
+    m_hOldGridBitmap = m_dcGrid.SelectObject(m_bmpGrid.GetSafeHandle());
     m_dcGrid.FillSolidRect(&m_rcGrid, RGB(222, 222, 222));
 
     if (m_pParent) m_pParent->PostMessage(WM_TOOL_OPENED, static_cast<WPARAM>(m_nToolId), 0);
@@ -248,6 +253,9 @@ void CMonthBookTool::OnDestroy() {
         ::CloseHandle(m_hEditMutex);
         m_hEditMutex = nullptr;
     }
+    // Deselected first: a bitmap still in a DC cannot be deleted.
+    if (m_dcGrid.GetSafeHdc() && m_hOldGridBitmap) m_dcGrid.SelectObject(m_hOldGridBitmap);
+    m_hOldGridBitmap = nullptr;
     m_bmpGrid.DeleteObject();
     m_dcGrid.DeleteDC();
 }

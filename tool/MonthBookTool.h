@@ -10,6 +10,8 @@
 #include "tool/ToolBase.h"
 #include "view/CellEditDlg.h"
 
+#include <atomic>
+
 // Cell-edit states, and the requests of the same numbers.
 constexpr int ES_CANCEL = -1;
 constexpr int ES_IDLE = 0;
@@ -83,6 +85,9 @@ public:
     // What the open month's file held when it was last loaded or saved: a save
     // first checks that no other writer has changed it since.
     MonthFileStamp m_fileStamp;
+    // What m_dcGrid held before m_bmpGrid went into it: given back at destroy, so
+    // the bitmap is no longer selected when it is deleted.
+    HGDIOBJ m_hOldGridBitmap = nullptr;
 
     static UINT ToolThreadProc(LPVOID tool);
 
@@ -111,6 +116,11 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
+    // From OpenTool until the window's thread is done with the tool.
+    std::atomic<bool> m_bWindowThreadRunning{false};
+    // How many dialogs and message boxes of the tool's are up, one on another.
+    std::atomic<int> m_nModalDepth{0};
+
     void ChooseFirstMonth();
     // The selected cell's day record, or null when the selection names no cell of the book.
     DayEntry* SelectedDay();
@@ -118,12 +128,21 @@ private:
     bool HitGridPoint(CPoint point); // a client point on a cell of the book
     void EditOnHit(CPoint point, int request);
     void CommitAmount();
-    // Runs a dialog or message box with m_bModal set while it is up.
+    // Runs a dialog or message box with m_bModal set while it is up. A box may
+    // stand on a dialog (a save's message while the host saves under a dialog):
+    // m_bModal falls back to 0 only when the last of them has closed.
     template <class Show> auto Modal(Show show) {
-        m_bModal = 1;
-        auto result = show();
-        m_bModal = 0;
-        return result;
+        struct Up {
+            CMonthBookTool& tool;
+            explicit Up(CMonthBookTool& t) : tool(t) {
+                tool.m_nModalDepth.fetch_add(1);
+                tool.m_bModal = 1;
+            }
+            ~Up() {
+                if (tool.m_nModalDepth.fetch_sub(1) == 1) tool.m_bModal = 0;
+            }
+        } up(*this);
+        return show();
     }
     void CloseOpenEdit();
     BookSettings CurrentSettings() const;

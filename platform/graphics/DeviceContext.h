@@ -25,6 +25,9 @@ HBITMAP CreateBitmapFromPixels(int width, int height, const std::uint32_t* pixel
 // image of the asked size, or scales the nearest larger (else the largest) one.
 HICON CreateIconFromImages(int width, int height, const std::uint32_t* color, const std::uint8_t* mask);
 BOOL AddIconImage(HICON icon, int width, int height, const std::uint32_t* color, const std::uint8_t* mask);
+// The same, for an icon the system owns, as a module's loaded icons are: not counted, and
+// DestroyIcon leaves it.
+HICON CreateSharedIcon(int width, int height, const std::uint32_t* color, const std::uint8_t* mask);
 
 // A left-to-right colour ramp, for window captions.
 BOOL FillGradient(HDC hdc, const RECT* rect, COLORREF left, COLORREF right);

@@ -50,12 +50,24 @@ const IconImage* PickImage(const Icon& icon, int width, int height) {
 
 namespace platform {
 
-HICON CreateIconFromImages(int width, int height, const std::uint32_t* color, const std::uint8_t* mask) {
+namespace {
+
+HICON MakeIcon(int width, int height, const std::uint32_t* color, const std::uint8_t* mask, bool shared) {
     auto icon = std::make_shared<Icon>();
     IconImage image;
     if (!MakeImage(width, height, color, mask, image)) return nullptr;
     icon->images.push_back(std::move(image));
-    return static_cast<HICON>(Register(std::move(icon)));
+    return static_cast<HICON>(Register(std::move(icon), shared));
+}
+
+} // namespace
+
+HICON CreateIconFromImages(int width, int height, const std::uint32_t* color, const std::uint8_t* mask) {
+    return MakeIcon(width, height, color, mask, false);
+}
+
+HICON CreateSharedIcon(int width, int height, const std::uint32_t* color, const std::uint8_t* mask) {
+    return MakeIcon(width, height, color, mask, true);
 }
 
 BOOL AddIconImage(HICON handle, int width, int height, const std::uint32_t* color, const std::uint8_t* mask) {

@@ -23,6 +23,7 @@ struct ModuleRecord {
     void* library = nullptr; // from LoadLibrary
     int loads = 0;
     const platform::ResourceTable* resources = nullptr;
+    std::map<int, HICON> icons; // loaded icons, shared by every load
 };
 
 std::mutex g_mutex;
@@ -279,11 +280,18 @@ HBITMAP LoadBitmap(HINSTANCE module, LPCSTR name) {
     return platform::CreateBitmapFromPixels(width, height, pixels.data());
 }
 
+// As on Windows, an icon is loaded once and shared: every load hands out the same
+// handle, which no program destroys.
 HICON LoadIcon(HINSTANCE module, LPCSTR name) {
-    const platform::ResourceTable* table = ResourcesOf(module);
-    if (!table || !IS_INTRESOURCE(name)) return nullptr;
-    auto it = table->icons.find(static_cast<int>(reinterpret_cast<uintptr_t>(name)));
-    if (it == table->icons.end()) return nullptr;
+    if (!IS_INTRESOURCE(name)) return nullptr;
+    const int id = static_cast<int>(reinterpret_cast<uintptr_t>(name));
+    std::lock_guard lock(g_mutex);
+    ModuleRecord* record = FromHandle(module);
+    if (!record || !record->resources) return nullptr;
+    auto loaded = record->icons.find(id);
+    if (loaded != record->icons.end()) return loaded->second;
+    auto it = record->resources->icons.find(id);
+    if (it == record->resources->icons.end()) return nullptr;
     HICON icon = nullptr;
     for (platform::XpmImage image : it->second) {
         int width, height;
@@ -291,11 +299,12 @@ HICON LoadIcon(HINSTANCE module, LPCSTR name) {
         std::vector<std::uint8_t> mask;
         if (!platform::DecodeXpm(image, width, height, pixels, mask)) continue;
         if (!icon) {
-            icon = platform::CreateIconFromImages(width, height, pixels.data(), mask.data());
+            icon = platform::CreateSharedIcon(width, height, pixels.data(), mask.data());
         } else {
             platform::AddIconImage(icon, width, height, pixels.data(), mask.data());
         }
     }
+    if (icon) record->icons.emplace(id, icon);
     return icon;
 }
 

@@ -54,20 +54,23 @@ HGDIOBJ CGdiObject::Detach() {
     return object;
 }
 
+// A bitmap still selected into a DC is refused: it stays ours, to delete once free.
 BOOL CGdiObject::DeleteObject() {
-    if (!m_hObject) return FALSE;
-    const BOOL deleted = ::DeleteObject(Detach());
-    return deleted;
+    if (!m_hObject || !::DeleteObject(m_hObject)) return FALSE;
+    m_hObject = nullptr;
+    return TRUE;
 }
 
 BOOL CFont::CreateFont(int height, int width, int escapement, int orientation, int weight, BYTE italic,
                        BYTE underline, BYTE strikeOut, BYTE charSet, BYTE outPrecision, BYTE clipPrecision,
                        BYTE quality, BYTE pitchAndFamily, LPCSTR faceName) {
+    if (m_hObject) return FALSE;
     return Attach(::CreateFont(height, width, escapement, orientation, weight, italic, underline, strikeOut,
                                charSet, outPrecision, clipPrecision, quality, pitchAndFamily, faceName));
 }
 
 BOOL CFont::CreateFontIndirect(const LOGFONT* logFont) {
+    if (m_hObject) return FALSE;
     return Attach(::CreateFontIndirect(logFont));
 }
 
@@ -82,15 +85,18 @@ CFont* CFont::FromHandle(HFONT font) {
 // Bitmaps named by the caller come from the caller's own module, as the
 // toolkit looks them up in the module's resources.
 BOOL CBitmap::LoadBitmap(LPCSTR name) {
+    if (m_hObject) return FALSE;
     return Attach(::LoadBitmap(CallerModule(__builtin_return_address(0)), name));
 }
 
 BOOL CBitmap::LoadBitmap(UINT id) {
+    if (m_hObject) return FALSE;
     return Attach(
         ::LoadBitmap(CallerModule(__builtin_return_address(0)), MAKEINTRESOURCE(static_cast<int>(id))));
 }
 
 BOOL CBitmap::CreateCompatibleBitmap(CDC* dc, int width, int height) {
+    if (m_hObject) return FALSE;
     return Attach(::CreateCompatibleBitmap(dc ? dc->m_hDC : nullptr, width, height));
 }
 
@@ -103,6 +109,7 @@ CBitmap* CBitmap::FromHandle(HBITMAP bitmap) {
 }
 
 BOOL CPen::CreatePen(int style, int width, COLORREF color) {
+    if (m_hObject) return FALSE;
     return Attach(::CreatePen(style, width, color));
 }
 
@@ -111,10 +118,12 @@ CPen* CPen::FromHandle(HPEN pen) {
 }
 
 BOOL CBrush::CreateSolidBrush(COLORREF color) {
+    if (m_hObject) return FALSE;
     return Attach(::CreateSolidBrush(color));
 }
 
 BOOL CBrush::CreateSysColorBrush(int index) {
+    if (m_hObject) return FALSE;
     return Attach(::CreateSolidBrush(::GetSysColor(index)));
 }
 

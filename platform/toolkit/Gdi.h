@@ -8,6 +8,9 @@
 
 class CWnd;
 
+// A GDI object that deletes what it holds. Creating into one that still holds a
+// handle fails before anything is made, and a handle the platform refuses to
+// delete stays with it, so neither is lost.
 class CGdiObject {
 public:
     CGdiObject() = default;

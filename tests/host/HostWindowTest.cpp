@@ -247,6 +247,44 @@ TEST_F(HostWindowTest, ItemNamesOpenTheToolsDialogAndHoldUpAPoliteQuit) {
     EXPECT_EQ(book.m_days[4].nAmount[2], 700);
 }
 
+// While the tool shows a dialog or a box, the host offers no item names: its
+// button waits until the last of them has closed.
+TEST_F(HostWindowTest, TheItemNamesButtonWaitsWhileTheToolAsksSomething) {
+    constexpr int kBookInfoButton = 1086; // on the tool's toolbar
+    WriteBook(2010, 3, 5, 2, 700, "");
+    Click(IDC_HOST_OPEN_TOOL);
+    ASSERT_NE(ToolWindow(), nullptr);
+    EXPECT_TRUE(::IsWindowEnabled(Control(IDC_HOST_ITEM_NAMES)));
+
+    RECT r{};
+    ::GetWindowRect(::GetDlgItem(ToolWindow(), kBookInfoButton), &r);
+    headless::Click((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    PassTime(200);
+    const HWND info = ::GetActiveWindow();
+    ASSERT_NE(info, ToolWindow());
+    EXPECT_EQ(session->Tool().m_bModal, 1);
+    EXPECT_FALSE(::IsWindowEnabled(Control(IDC_HOST_ITEM_NAMES)));
+    EXPECT_TRUE(::IsWindowEnabled(Control(IDC_HOST_SAVE)));
+    ::GetWindowRect(::GetDlgItem(info, IDCANCEL), &r);
+    headless::Click((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    PassTime(200);
+    EXPECT_FALSE(::IsWindow(info));
+    EXPECT_EQ(session->Tool().m_bModal, 0);
+    EXPECT_TRUE(::IsWindowEnabled(Control(IDC_HOST_ITEM_NAMES)));
+
+    // The names dialog itself holds the button too, until it closes.
+    Click(IDC_HOST_ITEM_NAMES);
+    PassTime(200);
+    const HWND names = ::GetActiveWindow();
+    ASSERT_NE(names, ToolWindow());
+    EXPECT_FALSE(::IsWindowEnabled(Control(IDC_HOST_ITEM_NAMES)));
+    ::GetWindowRect(::GetDlgItem(names, IDCANCEL), &r);
+    headless::Click((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    PassTime(200);
+    EXPECT_FALSE(::IsWindow(names));
+    EXPECT_TRUE(::IsWindowEnabled(Control(IDC_HOST_ITEM_NAMES)));
+}
+
 // Another start on the data folder asks for the windows: the host comes up
 // (restored when minimised), the tool window above it, and what the person acts in
 // is active: the host, the tool, or the dialog the tool shows.

@@ -1,5 +1,6 @@
 // Modules are found by their file's name, and their resources follow them.
 #include "platform/module/Module.h"
+#include "platform/graphics/DeviceContext.h"
 #include "platform/graphics/Gdi.h"
 #include "tests/support/TempDir.h"
 
@@ -47,7 +48,32 @@ TEST(Module, ALoadedModuleIsFoundByItsFileNameWithItsResources) {
     SelectObject(dc, old);
     DeleteObject(target);
     DeleteDC(dc);
-    DestroyIcon(icon);
+    EXPECT_TRUE(FreeLibrary(module));
+}
+
+// As on Windows, a loaded icon is the module's shared one: the same handle each time,
+// made once and never destroyed by a program, so loading it at each opening of a
+// window leaves nothing behind.
+TEST(Module, AnIconIsLoadedOnceAndShared) {
+    HMODULE module = LoadLibrary(BesideTheTests("TestModule.dll").c_str());
+    ASSERT_NE(module, nullptr);
+    const platform::GdiObjectCount before = platform::GdiCounters().icons;
+    HICON icon = LoadIcon(module, MAKEINTRESOURCE(3));
+    ASSERT_NE(icon, nullptr);
+    EXPECT_EQ(LoadIcon(module, MAKEINTRESOURCE(3)), icon);
+    EXPECT_FALSE(DestroyIcon(icon));
+    EXPECT_EQ(LoadImage(module, MAKEINTRESOURCE(3), IMAGE_ICON, 0, 0, 0), icon);
+    HDC dc = CreateCompatibleDC(nullptr);
+    HBITMAP target = CreateCompatibleBitmap(dc, 2, 2);
+    HGDIOBJ old = SelectObject(dc, target);
+    EXPECT_TRUE(DrawIconEx(dc, 0, 0, icon, 2, 2, 0, nullptr, DI_NORMAL));
+    EXPECT_EQ(GetPixel(dc, 1, 1), RGB(255, 0, 0));
+    SelectObject(dc, old);
+    DeleteObject(target);
+    DeleteDC(dc);
+    const platform::GdiObjectCount after = platform::GdiCounters().icons;
+    EXPECT_EQ(after.alive, before.alive);
+    EXPECT_EQ(after.created, before.created);
     EXPECT_TRUE(FreeLibrary(module));
 }
 

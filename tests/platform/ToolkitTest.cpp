@@ -2,6 +2,7 @@
 // modal runs, data exchange, bitmap buttons, threads, file finding and the
 // application message box.
 #include "platform/display/Headless.h"
+#include "platform/graphics/DeviceContext.h"
 #include "platform/toolkit/Afx.h"
 #include "tests/support/MessageLog.h"
 #include "tests/support/TempDir.h"
@@ -239,3 +240,29 @@ TEST_F(ToolkitTest, TheApplicationMessageBoxUsesTheAppNameAndAnExclamation) {
 }
 
 } // namespace
+
+// A bitmap still selected into a DC cannot be deleted: the object keeps its handle,
+// so it can be deleted once the DC lets go of it, and nothing is left behind.
+TEST(ToolkitGdi, AnObjectKeepsTheHandleThePlatformRefusesToDelete) {
+    const long long before = platform::GdiCounters().bitmaps.alive;
+    {
+        CDC dc;
+        ASSERT_TRUE(dc.CreateCompatibleDC(nullptr));
+        CBitmap bitmap;
+        ASSERT_TRUE(bitmap.CreateCompatibleBitmap(&dc, 4, 4));
+        const HGDIOBJ handle = bitmap.GetSafeHandle();
+        const HGDIOBJ original = dc.SelectObject(handle);
+        EXPECT_FALSE(bitmap.DeleteObject());
+        EXPECT_EQ(bitmap.GetSafeHandle(), handle);
+        // Holding a handle, the object makes no other that it would have to drop.
+        const long long created = platform::GdiCounters().bitmaps.created;
+        EXPECT_FALSE(bitmap.CreateCompatibleBitmap(&dc, 4, 4));
+        EXPECT_EQ(platform::GdiCounters().bitmaps.created, created);
+        EXPECT_EQ(bitmap.GetSafeHandle(), handle);
+        dc.SelectObject(original);
+        EXPECT_TRUE(bitmap.DeleteObject());
+        EXPECT_EQ(bitmap.GetSafeHandle(), nullptr);
+        EXPECT_FALSE(bitmap.DeleteObject()); // nothing left to delete
+    }
+    EXPECT_EQ(platform::GdiCounters().bitmaps.alive, before);
+}

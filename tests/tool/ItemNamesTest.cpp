@@ -278,3 +278,56 @@ TEST_F(ItemNames, TheToolWindowIsActiveAgainAfterTheDialog) {
 }
 
 } // namespace
+
+namespace {
+
+// The host's request for the names while a dialog or box of the tool is up: the
+// names dialog would stand on top of it, and m_bModal would fall to 0 under it
+// when the names dialog closed, letting the host's quit go through.
+TEST_F(ItemNames, WhileTheToolAsksSomethingTheHostsRequestIsIgnored) {
+    OpenMarch();
+    const int firstModals[] = {IDC_BTN_PROPERTY, IDC_BTN_ADJUST, WM_EDIT_ITEMNAMES};
+    for (int first : firstModals) {
+        SCOPED_TRACE(first);
+        const HWND up = first == WM_EDIT_ITEMNAMES ? OpenDialog() : ClickToolbar(first);
+        ASSERT_NE(up, window);
+        EXPECT_EQ(Modal(), 1);
+        ::PostMessage(window, WM_EDIT_ITEMNAMES, 0, 0);
+        EXPECT_EQ(Active(), up); // nothing on top of it
+        EXPECT_EQ(Modal(), 1);
+        ClickControl(up, IDCANCEL);
+        EXPECT_FALSE(::IsWindow(up));
+        EXPECT_EQ(Active(), window);
+        EXPECT_EQ(Modal(), 0);
+    }
+    // With nothing up, the request runs as before.
+    const HWND dialog = OpenDialog();
+    Retype(dialog, ItemNameEditId(2), u8"旅行");
+    ClickControl(dialog, IDOK);
+    EXPECT_EQ(NamesInMemory()[2], "旅行");
+    EXPECT_EQ(Modal(), 0);
+}
+
+// A box on top of a dialog (the host's save telling of a conflict while the book
+// information stands): m_bModal stays 1 until the last of them closes.
+TEST_F(ItemNames, ModalStaysSetUntilTheLastOfNestedBoxesCloses) {
+    OpenMarch();
+    const HWND dialog = ClickToolbar(IDC_BTN_PROPERTY);
+    ASSERT_NE(dialog, window);
+    Names theirs = DefaultNames();
+    theirs[0] = "給与";
+    WriteNamedBook(2010, 3, theirs);                // another writer changed the month meanwhile
+    ::PostMessage(window, WM_TOOL_SAVESTATE, 0, 0); // as the host's save asks for it
+    const HWND box = Active();
+    ASSERT_NE(box, dialog);
+    EXPECT_EQ(Modal(), 1);
+    Answer(IDOK);
+    EXPECT_FALSE(::IsWindow(box));
+    EXPECT_TRUE(::IsWindow(dialog));
+    EXPECT_EQ(Modal(), 1); // the dialog still stands
+    ClickControl(dialog, IDCANCEL);
+    EXPECT_FALSE(::IsWindow(dialog));
+    EXPECT_EQ(Modal(), 0);
+}
+
+} // namespace

@@ -561,6 +561,81 @@ TEST_F(ToolModule, ClosingTellsTheHostFirstThenSavesEndsTheThreadAndAReopeningCh
     EXPECT_FALSE(::IsWindow(reopened));
 }
 
+// Each opening makes the window's fonts, bitmap and device contexts; each closing
+// must release all of them, painted or not. The button pictures alone stay, with
+// the tool object, and go when it goes.
+TEST_F(ToolModule, OpenAndCloseRoundsLeaveTheLiveGdiObjectsAsTheyWere) {
+    host.SetToday(2010, 2, 17);
+    WriteBook(host, 2010, 2, 1);
+    auto tool = NewTool();
+    auto* t = static_cast<CMonthBookTool*>(tool.get());
+    auto alive = [](int bitmapsKept) {
+        const platform::GdiCounts c = platform::GdiCounters();
+        return std::vector<long long>{c.dcs.alive,     c.bitmaps.alive - bitmapsKept,
+                                      c.fonts.alive,   c.pens.alive,
+                                      c.brushes.alive, c.icons.alive};
+    };
+    constexpr int kButtonPictures = 16;
+    const std::vector<long long> before = alive(0); // dcs, bitmaps, fonts, pens, brushes, icons
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        HWND window = OpenProbed(*t);
+        ASSERT_NE(window, nullptr);
+        if (round > 0) ShowFromHost(window); // painted, with its tooltips and bitmap buttons
+        Close(window);
+        ASSERT_FALSE(::IsWindow(window));
+        EXPECT_EQ(alive(kButtonPictures), before);
+    }
+    tool.reset();
+    EXPECT_EQ(alive(-2), before); // the two icon pictures went with the object
+}
+
+// The host opens the tool again while its window is up: nothing of the open window
+// changes, not its controls' fonts, not its thread, and no host service is asked.
+TEST_F(ToolModule, ASecondOpeningLeavesTheOpenWindowUntouched) {
+    host.SetToday(2010, 2, 17);
+    WriteBook(host, 2010, 2, 1);
+    auto tool = NewTool();
+    auto* t = static_cast<CMonthBookTool*>(tool.get());
+    HWND window = OpenProbed(*t);
+    ASSERT_NE(window, nullptr);
+    ShowFromHost(window);
+    HGDIOBJ fonts[TOOL_FONT_COUNT];
+    for (int i = 0; i < TOOL_FONT_COUNT; ++i) fonts[i] = t->m_fonts[i].GetSafeHandle();
+    auto controlFont = [&](int id) {
+        return reinterpret_cast<HGDIOBJ>(::SendMessage(::GetDlgItem(window, id), WM_GETFONT, 0, 0));
+    };
+    ASSERT_EQ(controlFont(IDC_AMOUNT_EDIT), fonts[0]);
+    ASSERT_EQ(controlFont(IDC_MONTH_LABEL), fonts[8]);
+    CWinThread* const thread = t->m_pThread;
+    const DWORD threadId = thread->m_nThreadID;
+    const long long fontsMade = platform::GdiCounters().fonts.created;
+    host.ClearCalls();
+    g_hostLog.Take();
+
+    t->OpenTool();
+    Idle();
+    EXPECT_EQ(::FindWindow(nullptr, "くりばこ"), window);
+    EXPECT_TRUE(g_hostLog.Take().empty()); // no second WM_TOOL_OPENED
+    EXPECT_TRUE(host.Calls().empty());
+    EXPECT_EQ(t->m_pThread, thread);
+    EXPECT_TRUE(::PostThreadMessage(threadId, WM_NULL, 0, 0)); // still the window's thread
+    for (int i = 0; i < TOOL_FONT_COUNT; ++i) EXPECT_EQ(t->m_fonts[i].GetSafeHandle(), fonts[i]) << i;
+    EXPECT_EQ(platform::GdiCounters().fonts.created, fontsMade);
+    for (int id : {IDC_AMOUNT_EDIT, IDC_MONTH_LABEL}) {
+        LOGFONT lf{};
+        EXPECT_EQ(::GetObject(controlFont(id), sizeof lf, &lf), static_cast<int>(sizeof lf)) << id;
+    }
+    EXPECT_EQ(LabelText(window), "2010年 2月");
+
+    // The window still works, and closes and opens again as before.
+    Close(window);
+    EXPECT_FALSE(::IsWindow(window));
+    HWND reopened = OpenProbed(*t);
+    ASSERT_NE(reopened, nullptr);
+    Close(reopened);
+}
+
 RECT ScreenRectOf(HWND hwnd) {
     RECT r{};
     ::GetWindowRect(hwnd, &r);
