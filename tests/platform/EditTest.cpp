@@ -797,7 +797,10 @@ TEST_F(EditTest, ShowcaseLooksLikeClassicWindows) {
     ui.Run([&] { MoveWindow(m_parent, 20, 20, 390, 310, TRUE); });
     const int labelX = 10, editX = 120, w = 200, h = 21;
     const char* labels[] = {"空", "日本語", "選択とフォーカス", "右寄せ", "読み取り専用", "無効", "複数行"};
-    for (int i = 0; i < 7; ++i) g_labels.push_back({POINT{labelX, 14 + i * 30}, labels[i]});
+    // On the parent's thread, which paints them.
+    ui.Run([&] {
+        for (int i = 0; i < 7; ++i) g_labels.push_back({POINT{labelX, 14 + i * 30}, labels[i]});
+    });
     AddEdit(1, ES_AUTOHSCROLL, editX, 10, w, h);
     AddEdit(2, ES_AUTOHSCROLL, editX, 40, w, h, "おこづかい帳 ソ表 ガソリン");
     HWND selected = AddEdit(3, ES_AUTOHSCROLL, editX, 70, w, h, "お給料 250,000円");
