@@ -12,7 +12,7 @@
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
-#include FT_OUTLINE_H
+#include FT_ADVANCES_H
 #include FT_TRUETYPE_TABLES_H
 
 #include "platform/core/Sjis.h"
@@ -57,24 +57,41 @@ FcConfig* Config() {
     return g_configReleased ? nullptr : g_config;
 }
 
+// What the installed face must take on of the Windows face it stands for, so
+// that dialogs laid out in that face's dialog units keep their sizes.
+struct WindowsShape {
+    bool cellIsEm = false;   // the Windows face's ascent and descent add up to its em
+    double latinAverage = 0; // its 52 Latin letters' average width in ems; 0: the installed face's own
+    bool fixedPitch = false; // its advances are the design's, whatever the hinter does to the outlines
+};
+
+// The MS Gothic family has no internal leading: at 9 points (12 pixels at 96 dots
+// per inch) its cell is 12 pixels. MS Gothic is fixed-pitch, its half-width
+// characters half an em as IPAGothic's are; the proportional members' Latin
+// letters average half an em as well, narrower than IPAPGothic's. So 9-point
+// dialogs in any of them have base units of 6 x 12.
+constexpr WindowsShape kGothic{true, 0, true};
+constexpr WindowsShape kProportionalGothic{true, 0.5, false};
+
 // Windows face names and the installed faces that stand in for them.
 struct FaceAlias {
     const char8_t* windowsName; // ASCII letters compare without case
     const char* family;
+    WindowsShape shape;
 };
 constexpr FaceAlias kFaceAliases[] = {
-    {u8"Arial", "Liberation Sans"},
-    {u8"MS Sans Serif", "Liberation Sans"},
-    {u8"MS Shell Dlg", "Liberation Sans"},
-    {u8"MS Shell Dlg 2", "Liberation Sans"},
-    {u8"Microsoft Sans Serif", "Liberation Sans"},
-    {u8"ＭＳ Ｐゴシック", "IPAPGothic"},
-    {u8"ＭＳＰゴシック", "IPAPGothic"},
-    {u8"MS PGothic", "IPAPGothic"},
-    {u8"MS UI Gothic", "IPAPGothic"},
-    {u8"ＭＳ ゴシック", "IPAGothic"},
-    {u8"ＭＳゴシック", "IPAGothic"},
-    {u8"MS Gothic", "IPAGothic"},
+    {u8"Arial", "Liberation Sans", {}},
+    {u8"MS Sans Serif", "Liberation Sans", {}},
+    {u8"MS Shell Dlg", "Liberation Sans", {}},
+    {u8"MS Shell Dlg 2", "Liberation Sans", {}},
+    {u8"Microsoft Sans Serif", "Liberation Sans", {}},
+    {u8"ＭＳ Ｐゴシック", "IPAPGothic", kProportionalGothic},
+    {u8"ＭＳＰゴシック", "IPAPGothic", kProportionalGothic},
+    {u8"MS PGothic", "IPAPGothic", kProportionalGothic},
+    {u8"MS UI Gothic", "IPAPGothic", kProportionalGothic},
+    {u8"ＭＳ ゴシック", "IPAGothic", kGothic},
+    {u8"ＭＳゴシック", "IPAGothic", kGothic},
+    {u8"MS Gothic", "IPAGothic", kGothic},
 };
 
 bool SameFaceName(const std::string& a, const char8_t* utf8) {
@@ -96,9 +113,12 @@ struct Request {
     bool japanese = false;
     int weight = FW_NORMAL;
     bool italic = false;
+    WindowsShape shape;
 
     std::string Key() const {
-        return family + '|' + (japanese ? "ja" : "") + '|' + std::to_string(weight) + (italic ? "|i" : "|r");
+        return family + '|' + (japanese ? "ja" : "") + '|' + std::to_string(weight) + (italic ? "|i" : "|r") +
+               (shape.cellIsEm ? "|em" : "|") + std::to_string(shape.latinAverage) +
+               (shape.fixedPitch ? "|f" : "");
     }
 };
 
@@ -113,7 +133,10 @@ Request MakeRequest(const LOGFONT& lf) {
     } else {
         r.family = name;
         for (const FaceAlias& alias : kFaceAliases) {
-            if (SameFaceName(name, alias.windowsName)) r.family = alias.family;
+            if (SameFaceName(name, alias.windowsName)) {
+                r.family = alias.family;
+                r.shape = alias.shape;
+            }
         }
     }
     r.weight = lf.lfWeight <= 0 ? FW_NORMAL : std::min<int>(lf.lfWeight, 1000);
@@ -296,6 +319,7 @@ private:
     std::size_t m_used = kBlock;
 };
 
+constexpr char kLatinLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
 constexpr double kMaxEm = 512;         // pixels; larger requests are drawn at this size
 constexpr int kDefaultCellHeight = 16; // what a height of 0 asks for
 
@@ -306,11 +330,17 @@ public:
         OpenFace(m_primary);
         if (!m_primary.face) return;
         ComputeMetrics(lf);
-        SizeFace(m_primary);
+        SizeFace(m_primary, 1);
+        if (m_latinScale != 1) {
+            m_latin.file = resolved.face;
+            OpenFace(m_latin);
+            if (m_latin.face) SizeFace(m_latin, m_latinScale);
+        }
     }
     ~FtInstance() override {
         std::lock_guard lock(g_faceMutex);
         if (m_primary.face) FT_Done_Face(m_primary.face);
+        if (m_latin.face) FT_Done_Face(m_latin.face);
         for (OpenedFace& f : m_fallbackFaces) {
             if (f.face) FT_Done_Face(f.face);
         }
@@ -359,8 +389,10 @@ private:
         }
     }
 
-    void SizeFace(OpenedFace& f) {
-        FT_Set_Char_Size(f.face, std::lround(m_em * m_widthScale * 64), std::lround(m_em * 64), 72, 72);
+    // Sizes a face to this font's em, its width scaled by widthFactor besides the font's own width.
+    void SizeFace(OpenedFace& f, double widthFactor) {
+        FT_Set_Char_Size(f.face, std::lround(m_em * m_widthScale * widthFactor * 64), std::lround(m_em * 64),
+                         72, 72);
         if (f.file.oblique) {
             FT_Matrix shear{0x10000, 0x3800, 0, 0x10000}; // about 12 degrees, as a synthetic italic
             FT_Set_Transform(f.face, &shear, nullptr);
@@ -378,7 +410,24 @@ private:
             avgWidth = os2->xAvgCharWidth;
         }
         if (winAscent + winDescent <= 0) winAscent = upm, winDescent = 0;
+        const WindowsShape& shape = m_resolved.request.shape;
+        if (shape.cellIsEm) {
+            // The Windows face's cell is one em, split between ascent and descent as
+            // the installed face's typographic ascender and descender split theirs.
+            double ascent = winAscent, descent = winDescent;
+            if (os2 && os2->version != 0xFFFF && os2->sTypoAscender > 0 && os2->sTypoDescender <= 0) {
+                ascent = os2->sTypoAscender;
+                descent = -os2->sTypoDescender;
+            }
+            winAscent = upm * ascent / (ascent + descent);
+            winDescent = upm - winAscent;
+        }
         const double cellUnits = winAscent + winDescent;
+        if (shape.latinAverage > 0) {
+            // The Latin letters are drawn narrower or wider to average what the Windows face's do.
+            const double average = LatinAverage(face) / upm;
+            if (average > 0) m_latinScale = std::clamp(shape.latinAverage / average, 0.5, 2.0);
+        }
 
         FontMetrics& m = m_metrics;
         const long requested = lf.lfHeight == 0 ? kDefaultCellHeight : lf.lfHeight;
@@ -396,6 +445,13 @@ private:
             m.descent = static_cast<int>(std::lround(winDescent * m_em / upm));
             m.height = m.ascent + m.descent;
         }
+        if (shape.cellIsEm) {
+            // A cell of one em: the descent is rounded up, so that the installed face's
+            // descenders stay inside the cell as the Windows face's do.
+            m.height = static_cast<int>(std::lround(m_em));
+            m.descent = std::min(m.height, static_cast<int>(std::ceil(m.height * winDescent / upm - 1e-6)));
+            m.ascent = m.height - m.descent;
+        }
         const double scale = m_em / upm;
         m.internalLeading = std::max(0, m.height - static_cast<int>(std::lround(m_em)));
         if (const auto* hhea = static_cast<const TT_HoriHeader*>(FT_Get_Sfnt_Table(face, FT_SFNT_HHEA))) {
@@ -406,8 +462,9 @@ private:
         if (lf.lfWidth > 0 && avgWidth > 0) {
             m_widthScale = std::clamp(lf.lfWidth / (avgWidth * scale), 0.05, 20.0);
         }
-        m_emboldenStrength = m_primary.file.embolden ? std::max(64L, std::lround(m_em * 64 / 24)) : 0;
-        const int extra = m_emboldenStrength / 64;
+        // Synthetic bold is a pixel wider for every 24 pixels of the em, at least one.
+        m_boldPixels = std::max(1, static_cast<int>(m_em / 24));
+        const int extra = m_primary.file.embolden ? m_boldPixels : 0;
         m.aveCharWidth = static_cast<int>(std::lround(avgWidth * scale * m_widthScale)) + extra;
         m.maxCharWidth =
             static_cast<int>(std::lround(face->max_advance_width * scale * m_widthScale)) + extra;
@@ -417,14 +474,27 @@ private:
         m.strikeOutPosition = os2 && os2->version != 0xFFFF && os2->yStrikeoutPosition > 0
                                   ? static_cast<int>(std::lround(os2->yStrikeoutPosition * scale))
                                   : m.ascent / 3;
-        m.fixedPitch = FT_IS_FIXED_WIDTH(face);
+        m.fixedPitch = FT_IS_FIXED_WIDTH(face) || shape.fixedPitch;
         m.family = platform::Utf8ToSjis(face->family_name ? face->family_name : "");
     }
 
-    // The face that draws cp: this font's own, else the first fallback that covers it.
+    // The average advance of the 52 Latin letters in font units, 0 when the face lacks one.
+    static double LatinAverage(FT_Face face) {
+        double sum = 0;
+        for (const char* c = kLatinLetters; *c; ++c) {
+            FT_Fixed advance = 0;
+            const FT_UInt index = FT_Get_Char_Index(face, static_cast<FT_ULong>(*c));
+            if (index == 0 || FT_Get_Advance(face, index, FT_LOAD_NO_SCALE, &advance) != 0) return 0;
+            sum += static_cast<double>(advance);
+        }
+        return sum / 52;
+    }
+
+    // The face that draws cp: this font's own (its Latin part narrowed where the Windows
+    // face's is narrower), else the first fallback that covers it.
     OpenedFace* FaceFor(char32_t cp, FT_UInt& index) {
         index = FT_Get_Char_Index(m_primary.face, cp);
-        if (index != 0 || cp < 0x20) return &m_primary;
+        if (index != 0 || cp < 0x20) return cp < 0x100 && m_latin.face ? &m_latin : &m_primary;
         if (!m_fallbacks) m_fallbacks = Fallbacks(m_resolved);
         for (const Fallback& fallback : m_fallbacks->faces) {
             if (!fallback.coverage.Has(cp)) continue;
@@ -436,7 +506,7 @@ private:
                 OpenedFace f;
                 f.file = fallback.face;
                 OpenFace(f);
-                if (f.face) SizeFace(f);
+                if (f.face) SizeFace(f, 1);
                 m_fallbackFaces.push_back(f);
                 opened = &m_fallbackFaces.back();
             }
@@ -455,23 +525,29 @@ private:
         OpenedFace* face = FaceFor(cp, index);
         if (FT_Load_Glyph(face->face, index, face->loadFlags) != 0) return glyph;
         FT_GlyphSlot slot = face->face->glyph;
-        int advance = static_cast<int>((slot->advance.x + 32) >> 6);
-        if (face->file.embolden && slot->format == FT_GLYPH_FORMAT_OUTLINE) {
-            // Windows' synthetic bold: one pixel wider, growing to the right.
-            const int strength = m_emboldenStrength ? m_emboldenStrength : 64;
-            FT_Outline_EmboldenXY(&slot->outline, strength, 0);
-            FT_Outline_Translate(&slot->outline, strength / 2, 0);
-            advance += strength / 64;
-        }
-        glyph.advance = advance;
+        // The hinter moves advances to suit its outlines; a fixed-pitch face keeps its
+        // design's pitch, rounded to whole pixels, as on Windows.
+        const bool fixedPitch = (face == &m_primary || face == &m_latin) && m_metrics.fixedPitch;
+        const int advance = fixedPitch ? static_cast<int>((slot->linearHoriAdvance + 0x8000) >> 16)
+                                       : static_cast<int>((slot->advance.x + 32) >> 6);
+        // Windows' synthetic bold overstrikes the glyph, shifted right by whole pixels,
+        // and advances that much further: the ink keeps its place in the advance.
+        const int overstrike = face->file.embolden ? m_boldPixels : 0;
+        glyph.advance = advance + overstrike;
         if (FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0) return glyph;
         const FT_Bitmap& bitmap = slot->bitmap;
         if (bitmap.pixel_mode != FT_PIXEL_MODE_GRAY || bitmap.width == 0 || bitmap.rows == 0) return glyph;
-        const std::size_t width = bitmap.width, rows = bitmap.rows;
+        const std::size_t sourceWidth = bitmap.width, rows = bitmap.rows;
+        const std::size_t width = sourceWidth + static_cast<std::size_t>(overstrike);
         std::uint8_t* bits = m_arena.Allocate(width * rows);
         for (std::size_t y = 0; y < rows; ++y) {
             const std::uint8_t* source = bitmap.buffer + static_cast<std::ptrdiff_t>(y) * bitmap.pitch;
-            std::memcpy(bits + y * width, source, width);
+            std::uint8_t* row = bits + y * width;
+            std::memset(row, 0, width);
+            for (int shift = 0; shift <= overstrike; ++shift) {
+                for (std::size_t x = 0; x < sourceWidth; ++x)
+                    row[x + shift] = std::max(row[x + shift], source[x]);
+            }
         }
         glyph.bits = bits;
         glyph.left = static_cast<std::int16_t>(slot->bitmap_left);
@@ -486,8 +562,10 @@ private:
     FontMetrics m_metrics;
     double m_em = kDefaultCellHeight;
     double m_widthScale = 1;
-    int m_emboldenStrength = 0;
+    double m_latinScale = 1; // the width of the Latin part (below U+0100) against the rest
+    int m_boldPixels = 1;
     OpenedFace m_primary;
+    OpenedFace m_latin; // the primary face again, sized for its Latin part; none when the same
     std::vector<OpenedFace> m_fallbackFaces;
     std::shared_ptr<const FallbackList> m_fallbacks;
     std::unique_ptr<Page> m_pages[0x110000 >> 8];

@@ -100,9 +100,9 @@ shot() {
 }
 
 start
-click 890 53  # the host's "おこづかい帳": the tool window opens at the top left
+click 944 52  # the host's "おこづかい帳": the tool window opens at the top left
 click 27 97   # the tool's New button
-click 58 217  # OK: November 2026, from the 1st, a Sunday
+click 50 202  # OK: November 2026, from the 1st, a Sunday
 click 205 88  # the first cell: お給料 on 11/1
 xdotool type --delay 50 1200
 xdotool key Return
@@ -140,7 +140,7 @@ ended "from its close box"
 # month reopens at its last week, and the amount typed there is saved all the same,
 # as are the settings the tool writes as it closes.
 start
-click 890 53
+click 944 52
 click 205 118 # 11/28, おこづかい: selected by the first click ...
 click 205 118 # ... and edited by the second
 xdotool type --delay 50 300

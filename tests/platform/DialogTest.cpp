@@ -424,6 +424,9 @@ TEST_F(DialogTest, LaysOutTemplateInDialogUnitsOfItsFontAndFillsItsControls) {
     MapDialogRect(dialog, &units);
     EXPECT_EQ(units.right, (letters.cx / 26 + 1) / 2);
     EXPECT_EQ(units.bottom, tm.tmHeight);
+    // ... which for this font are those of the Windows face it stands for.
+    EXPECT_EQ(units.right, 6);
+    EXPECT_EQ(units.bottom, 12);
 
     // Client area from the template's size, the frame round it, centred on the owner.
     RECT client, window, expected{0, 0, t.cx, t.cy};

@@ -9,6 +9,7 @@
 #include "tests/support/MessageLog.h"
 #include "tests/support/UiThread.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
@@ -555,7 +556,9 @@ TEST_F(EditTest, AlignedTextStartsAndEndsAtTheMargins) {
     // The right-aligned text ends at the right edge less the margin.
     EXPECT_LE(r1, rr.right - 1 - marginRight);
     EXPECT_GE(r1, rr.right - 1 - marginRight - 2);
-    EXPECT_EQ(r1 - r0, l1 - l0);
+    // The same ink, but for a last glyph's overhang, which the right margin clips.
+    EXPECT_LE(r1 - r0, l1 - l0);
+    EXPECT_GE(r1 - r0, l1 - l0 - 1);
     EXPECT_NEAR((c0 - rc.left) - (rc.right - 1 - c1), (marginLeft - marginRight), 3);
     EXPECT_EQ(PosFromChar(right, 0).x, r0 - rr.left - (l0 - rl.left - PosFromChar(left, 0).x));
 
@@ -580,19 +583,19 @@ TEST_F(EditTest, ReadOnlyAndDisabledEditsAskForStaticColours) {
               0xFFFFFFu);
     const RECT ro = ClientOnScreen(readOnly);
     EXPECT_EQ(platform::headless::Pixel(ro.right - 3, ro.top + 3), platform::ToPixel(RGB(212, 208, 200)));
-    // Disabled text is grey: its darkest pixels are the grey text colour.
+    // Disabled text is grey: nothing is darker than the grey text colour, and the
+    // strokes come near it (their edges blend with the face colour).
     const RECT rd = ClientOnScreen(disabled);
     const platform::Surface shot = platform::headless::Snapshot();
-    int grey = 0, darker = 0;
+    auto brightness = [](std::uint32_t p) { return ((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF); };
+    const int grey = static_cast<int>(brightness(platform::ToPixel(GetSysColor(COLOR_GRAYTEXT))));
+    int darkest = 3 * 255;
     for (int y = rd.top; y < rd.bottom; ++y) {
-        for (int x = rd.left; x < rd.right; ++x) {
-            const std::uint32_t p = shot.Pixel(x, y);
-            grey += p == platform::ToPixel(GetSysColor(COLOR_GRAYTEXT));
-            darker += ((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF) < 3 * 128;
-        }
+        for (int x = rd.left; x < rd.right; ++x)
+            darkest = std::min(darkest, static_cast<int>(brightness(shot.Pixel(x, y))));
     }
-    EXPECT_GT(grey, 0);
-    EXPECT_EQ(darker, 0);
+    EXPECT_GE(darkest, grey);
+    EXPECT_LE(darkest, grey + 3 * 20);
 
     // A read-only edit takes no typing, cutting or pasting, but copies.
     ClickAt(readOnly, 40, 5);

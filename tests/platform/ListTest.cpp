@@ -368,6 +368,11 @@ protected:
         ListBoxTest::SetUp();
         list = MakeList(WS_VSCROLL | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT, 10, 10, 160, 100);
         for (int i = 0; i < 20; ++i) Add(list, ("項目 " + std::to_string(i)).c_str());
+        // Seven whole lines and half of the next, whatever the font's height.
+        const int itemHeight = static_cast<int>(Send(list, LB_GETITEMHEIGHT));
+        const int frame = 100 - Client(list).bottom;
+        const int height = 7 * itemHeight + itemHeight / 2 + frame;
+        ui.Run([&] { SetWindowPos(list, nullptr, 0, 0, 160, height, SWP_NOMOVE | SWP_NOZORDER); });
         client = Client(list);
         rows = static_cast<int>(client.bottom / Send(list, LB_GETITEMHEIGHT));
         bar = GetSystemMetrics(SM_CXVSCROLL);

@@ -61,6 +61,36 @@ TEST_F(TextFixture, PositiveHeightIsTheCellHeightNegativeTheEm) {
     EXPECT_EQ(tm.tmHeight, 16);
 }
 
+// The Gothic faces measure as the Windows faces they stand for, whose metrics
+// dialog templates in them were drawn with: at 9 points (an em of 12 pixels at
+// 96 dots per inch) the cell is the em and the Latin letters average half of it,
+// so the dialog base units are 6 x 12.
+TEST_F(TextFixture, TheGothicFacesHaveTheirWindowsCellAndLetterWidths) {
+    const char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+    for (const char* face :
+         {"ＭＳ Ｐゴシック", "ＭＳＰゴシック", "MS PGothic", "MS UI Gothic", "ＭＳ ゴシック", "MS Gothic"}) {
+        SCOPED_TRACE(face);
+        Use(face, -12);
+        TEXTMETRIC tm{};
+        ASSERT_TRUE(GetTextMetrics(dc, &tm));
+        EXPECT_EQ(tm.tmHeight, 12);
+        EXPECT_EQ(tm.tmInternalLeading, 0);
+        EXPECT_EQ((Extent(kLetters).cx / 26 + 1) / 2, 6);
+        // Full-width characters keep their whole em.
+        EXPECT_GE(Extent("帳").cx, 11);
+        // A cell height is the em too: 16 pixels of the grid's headers.
+        Use(face, 16);
+        ASSERT_TRUE(GetTextMetrics(dc, &tm));
+        EXPECT_EQ(tm.tmHeight, 16);
+        EXPECT_EQ(tm.tmInternalLeading, 0);
+    }
+    // The fixed-pitch Gothic keeps its pitch: every half-width character half an em.
+    Use("ＭＳ ゴシック", -12);
+    for (const char* c = kLetters; *c; ++c) EXPECT_EQ(Extent(std::string(1, *c).c_str()).cx, 6) << *c;
+    EXPECT_EQ(Extent("0123456789").cx, 60);
+    EXPECT_EQ(Extent("帳").cx, 12);
+}
+
 TEST_F(TextFixture, FaceNamesAndLogFontRoundTrip) {
     HFONT font = Use("ＭＳＰゴシック", 12, FW_BOLD);
     char name[LF_FACESIZE] = {};
