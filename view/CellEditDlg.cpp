@@ -63,6 +63,13 @@ void CCellEditDlg::ShowAt(CMonthBookTool* owner, int nShow, int mode, int x, int
         }
     }
     ShowWindow(nShow);
+    if (nShow > 0 && mode == MODE_EDIT) {
+        // The focus goes to the memo even when OK had it last, and the caret to
+        // the memo's end: people open a memo to add to it.
+        SendMessage(WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(m_edit.m_hWnd), TRUE);
+        const int end = m_edit.GetWindowTextLength();
+        m_edit.SetSel(end, end);
+    }
 }
 
 void CCellEditDlg::PostEnd(LPARAM confirmed) {

@@ -23,7 +23,8 @@ public:
     // breaks turned into spaces; the editor is emptied.
     const char* TakeText();
     // Places and shows the editor right of the cell whose upper-left grid corner is
-    // at (x, y) on the screen; nShow 0 hides it. mode 1 previews, 3 edits.
+    // at (x, y) on the screen; nShow 0 hides it. mode 1 previews, 3 edits with
+    // the focus in the memo and the caret at its end.
     void ShowAt(CMonthBookTool* owner, int nShow, int mode, int x, int y, int cx, int cy);
     // Swallows Return (its key-down, character and key-up); the tool window's
     // filter hands it here while a memo is edited.

@@ -2,12 +2,14 @@
 // inside the book, and must come back unchanged from a save and a reload.
 #include "book/MonthBook.h"
 #include "book/MonthBookFile.h"
-#include "tests/support/TestHost.h"
+#include "tests/support/QuietHost.h"
+#include "tests/support/TempDir.h"
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 
 namespace {
@@ -32,10 +34,22 @@ template <size_t N, size_t Size> bool SameTexts(const char (&a)[N][Size], const 
     return true;
 }
 
+// The host of every run, over a data folder made once. It is the quiet host: it
+// keeps nothing of a run (the test host logs every call), so what a long fuzz run
+// holds is bounded by its inputs alone.
+QuietHost& Host() {
+    static TempDir data;
+    static QuietHost host = [] {
+        std::filesystem::create_directories(data.Path() + "/" + BOOK_FOLDER_NAME);
+        return QuietHost(data.Path());
+    }();
+    return host;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static TestHost host;
+    QuietHost& host = Host();
     static auto book = std::make_unique<MonthBook>();
     static auto reloaded = std::make_unique<MonthBook>();
 

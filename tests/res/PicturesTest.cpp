@@ -1,6 +1,7 @@
 // The tool's pictures: they decode at their sizes, the buttons show one picture in
 // four states on an opaque button face, the icon keeps to the 16 VGA colours, the
-// icon's bitmap and mask agree with it. A contact sheet is written for the eye.
+// icon's bitmap and mask agree with it. A contact sheet is written for the eye,
+// and read back to see that it holds every picture.
 #include "platform/graphics/Png.h"
 #include "platform/graphics/Surface.h"
 #include "platform/module/Module.h"
@@ -28,6 +29,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
+#include <iterator>
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <set>
@@ -231,59 +234,108 @@ TEST(WindowIcon, BitmapAndMaskMatchTheLargeIcon) {
     }
 }
 
-// Draws an image scaled by a whole factor, clear pixels left as they are.
-void Blit(platform::Surface& sheet, const Image& image, int left, int top, int scale) {
-    for (int y = 0; y < image.height; ++y) {
-        for (int x = 0; x < image.width; ++x) {
-            if (image.Clear(x, y)) continue;
-            sheet.Fill(RECT{left + x * scale, top + y * scale, left + (x + 1) * scale, top + (y + 1) * scale},
-                       image.At(x, y));
+// A picture's place on the contact sheet, its scale and what shows through its
+// clear pixels.
+struct Placement {
+    std::string what;
+    Image image;
+    int left, top, scale;
+    std::uint32_t ground;
+
+    RECT Area() const {
+        return RECT{left, top, left + image.width * scale, top + image.height * scale};
+    }
+};
+
+// Draws the picture on its ground, each pixel a square of scale.
+void Blit(platform::Surface& sheet, const Placement& p) {
+    sheet.Fill(p.Area(), p.ground);
+    for (int y = 0; y < p.image.height; ++y) {
+        for (int x = 0; x < p.image.width; ++x) {
+            if (p.image.Clear(x, y)) continue;
+            sheet.Fill(RECT{p.left + x * p.scale, p.top + y * p.scale, p.left + (x + 1) * p.scale,
+                            p.top + (y + 1) * p.scale},
+                       p.image.At(x, y));
         }
     }
 }
 
+// The first pixel of the sheet's picture that is not the placed picture's (or its
+// ground where the picture is clear), described; empty when all are.
+std::string FirstDifference(const platform::Surface& sheet, const Placement& p) {
+    for (int y = 0; y < p.image.height * p.scale; ++y) {
+        for (int x = 0; x < p.image.width * p.scale; ++x) {
+            const int px = x / p.scale, py = y / p.scale;
+            const std::uint32_t expected = p.image.Clear(px, py) ? p.ground : p.image.At(px, py);
+            const std::uint32_t found = sheet.Pixel(p.left + x, p.top + y);
+            if (found != expected) {
+                char text[96];
+                std::snprintf(text, sizeof text, "picture pixel %d,%d: %06X, expected %06X", px, py, found,
+                              expected);
+                return text;
+            }
+        }
+    }
+    return {};
+}
+
 // Rows of the sheet, each at four times and then at actual size: the four buttons
 // (normal, pressed, focused, disabled); then the icon at 32 and 16 on the face, both
-// again on a desktop blue, then bitmaps 4001 and 4002.
+// again on a desktop blue, then bitmaps 4001 and 4002. The file written holds every
+// picture whole at its place, none drawn over another.
 TEST(Pictures, ContactSheet) {
     constexpr int kScale = 4, kGap = 8, kCell = 32 * kScale + kGap;
     constexpr std::uint32_t kDesktop = 0x3A6EA5;
     const int width = kGap + 6 * kCell + 4 * (32 + kGap);
     const int height = kGap + 5 * kCell;
-    platform::Surface sheet(width, height, kFace);
+    const int actual = kGap + 6 * kCell; // the column of pictures at actual size
+    std::vector<Placement> sheetPictures;
     int top = kGap;
     for (const ButtonPictures& b : kButtons) {
-        const platform::XpmImage states[] = {b.normal, b.pressed, b.focused, b.disabled};
+        const std::pair<char, platform::XpmImage> states[] = {
+            {'U', b.normal}, {'D', b.pressed}, {'F', b.focused}, {'X', b.disabled}};
         for (int i = 0; i < 4; ++i) {
-            const Image image = Decode(states[i]);
-            Blit(sheet, image, kGap + i * kCell, top, kScale);
-            Blit(sheet, image, kGap + 6 * kCell + i * (32 + kGap), top, 1);
+            const std::string what = std::string(b.stem) + states[i].first;
+            const Image image = Decode(states[i].second);
+            sheetPictures.push_back({what, image, kGap + i * kCell, top, kScale, kFace});
+            sheetPictures.push_back({what + " actual size", image, actual + i * (32 + kGap), top, 1, kFace});
         }
         top += kCell;
     }
     const Image big = Decode(icon_203_32), small = Decode(icon_203_16);
     const Image picture = Decode(bitmap_4001), mask = Decode(bitmap_4002);
-    sheet.Fill(RECT{kGap + 2 * kCell, top, kGap + 4 * kCell - kGap, top + 32 * kScale}, kDesktop);
-    Blit(sheet, big, kGap, top, kScale);
-    Blit(sheet, small, kGap + kCell, top, kScale);
-    Blit(sheet, big, kGap + 2 * kCell, top, kScale);
-    Blit(sheet, small, kGap + 3 * kCell, top, kScale);
-    Blit(sheet, picture, kGap + 4 * kCell, top, kScale);
-    Blit(sheet, mask, kGap + 5 * kCell, top, kScale);
-    const int actual = kGap + 6 * kCell;
-    Blit(sheet, big, actual, top, 1);
-    Blit(sheet, small, actual + 32 + kGap, top, 1);
-    sheet.Fill(RECT{actual, top + 40, actual + 2 * (32 + kGap), top + 80}, kDesktop);
-    Blit(sheet, big, actual + 4, top + 44, 1);
-    Blit(sheet, small, actual + 32 + kGap + 4, top + 44, 1);
-    Blit(sheet, picture, actual + 2 * (32 + kGap), top, 1);
-    Blit(sheet, mask, actual + 3 * (32 + kGap), top, 1);
+    const Placement lastRow[] = {
+        {"icon 32", big, kGap, top, kScale, kFace},
+        {"icon 16", small, kGap + kCell, top, kScale, kFace},
+        {"icon 32 on the desktop", big, kGap + 2 * kCell, top, kScale, kDesktop},
+        {"icon 16 on the desktop", small, kGap + 3 * kCell, top, kScale, kDesktop},
+        {"bitmap 4001", picture, kGap + 4 * kCell, top, kScale, kFace},
+        {"bitmap 4002", mask, kGap + 5 * kCell, top, kScale, kFace},
+        {"icon 32 actual size", big, actual, top, 1, kFace},
+        {"icon 16 actual size", small, actual + 32 + kGap, top, 1, kFace},
+        {"icon 32 actual size on the desktop", big, actual + 4, top + 44, 1, kDesktop},
+        {"icon 16 actual size on the desktop", small, actual + 32 + kGap + 4, top + 44, 1, kDesktop},
+        {"bitmap 4001 actual size", picture, actual + 2 * (32 + kGap), top, 1, kFace},
+        {"bitmap 4002 actual size", mask, actual + 3 * (32 + kGap), top, 1, kFace},
+    };
+    sheetPictures.insert(sheetPictures.end(), std::begin(lastRow), std::end(lastRow));
 
-    ASSERT_GT(big.width, 0);
-    EXPECT_EQ(sheet.Pixel(kGap + 16 * kScale, top + 24 * kScale), big.At(16, 24)); // drawn where expected
+    platform::Surface sheet(width, height, kFace);
+    for (const Placement& p : sheetPictures) {
+        ASSERT_GT(p.image.width, 0) << p.what << " does not decode";
+        const RECT area = p.Area();
+        ASSERT_TRUE(area.left >= 0 && area.top >= 0 && area.right <= width && area.bottom <= height)
+            << p.what << " lies outside the sheet";
+        Blit(sheet, p);
+    }
     const char* dir = std::getenv("KB_BUILD_DIR");
     const std::string path = std::string(dir && *dir ? dir : ".") + "/tool_pictures.png";
-    EXPECT_TRUE(platform::SavePng(sheet, path.c_str())) << path;
+    ASSERT_TRUE(platform::SavePng(sheet, path.c_str())) << path;
+    platform::Surface written;
+    ASSERT_TRUE(platform::LoadPng(path.c_str(), written)) << path;
+    ASSERT_EQ(written.Width(), width);
+    ASSERT_EQ(written.Height(), height);
+    for (const Placement& p : sheetPictures) EXPECT_EQ(FirstDifference(written, p), "") << p.what;
 }
 
 } // namespace

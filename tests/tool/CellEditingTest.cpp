@@ -216,6 +216,41 @@ TEST_F(CellEditing, MemosArePreviewedAndEditedInThePopup) {
     EXPECT_EQ(State(), ES_IDLE);
 }
 
+// Typing into an existing memo adds to its end, at the editor's first opening
+// and at later ones, and the caret stands after the whole text.
+TEST_F(CellEditing, TypingIntoAMemoAddsToItsEnd) {
+    OpenMarch({{1, 2, 0, "ケーキ"}, {2, 4, 0, "本"}});
+    const HWND popup = Popup();
+    const HWND edit = ::GetDlgItem(popup, IDC_CELL_EDIT);
+    const struct {
+        int row, column, day;
+        const char8_t* typed;
+        const char* expected; // Shift-JIS, as the book holds it
+    } cases[] = {
+        {2, 0, 1, u8"代", "ケーキ代"},
+        {4, 1, 2, u8"と雑誌", "本と雑誌"},
+        {2, 0, 1, u8" 500円", "ケーキ代 500円"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(reinterpret_cast<const char*>(c.typed));
+        ClickCell(c.row, c.column, 1);
+        ASSERT_EQ(State(), ES_MEMO);
+        EXPECT_EQ(::GetFocus(), edit);
+        const int length = ::GetWindowTextLength(edit);
+        DWORD start = 0, end = 0;
+        ::SendMessage(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+        EXPECT_EQ(start, static_cast<DWORD>(length));
+        EXPECT_EQ(end, static_cast<DWORD>(length));
+        hl::TypeText(c.typed);
+        Idle();
+        RECT ok;
+        ::GetWindowRect(::GetDlgItem(popup, IDOK), &ok);
+        hl::Click((ok.left + ok.right) / 2, (ok.top + ok.bottom) / 2);
+        Idle();
+        EXPECT_EQ(MemoOf(c.day, c.row), c.expected);
+    }
+}
+
 struct ScrollCase {
     int from;
     int code;

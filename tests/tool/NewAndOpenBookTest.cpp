@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <sys/stat.h>
 
 namespace {
 
@@ -301,6 +302,51 @@ TEST_F(BookDialogs, OpeningWithoutFilesOrAnUnreadableOne) {
     EXPECT_EQ(ReadWholeFile(host.BookFile(2009, 11)), "not a book\n");
 }
 
+// A month listed in the open dialog that cannot be opened once it is chosen
+// (taken away meanwhile, or no file but a FIFO): the open book is saved first, the
+// chosen month shows its status -1 without a message, and nothing is written for
+// it, not even when the window closes.
+TEST_F(BookDialogs, AChosenMonthThatCannotBeOpenedIsShownAsMissing) {
+    for (const bool fifo : {false, true}) {
+        SCOPED_TRACE(fifo);
+        const std::string june = host.BookFile(2003, 6), march = host.BookFile(2010, 3);
+        std::filesystem::remove(june);
+        if (fifo) {
+            ASSERT_EQ(::mkfifo(june.c_str(), 0600), 0);
+        } else {
+            WriteBook(2003, 6, 1, 0, 30);
+        }
+        OpenMarch({{2, 0, 100}});
+        OnToolThread([&] { tool->m_book.m_days[1].nAmount[0] = 250; });
+        HWND dialog = ClickToolbar(IDC_BTN_OPEN);
+        const HWND list = ::GetDlgItem(dialog, IDC_OPENBOOK_LIST);
+        ASSERT_EQ(::SendMessage(list, LB_GETCOUNT, 0, 0), 2);
+        ::SendMessage(list, LB_SETCURSEL, 0, 0); // 2003年 06月
+        if (!fifo) std::filesystem::remove(june);
+        ClickControl(dialog, IDOK);
+        EXPECT_FALSE(::IsWindow(dialog));
+        EXPECT_EQ(Active(), window); // no message box
+        EXPECT_EQ(Modal(), 0);
+        EXPECT_EQ(FirstDay(), BOOK_MISSING);
+        EXPECT_EQ(Label(), "2003年 6月");
+        int low = 0, high = 0;
+        ::GetScrollRange(::GetDlgItem(window, IDC_SCROLLBAR), SB_CTL, &low, &high);
+        EXPECT_EQ(high - low, 0);
+        MonthBook saved;
+        saved.m_layout = {BOOK_ITEM_COUNT, 7};
+        ASSERT_EQ(ReadMonthBook(saved, host, 2010, 3), BOOK_LOADED);
+        EXPECT_EQ(saved.m_days[1].nAmount[0], 250);
+        const std::string marchSaved = ReadWholeFile(march);
+        CloseTool();
+        EXPECT_EQ(ReadWholeFile(march), marchSaved);
+        if (fifo) {
+            EXPECT_TRUE(std::filesystem::is_fifo(june));
+        } else {
+            EXPECT_FALSE(std::filesystem::exists(june));
+        }
+    }
+}
+
 TEST_F(BookDialogs, BookInformationSavesReloadsAndMovesTheBook) {
     host.SetToday(2010, 3, 20);
     WriteBook(2010, 3, 1, 1, 31, {{1, 0, 100, "a"}, {31, 15, 7}});
@@ -350,6 +396,48 @@ TEST_F(BookDialogs, BookInformationSavesReloadsAndMovesTheBook) {
     EXPECT_EQ(ReadWholeFile(host.BookFile(2010, 3)), march);
     ASSERT_EQ(ReadMonthBook(saved, host, 2010, 6), BOOK_LOADED);
     EXPECT_EQ(saved.m_days[0].nAmount[0], 150);
+}
+
+// Cancel of Book information, by its button or by Escape, after every box was
+// changed: no file is written or made, and the book and the view stay as they were,
+// the edit not yet saved included.
+TEST_F(BookDialogs, CancelOfBookInformationSavesNothing) {
+    host.SetToday(2010, 3, 20);
+    WriteBook(2010, 3, 1, 1, 31, {{1, 0, 100, "a"}});
+    OpenTool();
+    ASSERT_EQ(FirstDay(), 14);
+    OnToolThread([&] { tool->m_book.m_days[0].nAmount[0] = 150; });
+    const std::string march = ReadWholeFile(host.BookFile(2010, 3));
+    for (const bool escape : {false, true}) {
+        SCOPED_TRACE(escape);
+        HWND dialog = ClickToolbar(IDC_BTN_PROPERTY);
+        ASSERT_EQ(Modal(), 1);
+        Retype(dialog, IDC_NEWBOOK_YEAR, u8"2011");
+        ::SendMessage(::GetDlgItem(dialog, IDC_NEWBOOK_MONTH), CB_SETCURSEL, 5, 0);
+        Retype(dialog, IDC_NEWBOOK_STARTDAY, u8"5");
+        ::SendMessage(::GetDlgItem(dialog, IDC_NEWBOOK_WEEKDAY), CB_SETCURSEL, 3, 0);
+        if (escape) {
+            hl::PressKey(VK_ESCAPE);
+            Idle();
+        } else {
+            ClickControl(dialog, IDCANCEL);
+        }
+        EXPECT_FALSE(::IsWindow(dialog));
+        EXPECT_EQ(Modal(), 0);
+        EXPECT_EQ(ReadWholeFile(host.BookFile(2010, 3)), march);
+        std::vector<std::string> files;
+        for (const auto& entry : std::filesystem::directory_iterator(host.BookFolder()))
+            files.push_back(entry.path().filename().string());
+        EXPECT_EQ(files, std::vector<std::string>{"money2010_03.dat"});
+        const MonthBook book = BookInMemory();
+        EXPECT_EQ(book.m_nBookYear, 2010);
+        EXPECT_EQ(book.m_nBookMonth, 3);
+        EXPECT_EQ(book.m_nStartDay, 1);
+        EXPECT_EQ(book.m_nWeekday, 1);
+        EXPECT_EQ(book.m_days[0].nAmount[0], 150);
+        EXPECT_EQ(FirstDay(), 14);
+        EXPECT_EQ(Label(), "2010年 3月");
+    }
 }
 
 TEST_F(BookDialogs, BookInformationNeedsALoadedBook) {

@@ -5,6 +5,9 @@
 #include "tests/support/TempDir.h"
 #include "tests/tool/ToolFixture.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 MessageLog g_results;
@@ -127,6 +130,34 @@ TEST_F(NoteSearch, SkipsWhatIsNoMonthBookAndClosesEveryFile) {
         EXPECT_NE(f, nullptr) << name;
         if (f) std::fclose(f);
     }
+}
+
+// Month files as people keep them: one whose lines end in CR LF (edited on
+// Windows) reads as any other, its hits without a CR; a name that cannot be
+// opened as a file (a FIFO) or one that opens but cannot be read (every read
+// fails) gives no hits and no line, and the months after it are still searched.
+TEST_F(NoteSearch, ACrLfFileReadsAsAnyAndAnUnreadableOneIsPassedOver) {
+    WriteBook(2010, 2, 1, 1, 28, {{3, 0, 0, "x"}});
+    WriteBook(2010, 4, 25, 0, 31, {{1, 7, 3000, "x ガソリン"}, {31, 15, 5, "x"}});
+    std::string crlf;
+    for (const char ch : ReadWholeFile(host.BookFile(2010, 4))) {
+        if (ch == '\n') crlf += '\r';
+        crlf += ch;
+    }
+    WriteFile("money2010_04.dat", crlf);
+    WriteBook(2010, 6, 1, 2, 30, {{30, 1, 0, "x"}});
+    ASSERT_EQ(::mkfifo(host.BookFile(2010, 3).c_str(), 0600), 0);
+    ASSERT_EQ(::symlink("/proc/self/mem", host.BookFile(2010, 5).c_str()), 0);
+    {
+        FILE* unreadable = std::fopen(host.BookFile(2010, 5).c_str(), "r");
+        ASSERT_NE(unreadable, nullptr);
+        char byte;
+        ASSERT_EQ(std::fread(&byte, 1, 1, unreadable), 0u); // it opens, but nothing can be read
+        std::fclose(unreadable);
+    }
+    EXPECT_EQ(Find("x"), (Lines{"2010/02/03 [ お給料 ] : 0\tx", "2010/04/25 [ ガソリン ] : 3000\tx ガソリン",
+                                "2010/05/25 [ その他 ] : 5\tx", "2010/06/30 [ おこづかい ] : 0\tx"}));
+    EXPECT_EQ(g_kinds, std::vector<LPARAM>(4, SEARCH_LINE_HIT));
 }
 
 TEST_F(NoteSearch, AResultWindowThatIsGoneDropsTheLines) {
