@@ -141,17 +141,20 @@ TEST(QuillionCli, HelpAndMistakes) {
     EXPECT_EQ(none.out, "");
 }
 
+// Opens the tool, makes a month with New and types 1200 into its first cell.
+const char8_t kNewMonthScript[] = u8"button おこづかい帳\n"
+                                  u8"button BTN_MNY_NEW\n"
+                                  u8"button OK\n"
+                                  u8"click 205 88\n"
+                                  u8"text 1200\n"
+                                  u8"key Return\n";
+
 // The headless mode as a person would use it: the script opens the tool, makes a
 // month with New, and types an amount into the first cell; the PNG shows it and
 // the month file, written when the host closed the tool, holds it.
 TEST(QuillionCli, SnapshotPlaysTheScriptAndTheMonthKeepsTheAmount) {
     TempDir dir;
-    WriteWholeFile(dir.File("script.txt"), Utf8(u8"button おこづかい帳\n"
-                                                u8"button BTN_MNY_NEW\n"
-                                                u8"button OK\n"
-                                                u8"click 205 88\n"
-                                                u8"text 1200\n"
-                                                u8"key Return\n"));
+    WriteWholeFile(dir.File("script.txt"), Utf8(kNewMonthScript));
     const std::string png = dir.File("shot.png");
     const Outcome run =
         Quillion("--snapshot '" + png + "' --script '" + dir.File("script.txt") + "' --data '" +
@@ -228,12 +231,7 @@ TEST(QuillionCli, AWindowOnTheDataFolderHoldsUpOnlyASecondWindow) {
                               " is already open in another window; it was brought to the front\n");
     EXPECT_TRUE(window.TakeRaiseRequest());
 
-    WriteWholeFile(dir.File("script.txt"), Utf8(u8"button おこづかい帳\n"
-                                                u8"button BTN_MNY_NEW\n"
-                                                u8"button OK\n"
-                                                u8"click 205 88\n"
-                                                u8"text 1200\n"
-                                                u8"key Return\n"));
+    WriteWholeFile(dir.File("script.txt"), Utf8(kNewMonthScript));
     const Outcome snapshot = Quillion("--snapshot '" + dir.File("shot.png") + "' --script '" +
                                       dir.File("script.txt") + "' --today 2026-12-18" + folders);
     EXPECT_EQ(snapshot.status, 0) << snapshot.out;
