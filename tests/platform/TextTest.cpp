@@ -289,6 +289,74 @@ TEST_F(TextFixture, DrawTextWrapsWithoutSplittingTwoByteCharacters) {
     EXPECT_EQ(drawn, Pixels(*surface));
 }
 
+// Word wrapping keeps to the basic Japanese line-breaking rules: what may not begin a
+// line moves down with the character before it, what may not end one moves down too.
+// In the fixed-pitch Gothic every full-width character is 12 pixels, a half-width one 6.
+TEST_F(TextFixture, DrawTextKeepsToTheJapaneseLineBreakingRules) {
+    struct Case {
+        const char* text;
+        int cells; // the box's width in full-width characters
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        // what never begins a line: closing brackets, stops and commas, ? and !, middle
+        // dots, the prolonged sound mark, small kana, iteration marks, units after numbers
+        {"あいうえお。", 5, {"あいうえ", "お。"}},
+        {"あいうえお、か", 5, {"あいうえ", "お、か"}},
+        {"あいうえお」", 5, {"あいうえ", "お」"}},
+        {"あいうえお）", 5, {"あいうえ", "お）"}},
+        {"あいうえお！", 5, {"あいうえ", "お！"}},
+        {"あいうえお・か", 5, {"あいうえ", "お・か"}},
+        {"あいうえおー", 5, {"あいうえ", "おー"}},
+        {"あいうえおっ", 5, {"あいうえ", "おっ"}},
+        {"あいうえオァ", 5, {"あいうえ", "オァ"}},
+        {"あいうえ人々", 5, {"あいうえ", "人々"}},
+        {"あいうえ１％", 5, {"あいうえ", "１％"}},
+        {"あいうえお.", 5, {"あいうえ", "お."}},
+        {"あいうえ〜か", 4, {"あいう", "え〜か"}},
+        // a run of them moves down with the character before the run
+        {"あいう」」」", 5, {"あい", "う」」」"}},
+        {"あいうえ」。", 5, {"あいう", "え」。"}},
+        // an opening bracket or a sign before a number never ends a line
+        {"あいうえ「お」", 5, {"あいうえ", "「お」"}},
+        {"あいうえ（お", 5, {"あいうえ", "（お"}},
+        {"あいうえ￥１", 5, {"あいうえ", "￥１"}},
+        {"あいう「「お", 5, {"あいう", "「「お"}},
+        // doubled dashes and leaders stay together
+        {"あいうえ……", 5, {"あいうえ", "……"}},
+        // breaks elsewhere are untouched
+        {"あいうえおか", 5, {"あいうえお", "か"}},
+        {"あいうえ。か", 5, {"あいうえ。", "か"}},
+        {"あいうえ「", 5, {"あいうえ「"}},
+        // with no place left to break, a double-byte run is cut where it overflows
+        {"」」」」」」", 5, {"」」」」」", "」"}},
+        // ASCII words break at spaces and stay whole next to Japanese
+        {"abcd efgh", 4, {"abcd", "efgh"}},
+        {"あいうabc", 4, {"あいう", "abc"}},
+        {"ab (cd) ef", 3, {"ab", "(cd)", "ef"}},
+    };
+    Use("ＭＳ ゴシック", -12);
+    ASSERT_EQ(Extent("あ").cx, 12);
+    TEXTMETRIC tm{};
+    GetTextMetrics(dc, &tm);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(platform::SjisToUtf8(c.text));
+        RECT rect{4, 4, 4 + 12 * c.cells, kHeight};
+        RECT calc = rect;
+        EXPECT_EQ(DrawText(dc, c.text, -1, &calc, DT_WORDBREAK | DT_CALCRECT),
+                  tm.tmHeight * static_cast<int>(c.lines.size()));
+        Clear(RGB(255, 255, 255));
+        DrawText(dc, c.text, -1, &rect, DT_WORDBREAK);
+        const std::vector<std::uint32_t> drawn = Pixels(*surface);
+        Clear(RGB(255, 255, 255));
+        for (std::size_t i = 0; i < c.lines.size(); ++i) {
+            TextOut(dc, 4, 4 + static_cast<int>(i) * tm.tmHeight, c.lines[i].c_str(),
+                    static_cast<int>(c.lines[i].size()));
+        }
+        EXPECT_TRUE(drawn == Pixels(*surface));
+    }
+}
+
 TEST_F(TextFixture, DrawTextBreaksAtSpacesAndLineFeeds) {
     Use("Arial", 14);
     TEXTMETRIC tm{};
