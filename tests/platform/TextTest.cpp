@@ -226,6 +226,52 @@ TEST_F(TextFixture, JapaneseDrawsInBothFacesAndBoldIsHeavier) {
     }
 }
 
+// Small Japanese text is drawn as the Japanese Windows faces draw at 9 points: bilevel,
+// its stems solid black on whole pixels. Larger Japanese and the Latin faces keep
+// their grey edges.
+TEST_F(TextFixture, SmallJapaneseIsSolidLargerTextAndLatinAreSmoothed) {
+    struct Case {
+        const char* face;
+        int height;
+        int weight;
+        bool bilevel;
+    };
+    const Case cases[] = {
+        {"ＭＳＰゴシック", 12, FW_NORMAL, true}, {"ＭＳＰゴシック", 13, FW_NORMAL, true},
+        {"ＭＳＰゴシック", 12, FW_BOLD, true},   {"ＭＳ ゴシック", -12, FW_NORMAL, true},
+        {"ＭＳＰゴシック", 16, FW_NORMAL, true}, {"ＭＳＰゴシック", 22, FW_NORMAL, false},
+        {"Arial", 14, FW_NORMAL, false},         {"Arial", 14, FW_BOLD, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(platform::SjisToUtf8(c.face) + " " + std::to_string(c.height) + " " +
+                     std::to_string(c.weight));
+        Clear(RGB(255, 255, 255));
+        Use(c.face, c.height, c.weight);
+        SetBkMode(dc, TRANSPARENT);
+        const char* text = c.face[0] == 'A' ? "Hillbilly 1234" : "お給料 帳簿 口座";
+        TextOut(dc, 2, 2, text, static_cast<int>(std::strlen(text)));
+        int black = 0, grey = 0, longestStem = 0;
+        for (int x = 0; x < kWidth; ++x) {
+            int run = 0;
+            for (int y = 0; y < kHeight; ++y) {
+                const COLORREF p = At(x, y);
+                black += p == RGB(0, 0, 0);
+                grey += p != RGB(0, 0, 0) && p != RGB(255, 255, 255);
+                run = p == RGB(0, 0, 0) ? run + 1 : 0;
+                longestStem = std::max(longestStem, run);
+            }
+        }
+        EXPECT_GT(black, 40);
+        if (c.bilevel) {
+            EXPECT_EQ(grey, 0);
+            // 帳 and 口 have upright strokes most of the cell tall.
+            EXPECT_GE(longestStem, std::abs(c.height) * 2 / 3);
+        } else {
+            EXPECT_GT(grey, 20);
+        }
+    }
+}
+
 TEST_F(TextFixture, ExtentsAddUpAndMatchExtTextOutSpacing) {
     Use("Arial", 14);
     const int whole = Extent("-12,345").cx;
