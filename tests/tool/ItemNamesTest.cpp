@@ -151,7 +151,8 @@ TEST_F(ItemNames, TheNoticeWrapsIntoItsFourLines) {
     TEXTMETRIC tm{};
     ::GetTextMetrics(dc, &tm);
     for (std::size_t i = 0; i < lines.size(); ++i) {
-        ::TextOut(dc, 0, static_cast<int>(i) * tm.tmHeight, lines[i].c_str(), static_cast<int>(lines[i].size()));
+        ::TextOut(dc, 0, static_cast<int>(i) * tm.tmHeight, lines[i].c_str(),
+                  static_cast<int>(lines[i].size()));
     }
     int inked = 0, differing = 0;
     for (int y = 0; y < height; ++y) {
