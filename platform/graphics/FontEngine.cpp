@@ -13,6 +13,7 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_ADVANCES_H
+#include FT_GASP_H
 #include FT_TRUETYPE_TABLES_H
 
 #include "platform/core/Sjis.h"
@@ -368,7 +369,9 @@ private:
     struct OpenedFace {
         FaceFile file;
         FT_Face face = nullptr;
-        FT_Int32 loadFlags = FT_LOAD_DEFAULT | FT_LOAD_NO_BITMAP;
+        FT_Int32 loadFlags = FT_LOAD_DEFAULT;
+        FT_Render_Mode renderMode = FT_RENDER_MODE_NORMAL;
+        bool japanese = false; // the face has kana
     };
     struct Page {
         Glyph glyphs[256];
@@ -382,10 +385,14 @@ private:
         } else if (!FT_IS_SCALABLE(f.face)) {
             FT_Done_Face(f.face);
             f.face = nullptr;
-        } else if (FT_Get_Char_Index(f.face, U'\u3042') != 0) {
+        } else {
+            // A strike drawn for the size is used where the face has one, as on Windows;
+            // bitmaps cannot be slanted, so a synthetic italic draws the outlines.
+            if (f.file.oblique) f.loadFlags |= FT_LOAD_NO_BITMAP;
             // The Japanese faces' own hints leave small kana soft; FreeType's hinter keeps
             // their strokes on whole pixels. Latin faces keep their own (metric) hinting.
-            f.loadFlags |= FT_LOAD_FORCE_AUTOHINT;
+            f.japanese = FT_Get_Char_Index(f.face, U'\u3042') != 0;
+            if (f.japanese) f.loadFlags |= FT_LOAD_FORCE_AUTOHINT;
         }
     }
 
@@ -393,6 +400,14 @@ private:
     void SizeFace(OpenedFace& f, double widthFactor) {
         FT_Set_Char_Size(f.face, std::lround(m_em * m_widthScale * widthFactor * 64), std::lround(m_em * 64),
                          72, 72);
+        // A Japanese face's grid-fitting table names the small sizes whose many thin
+        // strokes would blur over two pixel columns with grey edges: those are drawn
+        // bilevel, solid on whole pixels, as the Japanese Windows faces draw at 9 points.
+        // The Latin faces stay anti-aliased at every size, regular and bold alike.
+        const FT_Int gasp = FT_Get_Gasp(f.face, f.face->size->metrics.y_ppem);
+        const bool bilevel = f.japanese && gasp != FT_GASP_NO_TABLE && !(gasp & FT_GASP_DO_GRAY);
+        f.loadFlags |= bilevel ? FT_LOAD_TARGET_MONO : FT_LOAD_TARGET_NORMAL;
+        f.renderMode = bilevel ? FT_RENDER_MODE_MONO : FT_RENDER_MODE_NORMAL;
         if (f.file.oblique) {
             FT_Matrix shear{0x10000, 0x3800, 0, 0x10000}; // about 12 degrees, as a synthetic italic
             FT_Set_Transform(f.face, &shear, nullptr);
@@ -534,9 +549,12 @@ private:
         // and advances that much further: the ink keeps its place in the advance.
         const int overstrike = face->file.embolden ? m_boldPixels : 0;
         glyph.advance = advance + overstrike;
-        if (FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0) return glyph;
+        // A glyph from a strike is a bitmap already; rendering leaves it as it is.
+        if (FT_Render_Glyph(slot, face->renderMode) != 0) return glyph;
         const FT_Bitmap& bitmap = slot->bitmap;
-        if (bitmap.pixel_mode != FT_PIXEL_MODE_GRAY || bitmap.width == 0 || bitmap.rows == 0) return glyph;
+        const bool mono = bitmap.pixel_mode == FT_PIXEL_MODE_MONO;
+        if ((!mono && bitmap.pixel_mode != FT_PIXEL_MODE_GRAY) || bitmap.width == 0 || bitmap.rows == 0)
+            return glyph;
         const std::size_t sourceWidth = bitmap.width, rows = bitmap.rows;
         const std::size_t width = sourceWidth + static_cast<std::size_t>(overstrike);
         std::uint8_t* bits = m_arena.Allocate(width * rows);
@@ -545,8 +563,11 @@ private:
             std::uint8_t* row = bits + y * width;
             std::memset(row, 0, width);
             for (int shift = 0; shift <= overstrike; ++shift) {
-                for (std::size_t x = 0; x < sourceWidth; ++x)
-                    row[x + shift] = std::max(row[x + shift], source[x]);
+                for (std::size_t x = 0; x < sourceWidth; ++x) {
+                    // A bilevel bitmap holds eight pixels a byte, the leftmost in the high bit.
+                    const std::uint8_t c = mono ? ((source[x >> 3] >> (7 - (x & 7))) & 1) * 255 : source[x];
+                    row[x + shift] = std::max(row[x + shift], c);
+                }
             }
         }
         glyph.bits = bits;

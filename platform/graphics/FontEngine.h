@@ -1,7 +1,9 @@
 // Fonts behind HFONT: Windows face names resolved through fontconfig to installed
-// faces, sized as Windows sizes them, rendered by FreeType into anti-aliased glyph
-// coverage that is cached per font instance. Characters missing from a face come
-// from the next installed face that has them.
+// faces, sized as Windows sizes them, rendered by FreeType into glyph coverage that
+// is cached per font instance: from the face's bitmap strike for the size where it
+// has one, else from its outlines: anti-aliased, but bilevel for a Japanese face at
+// the small sizes its grid-fitting table names. Characters missing from a face come from the
+// next installed face that has them.
 #pragma once
 
 #include <cstdint>

@@ -9,6 +9,7 @@
 #include "platform/graphics/CodePage.h"
 #include "platform/graphics/FontEngine.h"
 #include "platform/graphics/GdiObjects.h"
+#include "platform/graphics/LineBreak.h"
 
 using namespace platform::gdi;
 using platform::ToPixel;
@@ -195,44 +196,51 @@ public:
         return last;
     }
 
-    // Lines of the paragraph [first, last), broken where words no longer fit in maxWidth.
-    // A break goes after spaces or next to a double-byte character, never inside one; a
-    // single word wider than the line stays whole.
+    // Whether a line may begin at character i (first < i): after spaces, or next to a
+    // double-byte character, unless the line-breaking rules keep the two sides together.
+    bool MayBreakBefore(std::size_t first, std::size_t i) const {
+        if (m_spaces[i]) return false;
+        std::size_t before = i - 1;
+        const bool afterSpace = m_spaces[before];
+        while (before > first && m_spaces[before]) --before;
+        if (m_spaces[before]) return false; // only spaces before it: nothing to end a line with
+        if (!afterSpace && !m_s.IsDoubleByte(i) && !m_s.IsDoubleByte(before)) return false;
+        const char32_t prev = m_s.codePoints[before], next = m_s.codePoints[i];
+        if (NeverStartsLine(next) || NeverEndsLine(prev)) return false;
+        return afterSpace || !(IsInseparable(prev) && IsInseparable(next));
+    }
+
+    // Lines of the paragraph [first, last), broken where words no longer fit in maxWidth,
+    // at the last place that may break. A word wider than the line stays whole; a run of
+    // double-byte characters that has no such place is cut where it overflows.
     void Paragraph(std::size_t first, std::size_t last, bool wrap, int maxWidth,
                    std::vector<Line>& lines) const {
         std::size_t start = first;
         for (;;) {
-            std::size_t breakAt = 0, breakEnd = 0, j = start;
-            bool broke = false;
+            std::size_t breakAt = start, j = start;
             int x = 0;
             for (; j < last; ++j) {
                 const int w = Advance(j, x);
                 if (wrap && j > start && x + w > maxWidth && !m_spaces[j]) {
-                    if (breakAt > start) {
-                        Emit(start, breakEnd, lines);
-                        start = breakAt;
-                        broke = true;
+                    if (MayBreakBefore(start, j)) {
+                        breakAt = j;
                         break;
                     }
+                    if (breakAt > start) break;
                     if (m_s.IsDoubleByte(j) || m_s.IsDoubleByte(j - 1)) {
-                        Emit(start, j, lines);
-                        start = j;
-                        broke = true;
+                        breakAt = j;
                         break;
                     }
                 }
                 x += w;
-                if (m_spaces[j]) {
-                    breakEnd = TrimEnd(start, j + 1);
-                    breakAt = j + 1;
-                } else if (m_s.IsDoubleByte(j)) {
-                    breakEnd = breakAt = j + 1;
-                }
+                if (j + 1 < last && MayBreakBefore(start, j + 1)) breakAt = j + 1;
             }
-            if (!broke) {
+            if (j >= last) {
                 Emit(start, TrimEnd(start, last), lines);
                 return;
             }
+            Emit(start, TrimEnd(start, breakAt), lines);
+            start = breakAt;
             while (start < last && m_spaces[start]) ++start;
             if (start >= last) return;
         }

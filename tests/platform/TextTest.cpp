@@ -226,6 +226,52 @@ TEST_F(TextFixture, JapaneseDrawsInBothFacesAndBoldIsHeavier) {
     }
 }
 
+// Small Japanese text is drawn as the Japanese Windows faces draw at 9 points: bilevel,
+// its stems solid black on whole pixels. Larger Japanese and the Latin faces keep
+// their grey edges.
+TEST_F(TextFixture, SmallJapaneseIsSolidLargerTextAndLatinAreSmoothed) {
+    struct Case {
+        const char* face;
+        int height;
+        int weight;
+        bool bilevel;
+    };
+    const Case cases[] = {
+        {"ＭＳＰゴシック", 12, FW_NORMAL, true}, {"ＭＳＰゴシック", 13, FW_NORMAL, true},
+        {"ＭＳＰゴシック", 12, FW_BOLD, true},   {"ＭＳ ゴシック", -12, FW_NORMAL, true},
+        {"ＭＳＰゴシック", 16, FW_NORMAL, true}, {"ＭＳＰゴシック", 22, FW_NORMAL, false},
+        {"Arial", 14, FW_NORMAL, false},         {"Arial", 14, FW_BOLD, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(platform::SjisToUtf8(c.face) + " " + std::to_string(c.height) + " " +
+                     std::to_string(c.weight));
+        Clear(RGB(255, 255, 255));
+        Use(c.face, c.height, c.weight);
+        SetBkMode(dc, TRANSPARENT);
+        const char* text = c.face[0] == 'A' ? "Hillbilly 1234" : "お給料 帳簿 口座";
+        TextOut(dc, 2, 2, text, static_cast<int>(std::strlen(text)));
+        int black = 0, grey = 0, longestStem = 0;
+        for (int x = 0; x < kWidth; ++x) {
+            int run = 0;
+            for (int y = 0; y < kHeight; ++y) {
+                const COLORREF p = At(x, y);
+                black += p == RGB(0, 0, 0);
+                grey += p != RGB(0, 0, 0) && p != RGB(255, 255, 255);
+                run = p == RGB(0, 0, 0) ? run + 1 : 0;
+                longestStem = std::max(longestStem, run);
+            }
+        }
+        EXPECT_GT(black, 40);
+        if (c.bilevel) {
+            EXPECT_EQ(grey, 0);
+            // 帳 and 口 have upright strokes most of the cell tall.
+            EXPECT_GE(longestStem, std::abs(c.height) * 2 / 3);
+        } else {
+            EXPECT_GT(grey, 20);
+        }
+    }
+}
+
 TEST_F(TextFixture, ExtentsAddUpAndMatchExtTextOutSpacing) {
     Use("Arial", 14);
     const int whole = Extent("-12,345").cx;
@@ -287,6 +333,74 @@ TEST_F(TextFixture, DrawTextWrapsWithoutSplittingTwoByteCharacters) {
                 static_cast<int>(lines[i].size()));
     }
     EXPECT_EQ(drawn, Pixels(*surface));
+}
+
+// Word wrapping keeps to the basic Japanese line-breaking rules: what may not begin a
+// line moves down with the character before it, what may not end one moves down too.
+// In the fixed-pitch Gothic every full-width character is 12 pixels, a half-width one 6.
+TEST_F(TextFixture, DrawTextKeepsToTheJapaneseLineBreakingRules) {
+    struct Case {
+        const char* text;
+        int cells; // the box's width in full-width characters
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        // what never begins a line: closing brackets, stops and commas, ? and !, middle
+        // dots, the prolonged sound mark, small kana, iteration marks, units after numbers
+        {"あいうえお。", 5, {"あいうえ", "お。"}},
+        {"あいうえお、か", 5, {"あいうえ", "お、か"}},
+        {"あいうえお」", 5, {"あいうえ", "お」"}},
+        {"あいうえお）", 5, {"あいうえ", "お）"}},
+        {"あいうえお！", 5, {"あいうえ", "お！"}},
+        {"あいうえお・か", 5, {"あいうえ", "お・か"}},
+        {"あいうえおー", 5, {"あいうえ", "おー"}},
+        {"あいうえおっ", 5, {"あいうえ", "おっ"}},
+        {"あいうえオァ", 5, {"あいうえ", "オァ"}},
+        {"あいうえ人々", 5, {"あいうえ", "人々"}},
+        {"あいうえ１％", 5, {"あいうえ", "１％"}},
+        {"あいうえお.", 5, {"あいうえ", "お."}},
+        {"あいうえ〜か", 4, {"あいう", "え〜か"}},
+        // a run of them moves down with the character before the run
+        {"あいう」」」", 5, {"あい", "う」」」"}},
+        {"あいうえ」。", 5, {"あいう", "え」。"}},
+        // an opening bracket or a sign before a number never ends a line
+        {"あいうえ「お」", 5, {"あいうえ", "「お」"}},
+        {"あいうえ（お", 5, {"あいうえ", "（お"}},
+        {"あいうえ￥１", 5, {"あいうえ", "￥１"}},
+        {"あいう「「お", 5, {"あいう", "「「お"}},
+        // doubled dashes and leaders stay together
+        {"あいうえ……", 5, {"あいうえ", "……"}},
+        // breaks elsewhere are untouched
+        {"あいうえおか", 5, {"あいうえお", "か"}},
+        {"あいうえ。か", 5, {"あいうえ。", "か"}},
+        {"あいうえ「", 5, {"あいうえ「"}},
+        // with no place left to break, a double-byte run is cut where it overflows
+        {"」」」」」」", 5, {"」」」」」", "」"}},
+        // ASCII words break at spaces and stay whole next to Japanese
+        {"abcd efgh", 4, {"abcd", "efgh"}},
+        {"あいうabc", 4, {"あいう", "abc"}},
+        {"ab (cd) ef", 3, {"ab", "(cd)", "ef"}},
+    };
+    Use("ＭＳ ゴシック", -12);
+    ASSERT_EQ(Extent("あ").cx, 12);
+    TEXTMETRIC tm{};
+    GetTextMetrics(dc, &tm);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(platform::SjisToUtf8(c.text));
+        RECT rect{4, 4, 4 + 12 * c.cells, kHeight};
+        RECT calc = rect;
+        EXPECT_EQ(DrawText(dc, c.text, -1, &calc, DT_WORDBREAK | DT_CALCRECT),
+                  tm.tmHeight * static_cast<int>(c.lines.size()));
+        Clear(RGB(255, 255, 255));
+        DrawText(dc, c.text, -1, &rect, DT_WORDBREAK);
+        const std::vector<std::uint32_t> drawn = Pixels(*surface);
+        Clear(RGB(255, 255, 255));
+        for (std::size_t i = 0; i < c.lines.size(); ++i) {
+            TextOut(dc, 4, 4 + static_cast<int>(i) * tm.tmHeight, c.lines[i].c_str(),
+                    static_cast<int>(c.lines[i].size()));
+        }
+        EXPECT_TRUE(drawn == Pixels(*surface));
+    }
 }
 
 TEST_F(TextFixture, DrawTextBreaksAtSpacesAndLineFeeds) {

@@ -1,5 +1,6 @@
 // The item names dialog, brought up by the host and filled in as a user does.
 #include "book/MonthBookFile.h"
+#include "platform/graphics/DeviceContext.h"
 #include "tests/support/TempDir.h"
 #include "tests/tool/BookCommandsFixture.h"
 #include "tool/ToolHost.h"
@@ -112,6 +113,62 @@ TEST_F(ItemNames, ARenamedItemShowsAtOnceAndReachesTheFileAtTheNextSave) {
     EXPECT_EQ(ReadWholeFile(host.BookFile(2010, 3)), file); // not written by the command
     CloseTool();
     EXPECT_EQ(NamesInFile(2010, 3), renamed);
+}
+
+// The notice below the names wraps as Japanese text wraps: four lines, none of them
+// begun by a comma or by the full stop alone. The notice's pixels are the lines drawn
+// one under the other in its font.
+TEST_F(ItemNames, TheNoticeWrapsIntoItsFourLines) {
+    OpenMarch();
+    HWND dialog = OpenDialog();
+    HWND notice = nullptr;
+    for (HWND child = ::GetWindow(dialog, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
+        if (TextOf(child).rfind("アイテム文字列は", 0) == 0) notice = child;
+    }
+    ASSERT_NE(notice, nullptr);
+    const std::vector<std::string> lines = {
+        "アイテム文字列は、月毎に設定するこ",
+        "とが出来ますが、各アイテムの意味が",
+        "大幅に変わってしまうような変更はし",
+        "ない事をお薦めします。",
+    };
+    std::string whole;
+    for (const std::string& line : lines) whole += line;
+    EXPECT_TRUE(whole == TextOf(notice));
+
+    RECT r{};
+    ::GetWindowRect(notice, &r);
+    const int width = r.right - r.left, height = r.bottom - r.top;
+    const platform::Surface desktop = platform::headless::Snapshot();
+    const std::uint32_t paper = desktop.Pixel(r.right - 1, r.bottom - 1); // below the last line
+    HDC dc = ::CreateCompatibleDC(nullptr);
+    HBITMAP bitmap = ::CreateCompatibleBitmap(dc, width, height);
+    HGDIOBJ oldBitmap = ::SelectObject(dc, bitmap);
+    HGDIOBJ oldFont = ::SelectObject(dc, reinterpret_cast<HFONT>(::SendMessage(notice, WM_GETFONT, 0, 0)));
+    platform::Surface& drawn = *platform::SurfaceOfDC(dc);
+    drawn.Fill(drawn.Bounds(), paper);
+    ::SetBkMode(dc, TRANSPARENT);
+    TEXTMETRIC tm{};
+    ::GetTextMetrics(dc, &tm);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        ::TextOut(dc, 0, static_cast<int>(i) * tm.tmHeight, lines[i].c_str(),
+                  static_cast<int>(lines[i].size()));
+    }
+    int inked = 0, differing = 0;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const bool shown = desktop.Pixel(r.left + x, r.top + y) != paper;
+            inked += shown;
+            differing += shown != (drawn.Pixel(x, y) != paper);
+        }
+    }
+    EXPECT_GT(inked, 500);
+    EXPECT_EQ(differing, 0);
+    ::SelectObject(dc, oldFont);
+    ::SelectObject(dc, oldBitmap);
+    ::DeleteObject(bitmap);
+    ::DeleteDC(dc);
+    Answer(IDCANCEL);
 }
 
 struct EditCase {
