@@ -28,7 +28,7 @@ std::string HostSession::ModulePath(const std::string& given) {
     const std::filesystem::path beside = bin / "Kuribox.dll";
     std::error_code ignored;
     if (std::filesystem::exists(beside, ignored)) return beside.string();
-    return (bin.parent_path() / "lib" / "quillion" / "Kuribox.dll").string();
+    return (bin.parent_path() / QUILLION_LIBRARY_DIR / "Kuribox.dll").string();
 }
 
 bool HostSession::Load(const std::string& path, std::string& error) {

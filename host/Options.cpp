@@ -1,6 +1,5 @@
 #include "host/Options.h"
 
-
 std::optional<Date> ParseDate(const std::string& text) {
     // Exactly four, two and two digits: no sign, no space, no other width, so that a
     // year such as -1 or 0 (which no calendar of ours can name) never passes.
@@ -103,7 +102,7 @@ const char* UsageText() {
            "                    or ~/.config/quillion/settings.ini)\n"
            "  --today YYYY-MM-DD  the date the host tells its tools (default the local date)\n"
            "  --module PATH     the tool module (default Kuribox.dll beside quillion,\n"
-           "                    or ../lib/quillion/Kuribox.dll from quillion's folder)\n"
+           "                    or ../" QUILLION_LIBRARY_DIR "/Kuribox.dll from quillion's folder)\n"
            "  --version         the version\n"
            "  --help            this text\n"
            "other folders: books a failed save kept, in $XDG_STATE_HOME/quillion/recovery\n"

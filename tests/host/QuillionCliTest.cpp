@@ -106,7 +106,8 @@ TEST(QuillionCli, HelpAndMistakes) {
         EXPECT_NE(help.out.find(named), std::string::npos) << named;
     const Outcome version = Quillion("--version" + folders); // and nothing is made
     EXPECT_EQ(version.status, 0);
-    EXPECT_TRUE(std::regex_match(version.out, std::regex("quillion [0-9]+\\.[0-9]+\\.[0-9]+\n"))) << version.out;
+    EXPECT_TRUE(std::regex_match(version.out, std::regex("quillion [0-9]+\\.[0-9]+\\.[0-9]+\n")))
+        << version.out;
 
     struct Case {
         std::string arguments;
