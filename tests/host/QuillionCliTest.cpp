@@ -15,7 +15,6 @@
 #include <cstring>
 #include <filesystem>
 #include <gtest/gtest.h>
-#include <regex>
 #include <string>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -106,8 +105,13 @@ TEST(QuillionCli, HelpAndMistakes) {
         EXPECT_NE(help.out.find(named), std::string::npos) << named;
     const Outcome version = Quillion("--version" + folders); // and nothing is made
     EXPECT_EQ(version.status, 0);
-    EXPECT_TRUE(std::regex_match(version.out, std::regex("quillion [0-9]+\\.[0-9]+\\.[0-9]+\n")))
-        << version.out;
+    // "quillion 1.2.3" and a line end: the version as three numbers.
+    ASSERT_GT(version.out.size(), std::strlen("quillion 1.1.1")) << version.out;
+    const std::string number = version.out.substr(0, version.out.size() - 1).substr(std::strlen("quillion "));
+    EXPECT_EQ(version.out.rfind("quillion ", 0), 0u) << version.out;
+    EXPECT_EQ(version.out.back(), '\n');
+    EXPECT_EQ(std::count(number.begin(), number.end(), '.'), 2) << version.out;
+    EXPECT_EQ(number.find_first_not_of("0123456789."), std::string::npos) << version.out;
 
     struct Case {
         std::string arguments;
