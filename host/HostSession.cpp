@@ -22,7 +22,13 @@ HostSession::~HostSession() {
 
 std::string HostSession::ModulePath(const std::string& given) {
     if (!given.empty()) return given;
-    return (std::filesystem::read_symlink("/proc/self/exe").parent_path() / "Kuribox.dll").string();
+    const std::filesystem::path bin = std::filesystem::read_symlink("/proc/self/exe").parent_path();
+    // The build tree keeps the module beside the program; an installed tree keeps it
+    // in the program's own library folder, wherever the tree was put.
+    const std::filesystem::path beside = bin / "Kuribox.dll";
+    std::error_code ignored;
+    if (std::filesystem::exists(beside, ignored)) return beside.string();
+    return (bin.parent_path() / QUILLION_LIBRARY_DIR / "Kuribox.dll").string();
 }
 
 bool HostSession::Load(const std::string& path, std::string& error) {
@@ -36,7 +42,11 @@ bool HostSession::Load(const std::string& path, std::string& error) {
     // The module stays loaded for the life of the process.
     const HMODULE module = ::LoadLibrary(platformPath.c_str());
     if (!module) {
-        error = "cannot load the tool module " + path;
+        // The loader's words say what is wrong (the file, or a library it needs);
+        // they begin with the path itself when the file is the trouble.
+        std::string why = platform::LastLoadLibraryError();
+        if (why.rfind(path + ": ", 0) == 0) why.erase(0, path.size() + 2);
+        error = "cannot load the tool module " + path + ": " + why;
         return false;
     }
     auto factory = reinterpret_cast<NewQuillionToolProc>(::GetProcAddress(module, "NewQuillionTool"));

@@ -44,7 +44,8 @@ public:
     // tool cannot be deleted under its thread, and the process should just exit.
     bool ToolFinished() const;
 
-    // The module path: given, or Kuribox.dll beside the running executable.
+    // The module path: given, or Kuribox.dll beside the running executable, or else in
+    // lib/quillion/ beside the executable's folder (an installed tree).
     static std::string ModulePath(const std::string& given);
 
 private:

@@ -1,14 +1,19 @@
 #include "host/Options.h"
 
-#include <cstdio>
-
 std::optional<Date> ParseDate(const std::string& text) {
-    int y = 0, m = 0, d = 0;
-    char tail = 0;
-    if (std::sscanf(text.c_str(), "%4d-%2d-%2d%c", &y, &m, &d, &tail) != 3 || text.size() != 10)
-        return std::nullopt;
-    const Date date{y, m, d};
-    if (!HostCalendar::IsValid(date)) return std::nullopt;
+    // Exactly four, two and two digits: no sign, no space, no other width, so that a
+    // year such as -1 or 0 (which no calendar of ours can name) never passes.
+    if (text.size() != 10 || text[4] != '-' || text[7] != '-') return std::nullopt;
+    auto number = [&](std::size_t from, std::size_t count) {
+        int value = 0;
+        for (std::size_t i = from; i < from + count; ++i) {
+            if (text[i] < '0' || text[i] > '9') return -1;
+            value = value * 10 + (text[i] - '0');
+        }
+        return value;
+    };
+    const Date date{number(0, 4), number(5, 2), number(8, 2)};
+    if (date.year < 1 || !HostCalendar::IsValid(date)) return std::nullopt;
     return date;
 }
 
@@ -26,6 +31,8 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
         };
         if (arg == "--help" || arg == "-h") {
             options.mode = Options::Mode::Help;
+        } else if (arg == "--version") {
+            options.mode = Options::Mode::Version;
         } else if (arg == "--data") {
             if (!value(options.dataFolder)) return std::nullopt;
             if (options.dataFolder.empty()) {
@@ -71,11 +78,16 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
             return std::nullopt;
         }
         if (options.mode == Options::Mode::Window) options.mode = Options::Mode::Snapshot;
-    } else if (!options.scriptFile.empty() && options.mode != Options::Mode::Help) {
+    } else if (!options.scriptFile.empty() && options.mode != Options::Mode::Help &&
+               options.mode != Options::Mode::Version) {
         error = "--script needs --snapshot FILE.png";
         return std::nullopt;
     }
     return options;
+}
+
+const char* VersionText() {
+    return "quillion " QUILLION_VERSION "\n";
 }
 
 const char* UsageText() {
@@ -83,13 +95,31 @@ const char* UsageText() {
            "       quillion --snapshot FILE.png [--script FILE] [options]\n"
            "                                          headless: play the script, write the screen as PNG\n"
            "       quillion search WORD... [options]  print the pocket-money book's matching lines\n"
-           "                                          (exit 0: some matched, 1: none, 2: an error)\n"
            "options:\n"
-           "  --data DIR        the data folder (default $XDG_DATA_HOME/quillion)\n"
-           "  --config FILE     the settings file (default $XDG_CONFIG_HOME/quillion/settings.ini)\n"
-           "  --today YYYY-MM-DD  the date the host tells its tools\n"
-           "  --module PATH     the tool module (default Kuribox.dll beside quillion)\n"
+           "  --data DIR        the data folder (default $XDG_DATA_HOME/quillion,\n"
+           "                    or ~/.local/share/quillion)\n"
+           "  --config FILE     the settings file (default $XDG_CONFIG_HOME/quillion/settings.ini,\n"
+           "                    or ~/.config/quillion/settings.ini)\n"
+           "  --today YYYY-MM-DD  the date the host tells its tools (default the local date)\n"
+           "  --module PATH     the tool module (default Kuribox.dll beside quillion,\n"
+           "                    or ../" QUILLION_LIBRARY_DIR "/Kuribox.dll from quillion's folder)\n"
+           "  --version         the version\n"
            "  --help            this text\n"
+           "other folders: books a failed save kept, in $XDG_STATE_HOME/quillion/recovery\n"
+           "  (or ~/.local/state/quillion/recovery); the window's lock, in $XDG_RUNTIME_DIR/quillion\n"
+           "  (or /tmp/quillion-UID). A relative XDG_* value is ignored; without HOME the\n"
+           "  password database's home is used.\n"
+           "environment: QUILLION_SCALE=1..4 enlarges the window's desktop by that whole number,\n"
+           "  as far as the screen still holds a 1280x800 desktop (default: from the screen)\n"
+           "exit status:\n"
+           "  the window    0 closed, or another window on the data folder brought to the front;\n"
+           "                1 the tool or the data folder cannot be had, or that other window\n"
+           "                does not answer; 2 no display, or a mistake in the arguments\n"
+           "  --snapshot    0 played and written; 1 the tool or the data folder cannot be had,\n"
+           "                a step failed or the PNG was not written; 2 a mistake in the\n"
+           "                arguments or the script\n"
+           "  search        0 some cell matched; 1 none did; 2 an error (no data folder, a month\n"
+           "                that could not be searched, a mistake in the arguments)\n"
            "script lines (# begins a comment; X Y are screen pixels, TEXT is UTF-8):\n"
            "  click X Y | rclick X Y | dclick X Y   mouse clicks\n"
            "  button TEXT       click the visible button that shows TEXT\n"

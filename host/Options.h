@@ -8,7 +8,7 @@
 #include <vector>
 
 struct Options {
-    enum class Mode { Window, Snapshot, Search, Help };
+    enum class Mode { Window, Snapshot, Search, Help, Version };
     Mode mode = Mode::Window;
     std::string dataFolder;         // --data DIR; empty: $XDG_DATA_HOME/quillion
     std::string configFile;         // --config FILE; empty: $XDG_CONFIG_HOME/quillion/settings.ini
@@ -22,7 +22,8 @@ struct Options {
 // Reads the arguments (without the program name). On a mistake, returns nothing
 // and sets error to a one-line message.
 std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& error);
-// "YYYY-MM-DD" as a valid date.
+// "YYYY-MM-DD", digits only, as a real date of a year from 1.
 std::optional<Date> ParseDate(const std::string& text);
-// The text of --help.
+// The texts of --help and --version.
 const char* UsageText();
+const char* VersionText();

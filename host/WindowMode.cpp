@@ -1,5 +1,6 @@
 #include "host/WindowMode.h"
 
+#include "host/AppIcon.h"
 #include "host/HostSession.h"
 #include "platform/display/SdlDisplay.h"
 
@@ -27,11 +28,14 @@ void CatchQuitSignals() {
 constexpr int kScreenWidth = 1280;
 constexpr int kScreenHeight = 800;
 constexpr unsigned kFrameMilliseconds = 15;
+// The window manager scales the one icon it is given to its own sizes.
+constexpr int kWindowIconSize = 64;
 
 } // namespace
 
 int RunWindowMode(const Options& options, QuillionHost& services, WindowClaim* claim) {
     platform::SdlDisplay display("Quillion");
+    display.SetApplicationId(QUILLION_APP_ID); // the launcher entry's name
     if (!display.Open(kScreenWidth, kScreenHeight)) {
         std::fprintf(stderr,
                      "quillion: no display for the window (%s); headless: 'quillion --snapshot FILE.png "
@@ -39,6 +43,8 @@ int RunWindowMode(const Options& options, QuillionHost& services, WindowClaim* c
                      display.Error().c_str());
         return 2;
     }
+    const AppIconImage icon = MakeAppIcon(kWindowIconSize);
+    display.SetIcon(icon.size, icon.argb);
     // Ours replace the display's own, so that a signal closes the host the careful way.
     CatchQuitSignals();
 

@@ -87,6 +87,13 @@ int RunSearch(const Options& options, HostSession& session) {
 
 bool ReadScript(const std::string& path, std::vector<ScriptStep>& steps, std::string& error) {
     if (path.empty()) return true;
+    // A folder opens for reading like a file but reads as nothing: an empty script
+    // would pass for one that played.
+    std::error_code ignored;
+    if (std::filesystem::is_directory(path, ignored)) {
+        error = "the script " + path + " is a folder, not a file of steps";
+        return false;
+    }
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         error = "cannot read the script " + path;
@@ -94,6 +101,10 @@ bool ReadScript(const std::string& path, std::vector<ScriptStep>& steps, std::st
     }
     std::ostringstream text;
     text << in.rdbuf();
+    if (in.bad()) {
+        error = "cannot read the script " + path;
+        return false;
+    }
     auto parsed = ParseScript(text.str(), error);
     if (!parsed) return false;
     steps = std::move(*parsed);
@@ -103,13 +114,8 @@ bool ReadScript(const std::string& path, std::vector<ScriptStep>& steps, std::st
 // Headless: the host window on the manual clock, the script played as a user
 // would, the desktop written as a PNG; then the host closes as a person closes it,
 // so the tool saves its month.
-int RunSnapshot(const Options& options, HostSession& session) {
-    std::vector<ScriptStep> steps;
+int RunSnapshot(const Options& options, const std::vector<ScriptStep>& steps, HostSession& session) {
     std::string error;
-    if (!ReadScript(options.scriptFile, steps, error)) {
-        std::fprintf(stderr, "quillion: %s\n", error.c_str());
-        return 2;
-    }
     platform::headless::Start();
     if (!session.StartWindow()) {
         std::fprintf(stderr, "quillion: the host window could not be made\n");
@@ -172,9 +178,17 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "quillion: %s (see --help)\n", error.c_str());
         return 2;
     }
-    if (options->mode == Options::Mode::Help) {
-        std::fputs(UsageText(), stdout);
-        return 0;
+    if (options->mode == Options::Mode::Help || options->mode == Options::Mode::Version) {
+        std::fputs(options->mode == Options::Mode::Help ? UsageText() : VersionText(), stdout);
+        return std::fflush(stdout) == 0 ? 0 : 2;
+    }
+
+    // The script is read before anything is made: a script that cannot be played
+    // leaves no data folder behind.
+    std::vector<ScriptStep> steps;
+    if (!ReadScript(options->scriptFile, steps, error)) {
+        std::fprintf(stderr, "quillion: %s\n", error.c_str());
+        return 2;
     }
 
     const bool searching = options->mode == Options::Mode::Search;
@@ -228,7 +242,7 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "quillion: %s\n", error.c_str());
             return searching ? kSearchError : 1;
         }
-        status = searching ? RunSearch(*options, session) : RunSnapshot(*options, session);
+        status = searching ? RunSearch(*options, session) : RunSnapshot(*options, steps, session);
         if (!session.ToolFinished()) {
             settings.Flush();
             std::fflush(nullptr);

@@ -207,6 +207,11 @@ bool SdlDisplay::Open(int width, int height) {
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0"); // nearest: whole pixels stay sharp
     SDL_SetHint(SDL_HINT_IME_SUPPORT_EXTENDED_TEXT, "1");
+    if (!m_applicationId.empty()) {
+        // SDL reads the window's class from its environment; one set by the person wins.
+        setenv("SDL_VIDEO_X11_WMCLASS", m_applicationId.c_str(), 0);
+        setenv("SDL_VIDEO_WAYLAND_WMCLASS", m_applicationId.c_str(), 0);
+    }
     if (SDL_Init(SDL_INIT_VIDEO) != 0)
         return Fail(std::string("SDL cannot start its video: ") + SDL_GetError());
     m_sdlStarted = true;
@@ -270,6 +275,17 @@ bool SdlDisplay::CreateWindowAndRenderer(int width, int height) {
     }
     SDL_ShowWindow(m_window);
     ReadGeometry();
+    return true;
+}
+
+bool SdlDisplay::SetIcon(int size, const std::vector<std::uint32_t>& argb) {
+    if (!m_window || size <= 0 || argb.size() != static_cast<std::size_t>(size) * size) return false;
+    // SDL copies the pixels into the window's icon; the surface only lends them.
+    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(argb.data()), size,
+                                                           size, 32, size * 4, SDL_PIXELFORMAT_ARGB8888);
+    if (!icon) return false;
+    SDL_SetWindowIcon(m_window, icon);
+    SDL_FreeSurface(icon);
     return true;
 }
 

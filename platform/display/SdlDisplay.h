@@ -40,6 +40,14 @@ public:
     void Present() override;
     // Brings the window to the front, restored first when it is minimised.
     void Raise();
+    // The name the desktop matches the window to its launcher entry by (the X11 class,
+    // the Wayland application id); before Open, as the window takes it when made.
+    // Left as the environment says when SDL_VIDEO_X11_WMCLASS or
+    // SDL_VIDEO_WAYLAND_WMCLASS is set there.
+    void SetApplicationId(std::string id) { m_applicationId = std::move(id); }
+    // The window's icon, size x size pixels of 0xAARRGGBB (straight alpha), rows top to
+    // bottom; the window must be open. False when SDL cannot take it.
+    bool SetIcon(int size, const std::vector<std::uint32_t>& argb);
 
     const std::string& Error() const { return m_error; }
     int Scale() const { return m_scale; }
@@ -72,6 +80,7 @@ private:
     void DrawComposition();
 
     std::string m_title;
+    std::string m_applicationId;
     std::string m_error;
     bool m_ownsInbox = false; // the clipboard listener is this display's
     bool m_sdlStarted = false;

@@ -27,6 +27,9 @@ struct ModuleRecord {
 };
 
 std::mutex g_mutex;
+// Why this thread's last LoadLibrary failed: dlerror's text is the thread's own too,
+// and the next dl call would clear it.
+thread_local std::string t_loadError;
 std::map<std::string, std::unique_ptr<ModuleRecord>>& Modules() {
     static auto* modules = new std::map<std::string, std::unique_ptr<ModuleRecord>>;
     return *modules;
@@ -185,13 +188,25 @@ bool DecodeXpm(XpmImage xpm, int& width, int& height, std::vector<std::uint32_t>
     return true;
 }
 
+const std::string& LastLoadLibraryError() {
+    return t_loadError;
+}
+
 } // namespace platform
 
 HMODULE LoadLibrary(LPCSTR path) {
+    t_loadError.clear();
     std::string native;
-    if (!platform::NativePath(path, native)) return nullptr;
+    if (!path || !platform::NativePath(path, native)) {
+        t_loadError = "the path cannot be given to the system";
+        return nullptr;
+    }
     void* library = dlopen(native.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (!library) return nullptr;
+    if (!library) {
+        const char* why = dlerror();
+        t_loadError = why ? why : "the system loader gave no reason";
+        return nullptr;
+    }
     link_map* map = nullptr;
     std::string real;
     if (dlinfo(library, RTLD_DI_LINKMAP, &map) == 0 && map && map->l_name) real = RealPath(map->l_name);

@@ -41,6 +41,11 @@ HANDLE LoadImage(HINSTANCE module, LPCSTR name, UINT type, int width, int height
 
 namespace platform {
 
+// Why the calling thread's last LoadLibrary failed, in the system loader's words (a
+// library the module needs that is missing is named there); empty after a success.
+// Text as the loader gives it: file names in the file system's spelling.
+const std::string& LastLoadLibraryError();
+
 // Pixel art as XPM text (a C array of strings: "w h colours chars-per-pixel",
 // the colour lines with "c #RRGGBB" or "c None", then the rows).
 using XpmImage = const char* const*;

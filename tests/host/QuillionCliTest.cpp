@@ -97,14 +97,41 @@ TEST(QuillionCli, HelpAndMistakes) {
         " --data '" + dir.File("data") + "' --config '" + dir.File("settings.ini") + "'";
     const Outcome help = Quillion("--help");
     EXPECT_EQ(help.status, 0);
-    EXPECT_NE(help.out.find("quillion search WORD"), std::string::npos);
+    // What a person needs to find their books and read a run's end.
+    for (const char* named : {"quillion search WORD", "$XDG_DATA_HOME/quillion", "~/.local/share/quillion",
+                              "~/.config/quillion/settings.ini", "~/.local/state/quillion/recovery",
+                              "/tmp/quillion-UID", "../lib/quillion/Kuribox.dll", "QUILLION_SCALE=1..4",
+                              "exit status", "2 no display", "0 some cell matched; 1 none did"})
+        EXPECT_NE(help.out.find(named), std::string::npos) << named;
+    const Outcome version = Quillion("--version" + folders); // and nothing is made
+    EXPECT_EQ(version.status, 0);
+    // "quillion 1.2.3" and a line end: the version as three numbers.
+    ASSERT_GT(version.out.size(), std::strlen("quillion 1.1.1")) << version.out;
+    const std::string number = version.out.substr(0, version.out.size() - 1).substr(std::strlen("quillion "));
+    EXPECT_EQ(version.out.rfind("quillion ", 0), 0u) << version.out;
+    EXPECT_EQ(version.out.back(), '\n');
+    EXPECT_EQ(std::count(number.begin(), number.end(), '.'), 2) << version.out;
+    EXPECT_EQ(number.find_first_not_of("0123456789."), std::string::npos) << version.out;
+
     struct Case {
         std::string arguments;
         std::string says;
     };
+    const std::string snapshot = "--snapshot '" + dir.File("s.png") + "'";
     const Case cases[] = {
         {"--bogus", "unknown argument: --bogus"},
         {"--today 2010-02-30" + folders, "--today wants a date"},
+        // Only a real date, digits only: four, two and two of them, from the year 1.
+        {"--today 0000-01-01" + folders, "--today wants a date"},
+        {"--today -001-01-05" + folders, "--today wants a date"},
+        {"--today +201-02-03" + folders, "--today wants a date"},
+        {"--today ' 201-02-03'" + folders, "--today wants a date"},
+        {"--today 2010-+2-03" + folders, "--today wants a date"},
+        {"--today 2010-02-3" + folders, "--today wants a date"},
+        {"--today 2010-02-031" + folders, "--today wants a date"},
+        {"--today 2010/02/03" + folders, "--today wants a date"},
+        // A folder opens like a file and reads as nothing: it is no script.
+        {snapshot + " --script '" + dir.Path() + "'" + folders, "the script " + dir.Path() + " is a folder"},
         {"search" + folders, "search needs at least one word"},
         {"--data", "--data needs a value"},
         {"--data '' search x", "--data needs a folder, not an empty text"},
@@ -112,11 +139,11 @@ TEST(QuillionCli, HelpAndMistakes) {
         // The search only reads: a folder that is not there is an error, and is not made.
         {"search x" + folders, "there is no data folder " + dir.File("data")},
         // Names the tool could not say in Shift-JIS are refused before anything starts.
-        {"--snapshot '" + dir.File("s.png") + "' --data '" + dir.File(Utf8(u8"한국")) + "'",
+        {snapshot + " --data '" + dir.File(Utf8(u8"한국")) + "'",
          "the data folder " + dir.File(Utf8(u8"한국")) + " cannot be used: it holds the character " +
              Utf8(u8"한")},
         // A folder where the settings file should be could never keep a setting.
-        {"--snapshot '" + dir.File("s.png") + "' --config '" + dir.Path() + "' --data '" + dir.File("data") + "'",
+        {snapshot + " --config '" + dir.Path() + "' --data '" + dir.File("data") + "'",
          "the settings file " + dir.Path() + " is a folder"},
         {"search x --config '" + dir.File(Utf8(u8"¥.ini")) + "' --data '" + dir.Path() + "'",
          "the settings file " + dir.File(Utf8(u8"¥.ini")) + " cannot be used: it holds the character " +
@@ -139,6 +166,37 @@ TEST(QuillionCli, HelpAndMistakes) {
         Quillion("search x --data '" + dir.File("data") + "/' --config '" + dir.File("settings.ini") + "'");
     EXPECT_EQ(none.status, 1) << none.out;
     EXPECT_EQ(none.out, "");
+}
+
+// A module that cannot be loaded is said with the loader's reason: the file that is
+// not there, or a library it needs that is missing (Kuribox.dll without the
+// Scanlister.dll it links), or a library that is no tool.
+TEST(QuillionCli, AModuleThatCannotBeLoadedSaysWhy) {
+    TempDir dir;
+    const std::filesystem::path bin = std::filesystem::read_symlink("/proc/self/exe").parent_path();
+    std::filesystem::create_directory(dir.File("alone"));
+    std::filesystem::copy_file(bin / "Kuribox.dll", dir.File("alone/Kuribox.dll"));
+    struct Case {
+        std::string module;
+        std::string says;
+    };
+    const Case cases[] = {
+        {dir.File("none.dll"),
+         "cannot load the tool module " + dir.File("none.dll") + ": cannot open shared object file"},
+        {dir.File("alone/Kuribox.dll"), "Scanlister.dll: cannot open shared object file"},
+        {(bin / "libplatform.so").string(), "is not a Quillion tool (no NewQuillionTool)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.module);
+        for (const std::string& mode : {"--snapshot '" + dir.File("s.png") + "'", std::string("search x")}) {
+            const Outcome run = Quillion(mode + " --module '" + c.module + "' --data '" + dir.Path() +
+                                         "' --config '" + dir.File("settings.ini") + "'");
+            EXPECT_EQ(run.status, mode == "search x" ? 2 : 1);
+            EXPECT_NE(run.out.find(c.says), std::string::npos) << run.out;
+            EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 1) << run.out;
+        }
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir.File("s.png")));
 }
 
 // Opens the tool, makes a month with New and types 1200 into its first cell.

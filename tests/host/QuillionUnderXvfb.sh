@@ -6,14 +6,14 @@
 # has a Japanese name whose ソ and 表 end in the byte of a backslash, as a
 # person's may. A second start on the same data folder brings the first window
 # above another one and ends at once; a window killed outright leaves a lock the
-# next start takes over.
+# next start takes over. The window carries its title, class and icon.
 #
 #   QuillionUnderXvfb.sh QUILLION BUILD_DIR
 set -euo pipefail
 quillion=$1
 build=$2
 
-for program in Xvfb xdotool xwininfo import; do
+for program in Xvfb xdotool xwininfo xprop import convert; do
     command -v "$program" >/dev/null || { echo "needs $program (scripts/deps installs it)"; exit 1; }
 done
 
@@ -100,6 +100,20 @@ shot() {
 }
 
 start
+# What the desktop shows of the window: its title, the class its launcher entry
+# names, and the application icon (the same picture as the installed 64-pixel one).
+entry=$(ls "$build"/share/applications/*.desktop)
+class=$(sed -n 's/^StartupWMClass=//p' "$entry")
+xprop -id "$window" WM_NAME | grep -qx 'WM_NAME(STRING) = "Quillion"' || { echo "the title is not Quillion"; xprop -id "$window" WM_NAME; exit 1; }
+xprop -id "$window" WM_CLASS | grep -qx "WM_CLASS(STRING) = \"$class\", \"$class\"" ||
+    { echo "the window's class is not $class"; xprop -id "$window" WM_CLASS; exit 1; }
+icon=$(xprop -id "$window" -notype 32c _NET_WM_ICON)
+[[ $icon == "_NET_WM_ICON = 64, 64, "* ]] || { echo "no 64-pixel icon: ${icon:0:80}"; exit 1; }
+shown=$(tr ',' '\n' <<<"${icon#*= 64, 64, }" | awk '$1 >= 16777216' | wc -l)
+png=$(ls "$build"/share/icons/hicolor/64x64/apps/*.png)
+drawn=$(convert "$png" -alpha extract -threshold 0 -format '%[fx:round(mean*w*h)]' info:)
+[ "$shown" -eq "$drawn" ] && [ "$shown" -gt 1000 ] ||
+    { echo "the window's icon covers $shown pixels, the installed one $drawn"; exit 1; }
 click 944 52  # the host's "おこづかい帳": the tool window opens at the top left
 click 27 97   # the tool's New button
 click 50 202  # OK: November 2026, from the 1st, a Sunday
@@ -140,6 +154,20 @@ ended "from its close box"
 # month reopens at its last week, and the amount typed there is saved all the same,
 # as are the settings the tool writes as it closes.
 start
+# What the desktop shows of the window: its title, the class its launcher entry
+# names, and the application icon (the same picture as the installed 64-pixel one).
+entry=$(ls "$build"/share/applications/*.desktop)
+class=$(sed -n 's/^StartupWMClass=//p' "$entry")
+xprop -id "$window" WM_NAME | grep -qx 'WM_NAME(STRING) = "Quillion"' || { echo "the title is not Quillion"; xprop -id "$window" WM_NAME; exit 1; }
+xprop -id "$window" WM_CLASS | grep -qx "WM_CLASS(STRING) = \"$class\", \"$class\"" ||
+    { echo "the window's class is not $class"; xprop -id "$window" WM_CLASS; exit 1; }
+icon=$(xprop -id "$window" -notype 32c _NET_WM_ICON)
+[[ $icon == "_NET_WM_ICON = 64, 64, "* ]] || { echo "no 64-pixel icon: ${icon:0:80}"; exit 1; }
+shown=$(tr ',' '\n' <<<"${icon#*= 64, 64, }" | awk '$1 >= 16777216' | wc -l)
+png=$(ls "$build"/share/icons/hicolor/64x64/apps/*.png)
+drawn=$(convert "$png" -alpha extract -threshold 0 -format '%[fx:round(mean*w*h)]' info:)
+[ "$shown" -eq "$drawn" ] && [ "$shown" -gt 1000 ] ||
+    { echo "the window's icon covers $shown pixels, the installed one $drawn"; exit 1; }
 click 944 52
 click 205 118 # 11/28, おこづかい: selected by the first click ...
 click 205 118 # ... and edited by the second
