@@ -45,6 +45,12 @@ int RunWindowMode(const Options& options, QuillionHost& services, WindowClaim* c
     }
     const AppIconImage icon = MakeAppIcon(kWindowIconSize);
     display.SetIcon(icon.size, icon.argb);
+    if (display.Scale() < display.AskedScale())
+        std::fprintf(
+            stderr,
+            "quillion: QUILLION_SCALE=%d would leave less than %dx%d of this screen for the desktop; "
+            "the scale is %d\n",
+            display.AskedScale(), kScreenWidth, kScreenHeight, display.Scale());
     // Ours replace the display's own, so that a signal closes the host the careful way.
     CatchQuitSignals();
 

@@ -22,7 +22,6 @@ namespace {
 
 constexpr int kNumpad0 = 0x60; // VK_NUMPAD0; VK_NUMPAD1..9 follow
 constexpr int kMaxScale = 4;
-constexpr int kDotsPerScaleStep = 96;
 constexpr int kCompositionPadding = 3;
 
 // The platform's clipboard listener is a plain function and may be called on any
@@ -83,14 +82,6 @@ int ScaleFromEnvironment() {
     const char* value = std::getenv("QUILLION_SCALE");
     if (!value || value[0] < '1' || value[0] > '0' + kMaxScale || value[1] != '\0') return 0;
     return value[0] - '0';
-}
-
-// About 96 dpi a step: rounded down, unless within a quarter step of the next one.
-int ScaleFromDpi(int displayIndex) {
-    float dpi = 0;
-    if (SDL_GetDisplayDPI(displayIndex, &dpi, nullptr, nullptr) != 0 || dpi <= 0) return 1;
-    const int scale = static_cast<int>(dpi / kDotsPerScaleStep + 0.25f);
-    return std::clamp(scale, 1, kMaxScale);
 }
 
 constexpr const char* kNoScreen = "neither DISPLAY nor WAYLAND_DISPLAY leads to a screen";
@@ -178,6 +169,12 @@ int VirtualKeyForSdlKey(int key, bool numLock) {
     }
 }
 
+int FittingScale(int screenWidth, int screenHeight, int desktopWidth, int desktopHeight, int asked) {
+    const int fits = std::max(
+        1, std::min(screenWidth / std::max(1, desktopWidth), screenHeight / std::max(1, desktopHeight)));
+    return asked > 0 ? std::min(asked, fits) : fits;
+}
+
 SdlDisplay::SdlDisplay(std::string title) : m_title(std::move(title)) {}
 
 SdlDisplay::~SdlDisplay() {
@@ -242,30 +239,31 @@ bool SdlDisplay::Open(int width, int height) {
 }
 
 bool SdlDisplay::CreateWindowAndRenderer(int width, int height) {
-    // Hidden until its size is known: only the renderer tells the density.
+    // Hidden until it has its size; its renderer is made for that size.
     m_window =
         SDL_CreateWindow(SjisToUtf8(m_title).c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
                          height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
     if (!m_window) return Fail(std::string("SDL cannot make a window: ") + SDL_GetError());
-    m_renderer = SDL_CreateRenderer(m_window, -1, SDL_RENDERER_ACCELERATED);
-    if (!m_renderer) m_renderer = SDL_CreateRenderer(m_window, -1, SDL_RENDERER_SOFTWARE);
-    if (!m_renderer) return Fail(std::string("SDL cannot draw into its window: ") + SDL_GetError());
 
     ReadGeometry();
     const int density = Density();
-    m_scaleFollowsDrawable = density > 1;
-    if (const int asked = ScaleFromEnvironment()) {
-        m_scale = asked;
-        m_scaleFollowsDrawable = false;
+    const int screenIndex = SDL_GetWindowDisplayIndex(m_window);
+    m_askedScale = ScaleFromEnvironment();
+    // The scale fits the whole screen, not the part its panels leave: a 2560 x 1600
+    // screen keeps scale 2 though its panels take a little of the 1600. Its bounds
+    // are in window coordinates, which SDL may count at a density.
+    SDL_Rect screen;
+    if (SDL_GetDisplayBounds(screenIndex, &screen) == 0 && screen.w > 0 && screen.h > 0) {
+        m_scale = FittingScale(screen.w * density, screen.h * density, width, height, m_askedScale);
     } else {
-        m_scale = m_scaleFollowsDrawable ? std::min(density, kMaxScale)
-                                         : ScaleFromDpi(SDL_GetWindowDisplayIndex(m_window));
+        m_scale = std::max(1, m_askedScale);
     }
+    m_chosenScale = m_scale;
+    m_chosenDensity = density;
     // The window that holds the wanted desktop at this scale, as far as the screen has room.
     int windowWidth = width * m_scale / density, windowHeight = height * m_scale / density;
     SDL_Rect room;
-    if (SDL_GetDisplayUsableBounds(SDL_GetWindowDisplayIndex(m_window), &room) == 0 && room.w > 0 &&
-        room.h > 0) {
+    if (SDL_GetDisplayUsableBounds(screenIndex, &room) == 0 && room.w > 0 && room.h > 0) {
         windowWidth = std::min(windowWidth, room.w);
         windowHeight = std::min(windowHeight, room.h);
     }
@@ -273,6 +271,8 @@ bool SdlDisplay::CreateWindowAndRenderer(int width, int height) {
         SDL_SetWindowSize(m_window, windowWidth, windowHeight);
         SDL_SetWindowPosition(m_window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
     }
+    ReadGeometry();
+    if (!CreateRenderer()) return Fail(m_error);
     SDL_ShowWindow(m_window);
     ReadGeometry();
     return true;
@@ -287,6 +287,14 @@ bool SdlDisplay::SetIcon(int size, const std::vector<std::uint32_t>& argb) {
     SDL_SetWindowIcon(m_window, icon);
     SDL_FreeSurface(icon);
     return true;
+}
+
+bool SdlDisplay::CreateRenderer() {
+    m_renderer = SDL_CreateRenderer(m_window, -1, SDL_RENDERER_ACCELERATED);
+    if (!m_renderer) m_renderer = SDL_CreateRenderer(m_window, -1, SDL_RENDERER_SOFTWARE);
+    if (m_renderer) return true;
+    m_error = std::string("SDL cannot draw into its window: ") + SDL_GetError();
+    return false;
 }
 
 bool SdlDisplay::Fail(const std::string& why) {
@@ -314,25 +322,32 @@ void SdlDisplay::Close() {
     m_renderer = nullptr;
     m_window = nullptr;
     m_textureWidth = m_textureHeight = 0;
+    m_remadeForWidth = m_remadeForHeight = 0;
     if (m_sdlStarted) SDL_Quit();
     m_sdlStarted = false;
     // A later Open starts afresh.
     m_desktopWidth = m_desktopHeight = 0;
+    m_framesToRepeat = 0;
     m_shownGeneration = 0;
     m_composition.clear();
     m_held.clear();
     m_textInputRect = RECT{-1, -1, -1, -1};
 }
 
-// The window's size in its coordinates and in pixels; the desktop follows.
+// The window's size in its coordinates and in pixels; the desktop and the renderer
+// follow. Read on every pump, not only on SDL's size events, which a window resized
+// while hidden does not always send.
 void SdlDisplay::ReadGeometry() {
+    const int oldWidth = m_drawableWidth, oldHeight = m_drawableHeight;
     SDL_GetWindowSize(m_window, &m_windowWidth, &m_windowHeight);
-    SDL_GetRendererOutputSize(m_renderer, &m_drawableWidth, &m_drawableHeight);
+    SDL_GetWindowSizeInPixels(m_window, &m_drawableWidth, &m_drawableHeight);
     m_windowWidth = std::max(1, m_windowWidth);
     m_windowHeight = std::max(1, m_windowHeight);
     m_drawableWidth = std::max(1, m_drawableWidth);
     m_drawableHeight = std::max(1, m_drawableHeight);
-    if (m_scaleFollowsDrawable) m_scale = std::min(Density(), kMaxScale);
+    if (m_drawableWidth != oldWidth || m_drawableHeight != oldHeight) m_framesToRepeat = 2;
+    m_scale = std::max(1, m_chosenScale * Density() / m_chosenDensity);
+    if (m_renderer) FollowDrawable();
     const int width = std::max(1, m_drawableWidth / m_scale),
               height = std::max(1, m_drawableHeight / m_scale);
     if (width == m_desktopWidth && height == m_desktopHeight) return;
@@ -341,6 +356,36 @@ void SdlDisplay::ReadGeometry() {
     SetScreenSize(width, height);
     m_textInputRect = RECT{-1, -1, -1, -1};
     m_needsFrame = true;
+}
+
+// SDL tells a renderer of its window's new size through the window's size events: a
+// renderer that missed them draws on the size it was made with, in a corner of the
+// window. Its viewport is put back on the whole window, and a renderer whose output
+// is still of another size is made again, once for each size the window takes.
+void SdlDisplay::FollowDrawable() {
+    int width = 0, height = 0;
+    const bool follows = SDL_GetRendererOutputSize(m_renderer, &width, &height) == 0 &&
+                         width == m_drawableWidth && height == m_drawableHeight;
+    if (follows) {
+        m_remadeForWidth = m_remadeForHeight = 0;
+    } else if (m_remadeForWidth != m_drawableWidth || m_remadeForHeight != m_drawableHeight) {
+        m_remadeForWidth = m_drawableWidth;
+        m_remadeForHeight = m_drawableHeight;
+        if (m_texture) SDL_DestroyTexture(m_texture);
+        SDL_DestroyRenderer(m_renderer);
+        m_texture = nullptr;
+        m_renderer = nullptr;
+        m_textureWidth = m_textureHeight = 0;
+        m_needsFrame = true;
+        if (!CreateRenderer()) return;
+    }
+    SDL_Rect viewport;
+    SDL_RenderGetViewport(m_renderer, &viewport);
+    if (viewport.x != 0 || viewport.y != 0 || viewport.w != m_drawableWidth ||
+        viewport.h != m_drawableHeight) {
+        SDL_RenderSetViewport(m_renderer, nullptr);
+        m_needsFrame = true;
+    }
 }
 
 // Pixels per window coordinate, as a whole number: above 1 where SDL reports high density.
@@ -364,6 +409,7 @@ bool SdlDisplay::PumpEvents(unsigned timeoutMilliseconds) {
         Handle(event);
         while (SDL_PollEvent(&event)) Handle(event);
     }
+    ReadGeometry();
     TakePlatformClipboard();
     FollowFocus();
     return !m_closed;
@@ -565,7 +611,8 @@ void SdlDisplay::Raise() {
 void SdlDisplay::Present() {
     if (!m_renderer) return;
     const unsigned long long generation = DesktopGeneration();
-    if (generation == m_shownGeneration && !m_needsFrame) return;
+    if (generation == m_shownGeneration && !m_needsFrame && m_framesToRepeat == 0) return;
+    if (m_framesToRepeat > 0) --m_framesToRepeat;
     m_shownGeneration = generation;
     m_needsFrame = false;
     ComposeDesktop(*m_frame);

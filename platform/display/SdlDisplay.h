@@ -23,6 +23,11 @@ namespace platform {
 // its navigation keys, as on Windows.
 int VirtualKeyForSdlKey(int sdlKeycode, bool numLock);
 
+// The scale for a screen of screenWidth x screenHeight pixels: the largest whole
+// number that still leaves a desktop of at least desktopWidth x desktopHeight on it,
+// and not above asked when a scale is asked for (0: none). Never below 1.
+int FittingScale(int screenWidth, int screenHeight, int desktopWidth, int desktopHeight, int asked);
+
 class SdlDisplay : public Display {
 public:
     explicit SdlDisplay(std::string title); // Shift-JIS, as every text of the platform
@@ -51,6 +56,9 @@ public:
 
     const std::string& Error() const { return m_error; }
     int Scale() const { return m_scale; }
+    // The scale asked for from outside, 0 when none was; Scale() is lower when the
+    // asked one would leave less than the wanted desktop on the screen.
+    int AskedScale() const { return m_askedScale; }
     // The frame last presented, at desktop size, the composition box included.
     const Surface& LastFrame() const { return *m_frame; }
 
@@ -63,7 +71,9 @@ private:
     void Close();
     bool Fail(const std::string& why);
     bool CreateWindowAndRenderer(int width, int height);
+    bool CreateRenderer();
     void ReadGeometry();
+    void FollowDrawable();
     int Density() const;
     POINT ToDesktop(int x, int y) const;
     void Handle(const SDL_Event& event);
@@ -91,14 +101,21 @@ private:
     HFONT m_compositionFont = nullptr;
 
     int m_scale = 1;
-    bool m_scaleFollowsDrawable = false;           // SDL reports high density: the scale is its ratio
-    int m_windowWidth = 1, m_windowHeight = 1;     // in SDL's window coordinates
-    int m_drawableWidth = 1, m_drawableHeight = 1; // in pixels
+    int m_askedScale = 0;
+    // The scale chosen at the density of the screen the window opened on: on a screen
+    // of another density the scale changes with it, so the desktop keeps its size.
+    int m_chosenScale = 1, m_chosenDensity = 1;
+    int m_windowWidth = 1, m_windowHeight = 1;       // in SDL's window coordinates
+    int m_drawableWidth = 1, m_drawableHeight = 1;   // in pixels
+    int m_remadeForWidth = 0, m_remadeForHeight = 0; // the pixel size the renderer was last made again for
     int m_desktopWidth = 0, m_desktopHeight = 0;
 
     std::shared_ptr<Surface> m_frame = std::make_shared<Surface>();
     unsigned long long m_shownGeneration = 0;
     bool m_needsFrame = true;
+    // A GL driver may learn of the window's new size only as it presents, showing the
+    // first frame after a change at the old size: the next one is drawn again.
+    int m_framesToRepeat = 0;
     bool m_closed = false;
 
     std::string m_composition; // Shift-JIS

@@ -257,13 +257,14 @@ UINT GetDoubleClickTime() {
 }
 
 BOOL ShowWindow(HWND hwnd, int command) {
-    bool wasVisible, child;
+    bool wasVisible, child, wasMinimized;
     {
         std::lock_guard lock(S().lock);
         Window* w = Find(hwnd);
         if (!w) return FALSE;
         wasVisible = w->Visible();
         child = w->IsChild();
+        wasMinimized = w->minimized;
     }
     switch (command) {
     case SW_HIDE: {
@@ -301,12 +302,16 @@ BOOL ShowWindow(HWND hwnd, int command) {
         break;
     }
 
-    // The showing commands.
+    // The showing commands. A window that appears, or comes back from its strip, is
+    // brought onto the desktop first when its caption lies off it.
+    const bool restoring = command == SW_RESTORE || command == SW_SHOWNORMAL || command == SW_SHOW;
+    if (!child && (!wasVisible || (wasMinimized && restoring))) KeepReachable(hwnd);
     bool restored = false;
     {
         std::lock_guard lock(S().lock);
         Window* w = Find(hwnd);
-        if ((command == SW_RESTORE || command == SW_SHOWNORMAL || command == SW_SHOW) && w->minimized) {
+        if (!w) return FALSE;
+        if (restoring && w->minimized) {
             w->minimized = false;
             w->style &= ~WS_MINIMIZE;
             restored = true;

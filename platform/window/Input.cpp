@@ -192,8 +192,11 @@ namespace platform {
 
 void SetScreenSize(int width, int height) {
     std::lock_guard lock(S().lock);
-    S().screenWidth = std::max(1, width);
-    S().screenHeight = std::max(1, height);
+    auto& s = S();
+    const bool resized = s.screenWidth != std::max(1, width) || s.screenHeight != std::max(1, height);
+    s.screenWidth = std::max(1, width);
+    s.screenHeight = std::max(1, height);
+    if (resized) RequestKeepReachable();
     Changed();
 }
 

@@ -108,7 +108,7 @@ const Timer* DueTimer(const ThreadQueue& q, HWND filter, unsigned long long now)
 }
 
 bool HasDeliverable(const ThreadQueue& q, const Activity& a) {
-    if (!q.inbox.empty() || q.quit) return true;
+    if (!q.inbox.empty() || q.quit || q.keepReachable) return true;
     for (const MSG& m : q.posted) {
         if (Matches(m.hwnd, m.message, a.filterWindow, a.filterMin, a.filterMax)) return true;
     }
@@ -127,6 +127,13 @@ bool NextMessage(MSG* out, HWND filter, UINT min, UINT max, bool remove, bool wa
     const DWORD self = q.threadId;
     for (;;) {
         while (!q.inbox.empty()) HandleOneSent(lock, q);
+        if (q.keepReachable) {
+            q.keepReachable = false;
+            lock.unlock();
+            KeepThreadWindowsReachable();
+            lock.lock();
+            continue;
+        }
 
         for (auto it = q.posted.begin(); it != q.posted.end(); ++it) {
             if (Matches(it->hwnd, it->message, filter, min, max)) {

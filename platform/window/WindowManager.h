@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -44,6 +45,10 @@ struct Window {
     HWND owner = nullptr;       // top-level windows only
     std::vector<HWND> children; // z-order, front is the top
     RECT rect{};                // in the parent's client coordinates, or the screen's
+    // Where the program or the person last put a top-level window that the platform
+    // has since moved onto the desktop (KeepReachable): its placement, so that a
+    // position saved from it stays theirs. Empty when the window is where they put it.
+    std::optional<POINT> placedAt;
     bool minimized = false;
     bool destroying = false;
     bool destroyed = false;
@@ -111,6 +116,7 @@ struct ThreadQueue {
     CreateHook createHook = nullptr;
     void* createHookContext = nullptr;
     bool alive = true;
+    bool keepReachable = false; // the desktop changed size: this thread's windows are to be checked
 };
 
 // What a thread is doing, for WaitForIdle.
@@ -190,6 +196,17 @@ int FrameHitTest(const Window& w, POINT windowPoint);
 void DrawFrame(HDC hdc, const Window& w, bool active); // the non-client area, on the window's surface
 constexpr int kMinimizedWidth = 160;
 RECT MinimizedStripRect(HWND hwnd); // where a minimised window shows as a caption strip
+
+// Top-level windows kept reachable (Reachable.cpp). A captioned top-level window
+// whose caption is not wholly on the desktop is moved onto it, as far as it fits,
+// its top-left corner first: when it is shown, and when the desktop changes size.
+// The move keeps the window's placement (placedAt).
+constexpr UINT SWP_KEEPPLACEMENT = 0x80000000u; // SetWindowPos: a move by the platform
+bool CaptionOffScreen(const Window& w);         // under the lock
+POINT ReachableOrigin(const RECT& rect, int screenWidth, int screenHeight);
+void KeepReachable(HWND hwnd);     // without the lock, on any thread
+void RequestKeepReachable();       // under the lock: each thread checks its windows
+void KeepThreadWindowsReachable(); // without the lock, on the thread asked
 
 // Input processing on the owning thread (Input.cpp): true when the event is to
 // be returned as msg, false when the platform consumed it.

@@ -574,6 +574,13 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
             moved = r.left != x || r.top != y;
             r = {x, y, x + (r.right - r.left), y + (r.bottom - r.top)};
         }
+        if (moved) {
+            // A move by the program or the person places the window; the platform's
+            // own moves keep it placed where it was.
+            const POINT placed = w->placedAt.value_or(POINT{w->rect.left, w->rect.top});
+            w->placedAt.reset();
+            if ((flags & SWP_KEEPPLACEMENT) && (placed.x != x || placed.y != y)) w->placedAt = placed;
+        }
         if (!(flags & SWP_NOSIZE)) {
             cx = std::max(0, cx);
             cy = std::max(0, cy);
@@ -703,6 +710,8 @@ BOOL GetWindowPlacement(HWND hwnd, WINDOWPLACEMENT* placement) {
     placement->ptMinPosition = {-1, -1};
     placement->ptMaxPosition = {-1, -1};
     placement->rcNormalPosition = w->rect; // a minimised window keeps its normal rectangle
+    if (w->placedAt)
+        OffsetRect(&placement->rcNormalPosition, w->placedAt->x - w->rect.left, w->placedAt->y - w->rect.top);
     return TRUE;
 }
 

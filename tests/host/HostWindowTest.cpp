@@ -324,6 +324,28 @@ TEST_F(HostWindowTest, ARaiseBringsTheWindowsToTheFront) {
     EXPECT_EQ(Frontmost(), dialog);
 }
 
+// The SDL window made smaller makes the desktop smaller: the host window, at the top
+// right, is pulled in whole, and its buttons still work.
+TEST_F(HostWindowTest, AShrunkDesktopPullsTheHostWindowIn) {
+    RECT before{};
+    ::GetWindowRect(session->Window(), &before);
+    ASSERT_GT(before.right, 900);
+    platform::SetScreenSize(900, 500);
+    headless::WaitForIdle();
+    RECT after{};
+    ::GetWindowRect(session->Window(), &after);
+    EXPECT_EQ(after.right, 900);
+    EXPECT_EQ(after.top, before.top);
+    EXPECT_EQ(after.right - after.left, before.right - before.left);
+    RECT button{};
+    ::GetWindowRect(Control(IDC_HOST_OPEN_TOOL), &button);
+    EXPECT_GE(button.left, 0);
+    EXPECT_LE(button.right, 900);
+    Click(IDC_HOST_OPEN_TOOL);
+    ASSERT_NE(ToolWindow(), nullptr);
+    EXPECT_TRUE(::IsWindowVisible(ToolWindow()));
+}
+
 TEST_F(HostWindowTest, SearchesAllMonthsIntoTheList) {
     WriteBook(2010, 2, 3, 7, 3000, "ガソリン満タン");
     WriteBook(2010, 3, 5, 7, 2500, "ガソリン");

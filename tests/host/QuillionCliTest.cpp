@@ -268,6 +268,26 @@ TEST(QuillionCli, TheWindowWithoutADisplaySaysSoInOneLine) {
     EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 1) << run.out;
 }
 
+// On SDL's dummy screen of 1024 x 768 the 1280 x 800 desktop fits only at scale 1: an
+// asked scale above it is lowered, in one line, before the window goes on (here to a
+// module that is not there).
+TEST(QuillionCli, AScaleThatLeavesTooSmallADesktopIsLoweredInOneLine) {
+    TempDir dir;
+    ASSERT_EQ(::mkdir(dir.File("runtime").c_str(), 0700), 0);
+    const std::string arguments =
+        "--data '" + dir.File("data") + "' --config '" + dir.File("settings.ini") + "' --module /nonexistent";
+    const std::string env = "env SDL_VIDEODRIVER=dummy XDG_RUNTIME_DIR='" + dir.File("runtime") + "' ";
+    const Outcome lowered = Quillion(arguments, env + "QUILLION_SCALE=3 ");
+    EXPECT_EQ(lowered.status, 1) << lowered.out; // the module
+    const std::string line =
+        "quillion: QUILLION_SCALE=3 would leave less than 1280x800 of this screen for the "
+        "desktop; the scale is 1\n";
+    EXPECT_EQ(lowered.out.substr(0, line.size()), line) << lowered.out;
+    const Outcome fitting = Quillion(arguments, env + "QUILLION_SCALE=1 ");
+    EXPECT_EQ(fitting.status, 1) << fitting.out;
+    EXPECT_EQ(fitting.out.find("QUILLION_SCALE"), std::string::npos) << fitting.out;
+}
+
 // A window on the data folder (here: this test, holding its claim) keeps a second
 // window from opening: that one says so in one line and ends with 0, before it
 // would need a display. The search and the snapshot go on as if it were not there.

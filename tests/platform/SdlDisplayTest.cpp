@@ -9,6 +9,7 @@
 #include "platform/window/Input.h"
 #include "platform/window/Window.h"
 #include "tests/support/MessageLog.h"
+#include "tests/support/ScopedEnv.h"
 #include "tests/support/UiThread.h"
 
 #include <SDL.h>
@@ -17,6 +18,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -167,10 +169,13 @@ int CountPixels(const platform::Surface& frame, RECT area, std::uint32_t pixel) 
 
 constexpr int kLeft = 40, kTop = 30, kWidth = 200, kHeight = 100;
 
+// At scale 1 unless a test asks for another: the dummy driver's screen would take three.
 class SdlDisplayTest : public ::testing::Test {
 protected:
+    virtual const char* AskedScale() const { return "1"; }
     void SetUp() override {
         RegisterLoggingClass();
+        scale.emplace("QUILLION_SCALE", AskedScale());
         ASSERT_TRUE(display.Open(320, 240)) << display.Error();
         ui.Run([&] {
             window = CreateWindowEx(0, "SdlLogged", "", WS_POPUP, kLeft, kTop, kWidth, kHeight, nullptr,
@@ -198,6 +203,7 @@ protected:
         return display.LastFrame();
     }
 
+    std::optional<ScopedEnv> scale;
     UiThread ui;
     platform::SdlDisplay display{"おこづかい帳"};
     HWND window = nullptr;
@@ -392,14 +398,7 @@ TEST_F(SdlDisplayTest, QuitEndsThePump) {
 // coordinates are halved.
 class SdlDisplayScaledTest : public SdlDisplayTest {
 protected:
-    void SetUp() override {
-        setenv("QUILLION_SCALE", "2", 1);
-        SdlDisplayTest::SetUp();
-    }
-    void TearDown() override {
-        SdlDisplayTest::TearDown();
-        unsetenv("QUILLION_SCALE");
-    }
+    const char* AskedScale() const override { return "2"; }
 };
 
 TEST_F(SdlDisplayScaledTest, DoublesPixelsAndHalvesMouseCoordinates) {
@@ -422,6 +421,93 @@ TEST_F(SdlDisplayScaledTest, DoublesPixelsAndHalvesMouseCoordinates) {
     for (int sy = 0; sy < 480; ++sy)
         for (int sx = 0; sx < 640; ++sx) wrong += shown.Pixel(sx, sy) != frame.Pixel(sx / 2, sy / 2);
     EXPECT_EQ(wrong, 0);
+}
+
+TEST(SdlScale, IsTheLargestThatLeavesTheWantedDesktopOnTheScreen) {
+    struct Case {
+        int screenWidth, screenHeight, asked, scale;
+    } cases[] = {
+        {1280, 800, 0, 1},  {1600, 1000, 0, 1}, {2560, 1600, 0, 2}, {2560, 1440, 0, 1}, {3840, 2160, 0, 2},
+        {3840, 2400, 0, 3}, {7680, 4320, 0, 5}, {1024, 600, 0, 1}, // smaller than wanted
+        {0, 0, 0, 1},                                              // unknown
+        {2560, 1600, 2, 2}, {2560, 1600, 3, 2}, {1600, 1000, 2, 1}, {3840, 2400, 1, 1}, {3840, 2400, 2, 2},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(platform::FittingScale(c.screenWidth, c.screenHeight, 1280, 800, c.asked), c.scale)
+            << c.screenWidth << "x" << c.screenHeight << " asked " << c.asked;
+    }
+}
+
+// The dummy driver's screen is 1024 x 768: a 320 x 240 desktop fits three times.
+TEST(SdlDisplayOpen, TakesTheLargestScaleThatLeavesTheWantedDesktop) {
+    struct Case {
+        const char* asked;
+        int scale, askedScale;
+    } cases[] = {{nullptr, 3, 0}, {"", 3, 0}, {"1", 1, 1}, {"2", 2, 2}, {"4", 3, 4}};
+    for (const Case& c : cases) {
+        const ScopedEnv env("QUILLION_SCALE", c.asked);
+        platform::SdlDisplay display("x");
+        ASSERT_TRUE(display.Open(320, 240)) << display.Error();
+        SDL_Rect screen;
+        ASSERT_EQ(SDL_GetDisplayBounds(0, &screen), 0);
+        ASSERT_EQ(screen.w, 1024);
+        ASSERT_EQ(screen.h, 768);
+        const std::string what = c.asked ? c.asked : "(none)";
+        EXPECT_EQ(display.Scale(), c.scale) << what;
+        EXPECT_EQ(display.AskedScale(), c.askedScale) << what;
+        EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), 320) << what;
+        EXPECT_EQ(GetSystemMetrics(SM_CYSCREEN), 240) << what;
+    }
+}
+
+// SDL tells a renderer of its window's size through the window's size events. Some
+// window managers resize a window that is still hidden without them, so here the
+// events are kept from SDL's own listeners: the frames still fill the window, from
+// the first one on and after the person resizes it.
+int HideSizeEvents(void*, SDL_Event* e) {
+    return e->type == SDL_WINDOWEVENT && (e->window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+                                          e->window.event == SDL_WINDOWEVENT_RESIZED)
+               ? 0
+               : 1;
+}
+
+TEST(SdlDisplayOpen, AtScaleTwoEveryFrameShowsTheWholeDesktop) {
+    const ScopedEnv env("QUILLION_SCALE", "2");
+    RegisterLoggingClass();
+    SDL_SetEventFilter(HideSizeEvents, nullptr);
+    {
+        platform::SdlDisplay display("x");
+        ASSERT_TRUE(display.Open(320, 240)) << display.Error();
+        UiThread ui;
+        HWND corner = nullptr;
+        ui.Run([&] {
+            // White, in the desktop's bottom-right corner, where a stale renderer draws nothing.
+            corner = CreateWindowEx(0, "SdlLogged", "", WS_POPUP | WS_VISIBLE, 300, 220, 20, 20, nullptr,
+                                    nullptr, nullptr, nullptr);
+        });
+        const auto expectWhole = [&](int width, int height) {
+            platform::WaitUntilIdle();
+            display.Present();
+            const platform::Surface& frame = display.LastFrame();
+            ASSERT_EQ(frame.Width(), width / 2);
+            ASSERT_EQ(frame.Height(), height / 2);
+            EXPECT_EQ(frame.Pixel(310, 230), 0xFFFFFFu);
+            const platform::Surface shown = Shown();
+            ASSERT_EQ(shown.Width(), width);
+            ASSERT_EQ(shown.Height(), height);
+            int wrong = 0;
+            for (int y = 0; y < height; ++y)
+                for (int x = 0; x < width; ++x) wrong += shown.Pixel(x, y) != frame.Pixel(x / 2, y / 2);
+            EXPECT_EQ(wrong, 0) << width << "x" << height;
+        };
+        expectWhole(640, 480); // the first frame, before any event was pumped
+        SDL_SetWindowSize(TheSdlWindow(), 800, 600);
+        EXPECT_TRUE(display.PumpEvents(0));
+        EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), 400);
+        expectWhole(800, 600);
+        ui.Run([&] { DestroyWindow(corner); });
+    }
+    SDL_SetEventFilter(nullptr, nullptr);
 }
 
 TEST(SdlDisplayOpen, FailsCleanlyWithoutAVideoDevice) {

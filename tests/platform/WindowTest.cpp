@@ -598,6 +598,107 @@ TEST_F(WindowTest, PlacementKeepsTheNormalRectangleWhileMinimised) {
     ui.Run([&] { DestroyWindow(w); });
 }
 
+RECT RectOf(HWND hwnd) {
+    RECT r{};
+    GetWindowRect(hwnd, &r);
+    return r;
+}
+
+POINT PlacedAt(HWND hwnd) {
+    WINDOWPLACEMENT wp{};
+    wp.length = sizeof wp;
+    GetWindowPlacement(hwnd, &wp);
+    return {wp.rcNormalPosition.left, wp.rcNormalPosition.top};
+}
+
+// On the 1280 x 800 desktop, a window shown with its caption not wholly on it comes
+// onto it as far as it fits, top-left first; its placement stays where it was put.
+TEST_F(WindowTest, AWindowShownWithItsCaptionOffTheDesktopComesOntoIt) {
+    constexpr DWORD kCaptioned = WS_POPUP | WS_CAPTION | WS_SYSMENU;
+    struct Case {
+        const char* what;
+        DWORD style;
+        RECT put;
+        POINT shownAt;
+    } cases[] = {
+        {"on the desktop", kCaptioned, {100, 100, 400, 300}, {100, 100}},
+        {"a little off the left", kCaptioned, {-8, 30, 292, 230}, {0, 30}},
+        {"caption on, bottom off", kCaptioned, {100, 700, 400, 900}, {100, 700}},
+        {"caption below the bottom", kCaptioned, {100, 790, 400, 990}, {100, 600}},
+        {"off the right", kCaptioned, {1200, 100, 1500, 300}, {980, 100}},
+        {"far off", kCaptioned, {5000, -3000, 5300, -2800}, {980, 0}},
+        {"larger than the desktop", kCaptioned, {-50, -60, 1450, 940}, {0, 0}},
+        {"without a caption", WS_POPUP, {5000, 5000, 5300, 5200}, {5000, 5000}},
+    };
+    UiThread ui;
+    for (const Case& c : cases) {
+        HWND w = nullptr;
+        ui.Run([&] {
+            w = MakeWindow("R", c.style, c.put.left, c.put.top, c.put.right - c.put.left,
+                           c.put.bottom - c.put.top);
+            ShowWindow(w, SW_SHOW);
+        });
+        const RECT shown = RectOf(w);
+        EXPECT_EQ(shown.left, c.shownAt.x) << c.what;
+        EXPECT_EQ(shown.top, c.shownAt.y) << c.what;
+        EXPECT_EQ(shown.right - shown.left, c.put.right - c.put.left) << c.what; // moved, never sized
+        EXPECT_EQ(PlacedAt(w).x, c.put.left) << c.what;
+        EXPECT_EQ(PlacedAt(w).y, c.put.top) << c.what;
+        ui.Run([&] { DestroyWindow(w); });
+    }
+}
+
+// Made smaller, the desktop pulls in the windows whose caption it leaves behind,
+// each on its own thread; a minimised one comes in when it is restored. A move by
+// the person places the window anew.
+TEST_F(WindowTest, AShrunkDesktopPullsInWindowsWhoseCaptionItLeaves) {
+    constexpr DWORD kCaptioned = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE;
+    UiThread ui, other;
+    HWND cut = nullptr, kept = nullptr, strip = nullptr;
+    ui.Run([&] {
+        cut = MakeWindow("Cut", kCaptioned, 900, 500, 300, 200);
+        kept = MakeWindow("Kept", kCaptioned, 100, 450, 300, 200);
+    });
+    other.Run([&] {
+        strip = MakeWindow("Strip", kCaptioned, 800, 100, 300, 200);
+        ShowWindow(strip, SW_MINIMIZE);
+    });
+    Idle();
+    platform::SetScreenSize(1000, 600);
+    Idle();
+    EXPECT_EQ(RectOf(cut).left, 700);
+    EXPECT_EQ(RectOf(cut).top, 400);
+    EXPECT_EQ(PlacedAt(cut).x, 900);
+    EXPECT_EQ(PlacedAt(cut).y, 500);
+    EXPECT_EQ(RectOf(kept).left, 100); // its caption is still on the desktop
+    EXPECT_EQ(RectOf(kept).top, 450);
+    EXPECT_TRUE(IsIconic(strip));
+    EXPECT_EQ(RectOf(strip).left, 800);
+    other.Run([&] { ShowWindow(strip, SW_RESTORE); });
+    EXPECT_EQ(RectOf(strip).left, 700);
+    EXPECT_EQ(RectOf(strip).top, 100);
+
+    // The person drags the pulled-in window: that is where it is placed now.
+    using namespace platform::headless;
+    MouseDown(760, 410);
+    MoveMouse(710, 390);
+    MouseUp(710, 390);
+    Idle();
+    EXPECT_EQ(RectOf(cut).left, 650);
+    EXPECT_EQ(PlacedAt(cut).x, 650);
+    EXPECT_EQ(PlacedAt(cut).y, 380);
+    // A larger desktop leaves every window where it is.
+    platform::SetScreenSize(1280, 800);
+    Idle();
+    EXPECT_EQ(RectOf(cut).left, 650);
+    EXPECT_EQ(RectOf(strip).left, 700);
+    ui.Run([&] {
+        DestroyWindow(cut);
+        DestroyWindow(kept);
+    });
+    other.Run([&] { DestroyWindow(strip); });
+}
+
 // ---------------------------------------------------------------------------
 // Kernel
 

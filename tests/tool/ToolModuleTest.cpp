@@ -5,6 +5,7 @@
 #include "platform/graphics/DeviceContext.h"
 #include "platform/graphics/Surface.h"
 #include "platform/window/Clipboard.h"
+#include "platform/window/Desktop.h"
 #include "tests/support/MessageLog.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestHost.h"
@@ -514,6 +515,45 @@ TEST_F(ToolModule, AnEmptyStoreOpensAtTheCornerAndTheCloseStoresThePlaceXThenY) 
     EXPECT_EQ(writes, (std::vector<std::string>{"WndPosX", "WndPosY"}));
     EXPECT_EQ(host.Setting(23, "WndPosX"), "-8");
     EXPECT_EQ(host.Setting(23, "WndPosY"), "30");
+}
+
+// A place stored on a larger screen or at another scale: the window is set up there,
+// shown on the desktop, and the store keeps the place until the person moves the window.
+TEST_F(ToolModule, AStoredPlaceOffTheScreenOpensOnItAndStaysStoredUntilThePersonMovesTheWindow) {
+    host.SetSetting(23, "WndPosX", "3000");
+    host.SetSetting(23, "WndPosY", "-2000");
+    auto tool = NewTool();
+    auto* t = static_cast<CMonthBookTool*>(tool.get());
+    HWND window = OpenProbed(*t);
+    ASSERT_NE(window, nullptr);
+    RECT r;
+    ::GetWindowRect(window, &r);
+    EXPECT_EQ(r.left, 3000); // the set-up uses the stored place as it is
+    EXPECT_EQ(r.top, -2000);
+    ShowFromHost(window);
+    ::GetWindowRect(window, &r);
+    EXPECT_EQ(r.right, GetSystemMetrics(SM_CXSCREEN));
+    EXPECT_EQ(r.top, 0);
+    EXPECT_NE(platform::headless::Pixel(r.left + 100, r.top + 8),
+              platform::kDesktopColor); // its caption shows
+    Close(window);
+    ASSERT_FALSE(::IsWindow(window));
+    EXPECT_EQ(host.Setting(23, "WndPosX"), "3000");
+    EXPECT_EQ(host.Setting(23, "WndPosY"), "-2000");
+
+    // Opened again, the person drags it by its caption: that place is stored.
+    window = OpenProbed(*t);
+    ASSERT_NE(window, nullptr);
+    ShowFromHost(window);
+    ::GetWindowRect(window, &r);
+    platform::headless::MouseDown(r.left + 100, r.top + 8);
+    platform::headless::MoveMouse(r.left - 100, r.top + 48);
+    platform::headless::MouseUp(r.left - 100, r.top + 48);
+    Idle();
+    Close(window);
+    ASSERT_FALSE(::IsWindow(window));
+    EXPECT_EQ(host.Setting(23, "WndPosX"), std::to_string(r.left - 200));
+    EXPECT_EQ(host.Setting(23, "WndPosY"), "40");
 }
 
 TEST_F(ToolModule, ClosingTellsTheHostFirstThenSavesEndsTheThreadAndAReopeningChoosesAgain) {
