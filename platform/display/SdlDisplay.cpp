@@ -263,17 +263,21 @@ bool SdlDisplay::CreateWindowAndRenderer(int width, int height) {
     // The window that holds the wanted desktop at this scale, as far as the screen has room.
     int windowWidth = width * m_scale / density, windowHeight = height * m_scale / density;
     SDL_Rect room;
-    if (SDL_GetDisplayUsableBounds(screenIndex, &room) == 0 && room.w > 0 && room.h > 0) {
+    const bool knowsRoom = SDL_GetDisplayUsableBounds(screenIndex, &room) == 0 && room.w > 0 && room.h > 0;
+    if (knowsRoom) {
         windowWidth = std::min(windowWidth, room.w);
         windowHeight = std::min(windowHeight, room.h);
     }
-    if (windowWidth != m_windowWidth || windowHeight != m_windowHeight) {
-        SDL_SetWindowSize(m_window, windowWidth, windowHeight);
-        SDL_SetWindowPosition(m_window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
-    }
+    const bool resized = windowWidth != m_windowWidth || windowHeight != m_windowHeight;
+    if (resized) SDL_SetWindowSize(m_window, windowWidth, windowHeight);
     ReadGeometry();
     if (!CreateRenderer()) return Fail(m_error);
     SDL_ShowWindow(m_window);
+    if (resized && knowsRoom) {
+        // Centred again by its new size, once shown: an X11 window moved while hidden
+        // is mapped where it was made, centred for the size it had then.
+        SDL_SetWindowPosition(m_window, room.x + (room.w - windowWidth) / 2, room.y + (room.h - windowHeight) / 2);
+    }
     ReadGeometry();
     return true;
 }
