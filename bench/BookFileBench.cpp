@@ -13,6 +13,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <memory>
+#include <string_view>
 #include <time.h>
 #include <unistd.h>
 #include <vector>
@@ -56,6 +57,21 @@ void BM_LoadBook(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(ReadMonthBook(*target, f.host, 2010, 1));
 }
 BENCHMARK(BM_LoadBook);
+
+// The parse alone, over the file's bytes in memory.
+void BM_ParseBook(benchmark::State& state) {
+    FullBook& f = Fixture();
+    std::FILE* in = std::fopen(f.path.c_str(), "rb");
+    std::vector<char> bytes(1 << 16);
+    bytes.resize(std::fread(bytes.data(), 1, bytes.size(), in));
+    std::fclose(in);
+    auto target = std::make_unique<MonthBook>();
+    target->m_layout = {16, 7};
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ParseMonthBook(*target, std::string_view(bytes.data(), bytes.size())));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes.size()));
+}
+BENCHMARK(BM_ParseBook);
 
 // The tool's load: with the stamp its next save compares the file with.
 void BM_LoadBookStamped(benchmark::State& state) {
@@ -117,8 +133,10 @@ void BM_LoadBookOverPlainRead(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadBookOverPlainRead)
     ->Repetitions(9)
-    ->ComputeStatistics("min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); })
-    ->ComputeStatistics("max", [](const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); });
+    ->ComputeStatistics("min",
+                        [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); })
+    ->ComputeStatistics("max",
+                        [](const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); });
 
 // Both writes replace the file durably (temporary file, fsync, rename), so the
 // difference is the formatting.

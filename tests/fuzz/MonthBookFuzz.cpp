@@ -11,6 +11,7 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <string_view>
 
 namespace {
 
@@ -55,10 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     *book = MonthBook{};
     book->m_layout = {16, 7};
-    FILE* stream = fmemopen(const_cast<uint8_t*>(data), size, "r");
-    if (!stream) return 0; // an empty input on older C libraries
-    const int result = ParseMonthBook(*book, stream);
-    std::fclose(stream);
+    const int result = ParseMonthBook(*book, std::string_view(reinterpret_cast<const char*>(data), size));
     if (result != BOOK_LOADED) return 0;
 
     if (book->m_nDayCount < 0 || book->m_nDayCount > BOOK_MAX_DAYS) std::abort();
