@@ -10,6 +10,12 @@ bool IsBlank(char c) {
 } // namespace
 
 int ParseDecimalPrefix(const char* begin, const char* end) {
+    int value = 0;
+    ReadDecimalPrefix(begin, end, value);
+    return value;
+}
+
+const char* ReadDecimalPrefix(const char* begin, const char* end, int& result) {
     const char* p = begin;
     while (p < end && IsBlank(*p)) ++p;
     bool negative = false;
@@ -20,9 +26,8 @@ int ParseDecimalPrefix(const char* begin, const char* end) {
         if (value < limit) value = value * 10 + (*p - '0');
     }
     if (negative) value = -value;
-    if (value > INT_MAX) return INT_MAX;
-    if (value < INT_MIN) return INT_MIN;
-    return static_cast<int>(value);
+    result = value > INT_MAX ? INT_MAX : value < INT_MIN ? INT_MIN : static_cast<int>(value);
+    return p;
 }
 
 int ParseDecimalPrefix(const char* text) {

@@ -6,5 +6,8 @@
 // beyond the signed 32-bit range is clamped to it, so it never turns into an
 // unrelated number.
 int ParseDecimalPrefix(const char* begin, const char* end);
+// The same, giving the value in value and returning where the prefix ends: at
+// the first byte that is no blank, sign or digit of it, or at end.
+const char* ReadDecimalPrefix(const char* begin, const char* end, int& value);
 // The same over a zero-terminated text.
 int ParseDecimalPrefix(const char* text);

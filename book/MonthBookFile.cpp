@@ -5,11 +5,13 @@
 #include "platform/core/Files.h"
 #include "tool/ToolHost.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -127,17 +129,40 @@ int GeneratedBookLength(const MonthBook& book, CToolHost& host, int year, int mo
 
 namespace {
 
-// The stream's bytes, at most one more than the cap: false when it could not be
-// read to its end, or holds more.
-bool ReadBounded(FILE* stream, std::string& text) {
-    text.clear();
-    char chunk[16384];
-    while (text.size() <= BOOK_FILE_MAX_BYTES) {
-        const std::size_t n = std::fread(chunk, 1, sizeof chunk, stream);
-        if (n == 0) break;
-        text.append(chunk, n);
+constexpr std::size_t kFirstRead = 64u << 10; // a whole month file (~41 KB) and more
+
+// What a thread reads month files into, kept from read to read: a fresh block
+// of this size per read goes back to the system when freed and is faulted in
+// again by the next, which costs more than the read itself. stdio fills its
+// buffer one read call at a time, and its own is a few kilobytes; one as large
+// as the first read takes a month file in one call.
+struct ReadSpace {
+    std::unique_ptr<char[]> streamBuffer = std::make_unique_for_overwrite<char[]>(kFirstRead);
+    std::string text = std::string(kFirstRead, '\0');
+};
+
+// The stream's bytes, at most one more than the cap, and the stream closed:
+// false when it could not be read to its end, or holds more. The bytes stay
+// valid until the thread's next read.
+bool ReadAndClose(FILE* stream, std::string_view& bytes) {
+    thread_local ReadSpace space;
+    std::string& text = space.text;
+    if (text.size() > kFirstRead) {
+        // Only one read holds on to the room a larger file took.
+        text.resize(kFirstRead);
+        text.shrink_to_fit();
     }
-    return !std::ferror(stream) && text.size() <= BOOK_FILE_MAX_BYTES;
+    std::setvbuf(stream, space.streamBuffer.get(), _IOFBF, kFirstRead);
+    std::size_t filled = 0;
+    for (;;) {
+        filled += std::fread(text.data() + filled, 1, text.size() - filled, stream);
+        if (filled < text.size() || text.size() > BOOK_FILE_MAX_BYTES) break;
+        text.resize(std::min(text.size() * 2, BOOK_FILE_MAX_BYTES + 1));
+    }
+    const bool whole = !std::ferror(stream) && filled <= BOOK_FILE_MAX_BYTES;
+    std::fclose(stream);
+    bytes = std::string_view(text.data(), filled);
+    return whole;
 }
 
 // The stamp of a month that has no file.
@@ -153,13 +178,12 @@ std::size_t HashOf(std::string_view bytes) {
 }
 
 // The file's bytes as they are on disk, up to the cap; false when it cannot be
-// read whole (gone, busy, larger than any month file).
-bool ReadRaw(const char* path, std::string& bytes) {
+// read whole (gone, busy, larger than any month file). The bytes stay valid
+// until the thread's next read.
+bool ReadRaw(const char* path, std::string_view& bytes) {
     FILE* stream = OpenWhenFree([&] { return _fsopen(path, "rb", _SH_DENYNO); });
     if (!stream) return false;
-    const bool read = ReadBounded(stream, bytes);
-    std::fclose(stream);
-    return read;
+    return ReadAndClose(stream, bytes);
 }
 
 // Whether the file at path is still what the stamp says: the same file as the
@@ -170,7 +194,7 @@ bool StillAsStamped(const char* path, const MonthFileStamp& stamp) {
     if (!platform::IdentifyFile(path, now) && errno == ENOENT) return true;
     if (!stamp.exists) return false;
     if (now == stamp.identity) return true;
-    std::string bytes;
+    std::string_view bytes;
     return now.size == stamp.identity.size && ReadRaw(path, bytes) && HashOf(bytes) == stamp.hash;
 }
 
@@ -186,7 +210,7 @@ bool KeepOtherVersion(const CString& path, CString& keptAs) {
         CString name = path + when;
         if (n > 1) name.AppendFormat("-%d", n);
         if (_access(name, 0) == 0) continue;
-        std::string bytes;
+        std::string_view bytes;
         if (!CreateHardLink(name, path, nullptr) &&
             !(ReadRaw(path, bytes) && platform::ReplaceFileContents(name, bytes.data(), bytes.size())))
             return false;
@@ -300,23 +324,28 @@ void ReadExtra(MonthBook& book, const char* line, int length) {
 // "<amount>,<memo>": only the first unescaped comma separates. The memo runs to
 // the line end whatever precedes it (a memo may end in a backslash) and is cut
 // to its buffer. A line without a comma is an amount with an empty memo.
+// The amount's prefix (blanks, sign, digits) holds no comma, backslash or lead
+// byte, so the search for the comma goes on from where the amount ends.
 void ReadCell(DayEntry& entry, int item, const char* line, int length) {
-    const int comma = FindSeparator(line, length, ',');
+    const char* end = line + length;
+    const char* rest = ReadDecimalPrefix(line, end, entry.nAmount[item]);
+    const int comma = FindSeparator(rest, static_cast<int>(end - rest), ',');
     if (comma < 0) {
-        entry.nAmount[item] = ParseDecimalPrefix(line, line + length);
         entry.szMemo[item][0] = '\0';
         return;
     }
-    entry.nAmount[item] = ParseDecimalPrefix(line, line + comma);
-    CopyField(entry.szMemo[item], MEMO_SIZE, line + comma + 1, length - comma - 1);
+    const char* memo = rest + comma + 1;
+    CopyField(entry.szMemo[item], MEMO_SIZE, memo, static_cast<int>(end - memo));
 }
 
 } // namespace
 
-int ParseMonthBook(MonthBook& book, FILE* stream) {
-    // A file that could not be read to its end must not pass for a shorter book.
-    std::string text;
-    if (!ReadBounded(stream, text)) return BOOK_INVALID;
+int ParseMonthBook(MonthBook& book, std::string_view text) {
+    if (text.size() > BOOK_FILE_MAX_BYTES) return BOOK_INVALID;
+    // Read as a text-mode stream reads it: Ctrl+Z ends the text, a CR before a
+    // line feed belongs to the line end. Any other CR is text.
+    if (const void* eof = std::memchr(text.data(), '\x1A', text.size()))
+        text = text.substr(0, static_cast<std::size_t>(static_cast<const char*>(eof) - text.data()));
     int names = 0, days = 0, cells = 0;
     int result = BOOK_LOADED;
     // Lines of any length are read whole; the text's terminator ends the last one.
@@ -325,6 +354,7 @@ int ParseMonthBook(MonthBook& book, FILE* stream) {
         const void* feed = std::memchr(line, '\n', text.size() - start);
         const std::size_t end = feed ? static_cast<const char*>(feed) - text.data() : text.size();
         int length = static_cast<int>(end - start); // the cap keeps it within an int
+        if (feed && length > 0 && line[length - 1] == '\r') --length;
         start = end + 1;
         if (length == 0 || line[0] == '\0') continue;
 
@@ -376,21 +406,24 @@ namespace {
 // The file is identified before and after, so the stamp never describes another
 // version than the one read (a replacement in between is read again).
 int ReadStamped(MonthBook& book, const CString& path, MonthFileStamp* stamp) {
+    std::string_view bytes;
     for (int attempt = 0;; ++attempt) {
         platform::FileIdentity before, after;
         const bool known = stamp && platform::IdentifyFile(path, before);
-        FILE* stream = OpenWhenFree([&] { return _fsopen(path, "r", _SH_DENYNO); });
+        // Binary: the bytes parsed are the bytes on disk, which the stamp's hash
+        // is taken of; the parser reads them as text.
+        FILE* stream = OpenWhenFree([&] { return _fsopen(path, "rb", _SH_DENYNO); });
         if (!stream) {
             const int result = errno == EBUSY ? BOOK_BUSY : BOOK_MISSING;
             if (stamp) stamp->exists = errno != ENOENT;
             return result;
         }
-        const int result = ParseMonthBook(book, stream);
-        std::fclose(stream);
+        // A file that could not be read to its end must not pass for a shorter book.
+        const bool read = ReadAndClose(stream, bytes);
+        const int result = read ? ParseMonthBook(book, bytes) : BOOK_INVALID;
         if (!stamp) return result;
-        std::string bytes;
         stamp->exists = true;
-        stamp->hash = ReadRaw(path, bytes) ? HashOf(bytes) : 0;
+        stamp->hash = read ? HashOf(bytes) : 0;
         stamp->identity = before;
         if ((known && platform::IdentifyFile(path, after) && after == before) || attempt == 2) return result;
         book.ClearDays();

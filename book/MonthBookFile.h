@@ -18,6 +18,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 class CToolHost;
 
@@ -109,7 +110,8 @@ int ReadMonthBook(MonthBook& book, CToolHost& host, int year, int month, MonthFi
 int ReadMonthBookAt(MonthBook& book, CToolHost& host, const char* path, int year, int month,
                     MonthFileStamp* stamp = nullptr);
 
-// The line-by-line part of ReadMonthBook over an open stream, without totals or
-// calendar: BOOK_LOADED or BOOK_INVALID, also for a stream of more than
-// BOOK_FILE_MAX_BYTES, of which no more than that is read.
-int ParseMonthBook(MonthBook& book, FILE* stream);
+// The parsing part of ReadMonthBook over a month file's bytes as they are on
+// disk, read as a text-mode stream would give them (Ctrl+Z ends the text, CR LF
+// ends a line like LF), without totals or calendar: BOOK_LOADED or BOOK_INVALID,
+// also for more than BOOK_FILE_MAX_BYTES of text.
+int ParseMonthBook(MonthBook& book, std::string_view fileBytes);

@@ -439,6 +439,32 @@ TEST_F(BookTest, WindowsLineEndsReadLikeLineFeeds) {
     EXPECT_EQ(book->m_days[1].nAmount[0], 20);
 }
 
+// Only a CR right before a line feed belongs to the line end, as in a text-mode
+// read; any other CR is text, and Ctrl+Z ends the file wherever it stands.
+TEST_F(BookTest, CarriageReturnsOutsideLineEndsStayInTheMemo) {
+    struct Case {
+        std::string lastCell; // the day's sixteenth cell line, at the end of the file
+        std::string memo;
+    };
+    const Case cases[] = {
+        {"7,a\rb\n", "a\rb"},
+        {"7,ab\r\r\n", "ab\r"},
+        {"7,ab\r", "ab\r"},       // no line feed follows: the file ends
+        {"7,ab\r\x1A\n", "ab\r"}, // Ctrl+Z cuts the line feed off
+        {"7,a\x1A"
+         "b\n",
+         "a"},
+    };
+    std::string day = "@1\n";
+    for (int i = 1; i < BOOK_ITEM_COUNT; ++i) day += "0,\n";
+    for (const Case& c : cases) {
+        PutFile(2010, 12, BookText("#025 1", day + c.lastCell));
+        ASSERT_EQ(Load(2010, 12), BOOK_LOADED) << testing::PrintToString(c.lastCell);
+        EXPECT_EQ(book->m_days[0].nAmount[15], 7);
+        EXPECT_EQ(std::string(book->m_days[0].szMemo[15]), c.memo) << testing::PrintToString(c.lastCell);
+    }
+}
+
 // ---------------------------------------------------------------------------
 // Input outside the grammar
 

@@ -1,7 +1,10 @@
-// Feeds arbitrary bytes to the month-file reader. Whatever it accepts must stay
-// inside the book, and must come back unchanged from a save and a reload.
+// Feeds arbitrary bytes to the month-file reader. It must read them as the plain
+// line-by-line reader does; whatever it accepts must stay inside the book, and
+// must come back unchanged from a save and a reload.
 #include "book/MonthBook.h"
 #include "book/MonthBookFile.h"
+#include "platform/core/Files.h"
+#include "tests/fuzz/PlainMonthBookReader.h"
 #include "tests/support/QuietHost.h"
 #include "tests/support/TempDir.h"
 
@@ -11,6 +14,7 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <string_view>
 
 namespace {
 
@@ -46,6 +50,37 @@ QuietHost& Host() {
     return host;
 }
 
+// What a reader fills in from the file, the same in both books.
+bool SameReading(const MonthBook& a, const MonthBook& b) {
+    if (a.m_nDayCount != b.m_nDayCount || a.m_nStartDay != b.m_nStartDay || a.m_nWeekday != b.m_nWeekday ||
+        a.m_nExtra1 != b.m_nExtra1 || a.m_nExtra2 != b.m_nExtra2 || a.m_nExtra3 != b.m_nExtra3 ||
+        !SameTexts(a.m_szItemNames, b.m_szItemNames)) {
+        return false;
+    }
+    for (int d = 0; d < BOOK_MAX_DAYS; ++d) {
+        if (std::memcmp(a.m_days[d].nAmount, b.m_days[d].nAmount, sizeof a.m_days[d].nAmount) != 0 ||
+            !SameTexts(a.m_days[d].szMemo, b.m_days[d].szMemo)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The input as a month file, read by the book's reader and by the plain one:
+// the same result, and for a loaded file the same book.
+void CompareWithPlainRead(QuietHost& host, const uint8_t* data, size_t size, int parsed) {
+    static auto fast = std::make_unique<MonthBook>();
+    static auto plain = std::make_unique<MonthBook>();
+    const CString path = MonthBookPath(host, 2010, 2);
+    if (!platform::ReplaceFileContents(path, data, size)) std::abort();
+    *fast = MonthBook{};
+    *plain = MonthBook{};
+    fast->m_layout = plain->m_layout = {16, 7};
+    const int result = ReadMonthBook(*fast, host, 2010, 2);
+    if (result != PlainReadMonthBook(*plain, path) || result != parsed) std::abort();
+    if (result == BOOK_LOADED && !SameReading(*fast, *plain)) std::abort();
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -55,10 +90,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     *book = MonthBook{};
     book->m_layout = {16, 7};
-    FILE* stream = fmemopen(const_cast<uint8_t*>(data), size, "r");
-    if (!stream) return 0; // an empty input on older C libraries
-    const int result = ParseMonthBook(*book, stream);
-    std::fclose(stream);
+    const int result = ParseMonthBook(*book, std::string_view(reinterpret_cast<const char*>(data), size));
+    CompareWithPlainRead(host, data, size, result);
     if (result != BOOK_LOADED) return 0;
 
     if (book->m_nDayCount < 0 || book->m_nDayCount > BOOK_MAX_DAYS) std::abort();
@@ -82,18 +115,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (auto& day : book->m_days) {
         for (auto& memo : day.szMemo) Normalize(memo, MEMO_SIZE);
     }
-    if (reloaded->m_nDayCount != book->m_nDayCount || reloaded->m_nStartDay != book->m_nStartDay ||
-        reloaded->m_nWeekday != book->m_nWeekday || reloaded->m_nExtra1 != book->m_nExtra1 ||
-        reloaded->m_nExtra2 != book->m_nExtra2 || reloaded->m_nExtra3 != book->m_nExtra3 ||
-        !SameTexts(reloaded->m_szItemNames, book->m_szItemNames)) {
-        std::abort();
-    }
-    for (int d = 0; d < BOOK_MAX_DAYS; ++d) {
-        if (std::memcmp(reloaded->m_days[d].nAmount, book->m_days[d].nAmount,
-                        sizeof book->m_days[d].nAmount) != 0 ||
-            !SameTexts(reloaded->m_days[d].szMemo, book->m_days[d].szMemo)) {
-            std::abort();
-        }
-    }
+    if (!SameReading(*reloaded, *book)) std::abort();
     return 0;
 }

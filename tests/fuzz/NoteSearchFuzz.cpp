@@ -4,8 +4,8 @@
 // the file has; and the word finder must find each word where a plain substring
 // search does, a line must match where a plain walk over its characters says,
 // and reading the file in pieces must report what reading it whole does.
-#include "search/NoteSearch.h"
 #include "platform/core/Sjis.h"
+#include "search/NoteSearch.h"
 #include "tests/support/QuietHost.h"
 
 #include <algorithm>
@@ -92,7 +92,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (end == std::string_view::npos) end = whole.size();
         std::string line(whole.substr(start, end - start));
         line.resize(std::strlen(line.c_str()));
-        if (MatchesSearchText(line.c_str(), static_cast<int>(line.size()), text.c_str()) != PlainMatch(line, text))
+        if (MatchesSearchText(line.c_str(), static_cast<int>(line.size()), text.c_str()) !=
+            PlainMatch(line, text))
             std::abort();
         start = end + 1;
     }

@@ -39,7 +39,7 @@ std::size_t HeapInUse() {
 #endif
 }
 
-constexpr int kRounds = 4;                          // after the first, which may fill caches
+constexpr int kRounds = 4;                        // after the first, which may fill caches
 constexpr std::size_t kAllowedGrowth = 64u << 10; // far below a log's few bytes per call
 
 } // namespace
