@@ -25,13 +25,22 @@ bool MatchesSearchText(const char* line, int length, const char* text);
 
 // A word to look for in a text: memchr finds the word's least common byte and a
 // comparison the rest. On month files that is many times faster than a general
-// substring search, because few places hold the byte it looks for.
+// substring search, because few places hold the byte it looks for. In Japanese
+// text the least common bytes are mostly the second bytes of kanji: a kanji's
+// first byte is shared by some 188 kanji, and the first bytes of kana and
+// punctuation stand nearly everywhere.
 class WordNeedle {
 public:
     explicit WordNeedle(std::string_view word); // kept by reference
     std::size_t Size() const { return m_word.size(); }
+    // Where the byte looked for stands in the word.
+    std::size_t RarePosition() const { return m_rare; }
     // The first occurrence lying whole in [from, end); null when none, or for an empty word.
     const char* Find(const char* from, const char* end) const;
+
+    // How often a byte value stands in a month file's Japanese text, roughly, in
+    // any of its parts (line ends, amounts, first and second bytes of a pair).
+    static int Commonness(unsigned char b);
 
 private:
     std::string_view m_word;
