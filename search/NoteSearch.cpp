@@ -7,8 +7,8 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdint>
 #include <bit>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string_view>
@@ -171,7 +171,8 @@ private:
     bool MatchesAt(const char* at, CharacterStarts& starts) const {
         const unsigned char b = static_cast<unsigned char>(*at);
         // Places asked later come from candidates after this one.
-        const char* const from = at - std::min<std::size_t>(m_maxRare, static_cast<std::size_t>(at - starts.line));
+        const char* const from =
+            at - std::min<std::size_t>(m_maxRare, static_cast<std::size_t>(at - starts.line));
         for (std::size_t i = m_first[b]; i < m_first[b + 1]; ++i) {
             const Word& w = m_words[i];
             if (static_cast<std::size_t>(at - starts.line) < w.rare) continue;
@@ -210,7 +211,8 @@ private:
 #if defined(__SSE2__)
         if (count <= 4) {
             __m128i wanted[4];
-            for (std::size_t i = 0; i < 4; ++i) wanted[i] = _mm_set1_epi8(m_rareBytes[std::min(i, count - 1)]);
+            for (std::size_t i = 0; i < 4; ++i)
+                wanted[i] = _mm_set1_epi8(m_rareBytes[std::min(i, count - 1)]);
             for (; end - p >= 16; p += 16) {
                 const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
                 const __m128i any = _mm_or_si128(
@@ -226,7 +228,7 @@ private:
         return nullptr;
     }
 
-    std::vector<Word> m_words;               // grouped by the byte each is looked for by
+    std::vector<Word> m_words;                // grouped by the byte each is looked for by
     std::array<std::uint32_t, 257> m_first{}; // m_words[m_first[b]..m_first[b + 1]) look for b
     std::array<bool, 256> m_isRare{};
     std::string m_rareBytes; // the bytes looked for, each once
@@ -246,7 +248,8 @@ bool ContainsAnyWord(const char* line, int length, WordFinder& finder) {
 
 WordNeedle::WordNeedle(std::string_view word) : m_word(word) {
     for (std::size_t i = 1; i < word.size(); ++i)
-        if (Commonness(static_cast<unsigned char>(word[i])) <= Commonness(static_cast<unsigned char>(word[m_rare])))
+        if (Commonness(static_cast<unsigned char>(word[i])) <=
+            Commonness(static_cast<unsigned char>(word[m_rare])))
             m_rare = i;
 }
 

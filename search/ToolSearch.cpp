@@ -32,7 +32,8 @@ public:
             if (m_size + 1 >= m_room) Grow(std::min(limit + 1, std::max<std::size_t>(m_room * 2, 64 << 10)));
             // Whole blocks go from the stream to the room without its buffer.
             const std::size_t want = std::min(m_room - 1, limit) - m_size;
-            const UINT n = file.Read(m_text.get() + m_size, static_cast<UINT>(std::min<std::size_t>(want, 1 << 24)));
+            const UINT n =
+                file.Read(m_text.get() + m_size, static_cast<UINT>(std::min<std::size_t>(want, 1 << 24)));
             if (n == 0) break;
             m_size += n;
         }
