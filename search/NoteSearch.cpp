@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -76,6 +78,83 @@ std::vector<std::string_view> WordsOf(const char* text) {
     return words;
 }
 
+} // namespace
+
+// The words of a search text and what the scan for them needs, made once for a
+// whole search.
+struct SearchWords {
+    static constexpr std::size_t kScanWidth = 8; // bytes the scan looks for sixteen places at a time
+
+    struct Word {
+        std::string_view text;
+        std::size_t rare;
+        std::uint32_t head; // the first four bytes, for a word that long
+
+        // The word stands at start, which has room for it.
+        bool At(const char* start) const {
+            if (text.size() < sizeof head) return std::memcmp(start, text.data(), text.size()) == 0;
+            std::uint32_t first;
+            std::memcpy(&first, start, sizeof first);
+            return first == head && std::memcmp(start, text.data(), text.size()) == 0;
+        }
+    };
+
+    static unsigned char RareByte(const Word& w) { return static_cast<unsigned char>(w.text[w.rare]); }
+
+    explicit SearchWords(const char* searchText) : text(searchText), list(WordsOf(text.c_str())) {
+        std::vector<Word> all;
+        std::array<int, 256> taken{}; // words looked for by each byte so far
+        std::size_t distinct = 0;
+        for (std::string_view w : list) {
+            if (w.empty()) continue; // an empty word matches nothing
+            // The least common byte, counting each place it stands as often as
+            // the words already looked for by it: many words alike then spread
+            // over several bytes, instead of all being tried at each place of one.
+            // A new byte is taken while the scan can look for all of them at once.
+            std::size_t rare = 0;
+            long long best = -1;
+            const bool roomForMore = distinct < kScanWidth;
+            bool anyTaken = false;
+            for (char c : w) anyTaken = anyTaken || taken[static_cast<unsigned char>(c)] > 0;
+            for (std::size_t i = 0; i < w.size(); ++i) {
+                const auto b = static_cast<unsigned char>(w[i]);
+                if (!roomForMore && anyTaken && taken[b] == 0) continue;
+                const long long cost = static_cast<long long>(WordNeedle::Commonness(b)) * (1 + taken[b]);
+                if (best < 0 || cost <= best) {
+                    best = cost;
+                    rare = i;
+                }
+            }
+            if (taken[static_cast<unsigned char>(w[rare])]++ == 0) ++distinct;
+            Word word{w, rare, 0};
+            if (w.size() >= sizeof word.head) std::memcpy(&word.head, w.data(), sizeof word.head);
+            all.push_back(word);
+            maxRare = std::max(maxRare, rare);
+        }
+        // The words grouped by the byte they are looked for by.
+        std::ranges::stable_sort(all, {}, [](const Word& w) { return RareByte(w); });
+        words = std::move(all);
+        std::size_t i = 0;
+        for (int b = 0; b < 256; ++b) {
+            first[b] = static_cast<std::uint32_t>(i);
+            if (i < words.size() && RareByte(words[i]) == b) rareBytes.push_back(static_cast<char>(b));
+            while (i < words.size() && RareByte(words[i]) == b) ++i;
+            isRare[b] = first[b] != i;
+        }
+        first[256] = static_cast<std::uint32_t>(i);
+    }
+
+    std::string text;
+    std::vector<std::string_view> list;     // as the matching takes them, into text
+    std::vector<Word> words;                // the words not empty, grouped by the byte each is looked for by
+    std::array<std::uint32_t, 257> first{}; // words[first[b]..first[b + 1]) look for b
+    std::array<bool, 256> isRare{};
+    std::string rareBytes; // the bytes looked for, each once
+    std::size_t maxRare = 0;
+};
+
+namespace {
+
 // Finds all the words in one pass over a text: each word is looked for by its
 // least common byte, and a scan for any of those bytes hands out the places
 // where a word may stand, in order. A file's text is scanned ahead of its lines,
@@ -84,26 +163,7 @@ std::vector<std::string_view> WordsOf(const char* text) {
 // have either of); Reset to one line alone, it agrees for any words.
 class WordFinder {
 public:
-    explicit WordFinder(const std::vector<std::string_view>& words) {
-        std::vector<Word> all;
-        for (std::string_view w : words) {
-            if (w.empty()) continue; // an empty word matches nothing
-            const std::size_t rare = WordNeedle(w).RarePosition();
-            all.push_back({w, rare});
-            m_maxRare = std::max(m_maxRare, rare);
-        }
-        // The words grouped by the byte they are looked for by.
-        std::ranges::stable_sort(all, {}, [](const Word& w) { return RareByte(w); });
-        m_words = std::move(all);
-        std::size_t i = 0;
-        for (int b = 0; b < 256; ++b) {
-            m_first[b] = static_cast<std::uint32_t>(i);
-            if (i < m_words.size() && RareByte(m_words[i]) == b) m_rareBytes.push_back(static_cast<char>(b));
-            while (i < m_words.size() && RareByte(m_words[i]) == b) ++i;
-            m_isRare[b] = m_first[b] != i;
-        }
-        m_first[256] = static_cast<std::uint32_t>(i);
-    }
+    explicit WordFinder(const SearchWords& words) : m_t(words) {}
     static bool Usable(const std::vector<std::string_view>& words) {
         for (std::string_view w : words)
             if (w.find_first_of(",\t") != std::string_view::npos) return false;
@@ -139,12 +199,7 @@ public:
     }
 
 private:
-    struct Word {
-        std::string_view text;
-        std::size_t rare;
-    };
-    static unsigned char RareByte(const Word& w) { return static_cast<unsigned char>(w.text[w.rare]); }
-
+    using Word = SearchWords::Word;
     // Tells whether places of one line begin a character: the line is walked
     // once from its start, a character at a time, as the places asked move on.
     struct CharacterStarts {
@@ -172,13 +227,13 @@ private:
         const unsigned char b = static_cast<unsigned char>(*at);
         // Places asked later come from candidates after this one.
         const char* const from =
-            at - std::min<std::size_t>(m_maxRare, static_cast<std::size_t>(at - starts.line));
-        for (std::size_t i = m_first[b]; i < m_first[b + 1]; ++i) {
-            const Word& w = m_words[i];
+            at - std::min<std::size_t>(m_t.maxRare, static_cast<std::size_t>(at - starts.line));
+        for (std::size_t i = m_t.first[b]; i < m_t.first[b + 1]; ++i) {
+            const Word& w = m_t.words[i];
             if (static_cast<std::size_t>(at - starts.line) < w.rare) continue;
             const char* start = at - w.rare;
             if (static_cast<std::size_t>(starts.end - start) < w.text.size()) continue;
-            if (std::memcmp(start, w.text.data(), w.text.size()) == 0 && starts.At(start, from)) return true;
+            if (w.At(start) && starts.At(start, from)) return true;
         }
         return false;
     }
@@ -187,13 +242,11 @@ private:
     const char* NextOccurrence(const char* from) const {
         for (const char* at = from; (at = NextCandidate(at, m_end)) != nullptr; ++at) {
             const unsigned char b = static_cast<unsigned char>(*at);
-            for (std::size_t i = m_first[b]; i < m_first[b + 1]; ++i) {
-                const Word& w = m_words[i];
+            for (std::size_t i = m_t.first[b]; i < m_t.first[b + 1]; ++i) {
+                const Word& w = m_t.words[i];
                 if (static_cast<std::size_t>(at - m_begin) < w.rare) continue;
                 const char* start = at - w.rare;
-                if (static_cast<std::size_t>(m_end - start) >= w.text.size() &&
-                    std::memcmp(start, w.text.data(), w.text.size()) == 0)
-                    return at;
+                if (static_cast<std::size_t>(m_end - start) >= w.text.size() && w.At(start)) return at;
             }
         }
         return nullptr;
@@ -202,37 +255,33 @@ private:
     // The first byte in [from, end) that some word is looked for by.
     const char* NextCandidate(const char* from, const char* end) const {
         if (from >= end) return nullptr;
-        const std::size_t count = m_rareBytes.size();
+        const std::size_t count = m_t.rareBytes.size();
         if (count == 0) return nullptr;
         if (count == 1)
             return static_cast<const char*>(
-                std::memchr(from, m_rareBytes[0], static_cast<std::size_t>(end - from)));
+                std::memchr(from, m_t.rareBytes[0], static_cast<std::size_t>(end - from)));
         const char* p = from;
 #if defined(__SSE2__)
-        if (count <= 4) {
-            __m128i wanted[4];
-            for (std::size_t i = 0; i < 4; ++i)
-                wanted[i] = _mm_set1_epi8(m_rareBytes[std::min(i, count - 1)]);
+        if (count <= SearchWords::kScanWidth) {
+            __m128i wanted[SearchWords::kScanWidth];
+            for (std::size_t i = 0; i < SearchWords::kScanWidth; ++i)
+                wanted[i] = _mm_set1_epi8(m_t.rareBytes[std::min(i, count - 1)]);
             for (; end - p >= 16; p += 16) {
                 const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-                const __m128i any = _mm_or_si128(
-                    _mm_or_si128(_mm_cmpeq_epi8(block, wanted[0]), _mm_cmpeq_epi8(block, wanted[1])),
-                    _mm_or_si128(_mm_cmpeq_epi8(block, wanted[2]), _mm_cmpeq_epi8(block, wanted[3])));
+                __m128i any = _mm_cmpeq_epi8(block, wanted[0]);
+                for (std::size_t i = 1; i < count; ++i)
+                    any = _mm_or_si128(any, _mm_cmpeq_epi8(block, wanted[i]));
                 if (const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(any)))
                     return p + std::countr_zero(mask);
             }
         }
 #endif
         for (; p < end; ++p)
-            if (m_isRare[static_cast<unsigned char>(*p)]) return p;
+            if (m_t.isRare[static_cast<unsigned char>(*p)]) return p;
         return nullptr;
     }
 
-    std::vector<Word> m_words;                // grouped by the byte each is looked for by
-    std::array<std::uint32_t, 257> m_first{}; // m_words[m_first[b]..m_first[b + 1]) look for b
-    std::array<bool, 256> m_isRare{};
-    std::string m_rareBytes; // the bytes looked for, each once
-    std::size_t m_maxRare = 0;
+    const SearchWords& m_t;
     const char* m_begin = nullptr;
     const char* m_end = nullptr;
     const char* m_nearest = nullptr;
@@ -312,7 +361,7 @@ std::pair<char*, char*> TextLines::SkipToLineOf(const char* at) {
 }
 
 bool MatchesSearchText(const char* line, int length, const char* text) {
-    const std::vector<std::string_view> words = WordsOf(text);
+    const SearchWords words(text);
     WordFinder finder(words);
     return ContainsAnyWord(line, length, finder);
 }
@@ -501,9 +550,9 @@ bool MonthFileSearch::RunPiece(TextLines& lines, int year, int month, MonthFileS
     };
 
     DayPosition at{state.bookDay, state.item, state.inDay};
-    const std::vector<std::string_view> words = WordsOf(text);
-    WordFinder finder(words);
-    if (!WordFinder::Usable(words)) {
+    if (!words || words->text != text) words = std::make_shared<const SearchWords>(text);
+    WordFinder finder(*words);
+    if (!WordFinder::Usable(words->list)) {
         while (!Stopped() && lines.Next(line, length)) {
             ReplaceSeparator(line, length);
             if (at.Take(line, length) && ContainsAnyWord(line, length, finder)) reportHit(at, line, length);

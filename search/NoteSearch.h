@@ -9,11 +9,13 @@
 #include <atomic>
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
 
 class CToolHost;
+struct SearchWords;
 
 using SearchNames = char[BOOK_ITEM_COUNT][ITEM_NAME_SIZE];
 
@@ -112,4 +114,8 @@ struct MonthFileSearch {
     bool RunPiece(TextLines& lines, int year, int month, MonthFileSearchState& state, bool lastPiece) const;
 
     bool Stopped() const { return stop && stop->load(std::memory_order_relaxed) != 0; }
+
+    // The words' tables, made at the first file and kept for the next ones (so
+    // one search is run from one thread at a time).
+    mutable std::shared_ptr<const SearchWords> words = nullptr;
 };
