@@ -4,6 +4,7 @@
 // same folder: the ratio of the two is the figure to watch.
 #include "platform/display/Headless.h"
 #include "platform/module/Module.h"
+#include "search/NoteSearch.h"
 #include "tests/support/QuietHost.h"
 #include "tests/support/TempDir.h"
 #include "tool/ToolBase.h"
@@ -211,7 +212,46 @@ void BM_GrepHundredWords(benchmark::State& state) {
     Grep(state, HundredWords('\n').c_str());
 }
 
+// One hand-made memo line of ン (83 93: both bytes can lead a pair) searched
+// for 塔, which it does not hold, at several lengths: the time must grow with the
+// line, not with its square. Beside it memmem over the same text.
+std::string LongLineMonth(std::size_t bytes) {
+    std::string file = "$a\n\n#01 0\n@1\n0,";
+    while (file.size() < bytes) file += "ン";
+    return file + "\n1,x\n";
+}
+
+void BM_LongLine(benchmark::State& state) {
+    static QuietHost host;
+    SearchNames names = {};
+    const std::string file = LongLineMonth(static_cast<std::size_t>(state.range(0)));
+    long long hits = 0;
+    const MonthFileSearch search{"塔", names, host, nullptr, [&](const CString&) { ++hits; }};
+    std::string text;
+    for (auto _ : state) {
+        text = file; // the search writes into the text it reads
+        TextLines lines(text.data(), text.size());
+        search.Run(lines, 2010, 1);
+    }
+    state.SetBytesProcessed(static_cast<long long>(state.iterations() * file.size()));
+    benchmark::DoNotOptimize(hits);
+}
+
+void BM_LongLineMemmem(benchmark::State& state) {
+    const std::string file = LongLineMonth(static_cast<std::size_t>(state.range(0)));
+    const std::string_view word = "塔";
+    std::string text;
+    for (auto _ : state) {
+        text = file;
+        benchmark::DoNotOptimize(memmem(text.data(), text.size(), word.data(), word.size()));
+    }
+    state.SetBytesProcessed(static_cast<long long>(state.iterations() * file.size()));
+}
+
 } // namespace
+
+BENCHMARK(BM_LongLine)->Arg(10 << 10)->Arg(100 << 10)->Arg(1 << 20);
+BENCHMARK(BM_LongLineMemmem)->Arg(10 << 10)->Arg(100 << 10)->Arg(1 << 20);
 
 // Times are the wall clock's, so the search and grep, which runs in a child
 // process, are measured alike.
