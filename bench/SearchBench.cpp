@@ -4,18 +4,24 @@
 // same folder: the ratio of the two is the figure to watch.
 #include "platform/display/Headless.h"
 #include "platform/module/Module.h"
+#include "search/NoteSearch.h"
 #include "tests/support/QuietHost.h"
 #include "tests/support/TempDir.h"
 #include "tool/ToolBase.h"
 
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -144,6 +150,43 @@ void BM_SearchThreeWords(benchmark::State& state) {
     Search(state, "カラオケ 定期券 珈琲");
 }
 
+// Three words that cells hold and ninety-seven that none does.
+std::string HundredWords(char separator) {
+    std::string words = std::string("カラオケ") + separator + "定期券" + separator + "珈琲";
+    for (int i = 0; i < 97; ++i) words += separator + ("zq" + std::to_string(i)) + "語";
+    return words;
+}
+
+void BM_SearchHundredWords(benchmark::State& state) {
+    Search(state, HundredWords(' ').c_str());
+}
+
+// The floor in process: each file read whole with read(2) into one buffer and
+// looked through with memmem for one word.
+void BM_ReadAndMemmem(benchmark::State& state) {
+    Library& library = TheLibrary();
+    const std::string folder = library.data.Path() + "/Kuribox";
+    std::vector<std::string> paths;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) paths.push_back(entry.path());
+    const std::string_view word = "カラオケ";
+    std::vector<char> buffer(1 << 20);
+    long long found = 0;
+    for (auto _ : state) {
+        for (const std::string& path : paths) {
+            const int fd = ::open(path.c_str(), O_RDONLY);
+            if (fd < 0) continue;
+            const ssize_t n = ::read(fd, buffer.data(), buffer.size());
+            ::close(fd);
+            for (const char *p = buffer.data(), *end = p + std::max<ssize_t>(n, 0);
+                 (p = static_cast<const char*>(
+                      memmem(p, static_cast<std::size_t>(end - p), word.data(), word.size())));
+                 p += word.size())
+                ++found;
+        }
+    }
+    benchmark::DoNotOptimize(found);
+}
+
 // The floor: grep counting the lines with the same words (in Shift-JIS, as the
 // files hold them), one word a line of its pattern file.
 void Grep(benchmark::State& state, const char* words) {
@@ -165,12 +208,58 @@ void BM_GrepThreeWords(benchmark::State& state) {
     Grep(state, "カラオケ\n定期券\n珈琲");
 }
 
+void BM_GrepHundredWords(benchmark::State& state) {
+    Grep(state, HundredWords('\n').c_str());
+}
+
+// One hand-made memo line of ン (83 93: both bytes can lead a pair) searched
+// for 塔, which it does not hold, at several lengths: the time must grow with the
+// line, not with its square. Beside it memmem over the same text.
+std::string LongLineMonth(std::size_t bytes) {
+    std::string file = "$a\n\n#01 0\n@1\n0,";
+    while (file.size() < bytes) file += "ン";
+    return file + "\n1,x\n";
+}
+
+void BM_LongLine(benchmark::State& state) {
+    static QuietHost host;
+    SearchNames names = {};
+    const std::string file = LongLineMonth(static_cast<std::size_t>(state.range(0)));
+    long long hits = 0;
+    const MonthFileSearch search{"塔", names, host, nullptr, [&](const CString&) { ++hits; }};
+    std::string text;
+    for (auto _ : state) {
+        text = file; // the search writes into the text it reads
+        TextLines lines(text.data(), text.size());
+        search.Run(lines, 2010, 1);
+    }
+    state.SetBytesProcessed(static_cast<long long>(state.iterations() * file.size()));
+    benchmark::DoNotOptimize(hits);
+}
+
+void BM_LongLineMemmem(benchmark::State& state) {
+    const std::string file = LongLineMonth(static_cast<std::size_t>(state.range(0)));
+    const std::string_view word = "塔";
+    std::string text;
+    for (auto _ : state) {
+        text = file;
+        benchmark::DoNotOptimize(memmem(text.data(), text.size(), word.data(), word.size()));
+    }
+    state.SetBytesProcessed(static_cast<long long>(state.iterations() * file.size()));
+}
+
 } // namespace
+
+BENCHMARK(BM_LongLine)->Arg(10 << 10)->Arg(100 << 10)->Arg(1 << 20);
+BENCHMARK(BM_LongLineMemmem)->Arg(10 << 10)->Arg(100 << 10)->Arg(1 << 20);
 
 // Times are the wall clock's, so the search and grep, which runs in a child
 // process, are measured alike.
 BENCHMARK(BM_SearchOneWord)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SearchAbsentWord)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SearchThreeWords)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SearchHundredWords)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ReadAndMemmem)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_GrepOneWord)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_GrepThreeWords)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_GrepHundredWords)->Unit(benchmark::kMillisecond)->UseRealTime();

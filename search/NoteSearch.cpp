@@ -6,9 +6,13 @@
 #include "tool/ToolHost.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -63,33 +67,6 @@ void ReplaceSeparator(char* line, int length) {
     if (comma >= 0) line[comma] = '\t';
 }
 
-bool AtCharacterStart(const char* line, const char* at) {
-    // After a byte that cannot lead a pair a character always begins: that byte
-    // is a character of its own or the second of a pair. Only after a lead byte
-    // does the line have to be walked from its start to tell.
-    if (at == line || !IsDBCSLeadByte(static_cast<BYTE>(at[-1]))) return true;
-    const char* p = line;
-    while (p < at) p += IsDBCSLeadByte(static_cast<BYTE>(*p)) && p[1] != '\0' ? 2 : 1;
-    return p == at;
-}
-
-// How common a byte is in a month file's text, roughly: the lead bytes of kana and
-// punctuation, digits, the separators and line ends stand everywhere.
-int Commonness(unsigned char b) {
-    if (b >= 0x81 && b <= 0x83) return 2;
-    if ((b >= '0' && b <= '9') || b == ',' || b == '\t' || b == '\n' || b == ' ') return 1;
-    return 0;
-}
-
-// The word occurs in the line where one of its characters begins.
-bool ContainsAtCharacterStart(const char* line, int length, std::string_view word) {
-    const WordNeedle needle(word);
-    const char* const end = line + length;
-    for (const char* hit = needle.Find(line, end); hit; hit = needle.Find(hit + 1, end))
-        if (AtCharacterStart(line, hit)) return true;
-    return false;
-}
-
 // The words of a search text, as the matching takes them: each word before a
 // space, then what remains after the last one.
 std::vector<std::string_view> WordsOf(const char* text) {
@@ -101,76 +78,248 @@ std::vector<std::string_view> WordsOf(const char* text) {
     return words;
 }
 
-// One of the words occurs in the line where a character begins, each looked for in this line alone.
-bool ContainsAnyWord(const char* line, int length, const std::vector<std::string_view>& words) {
-    for (std::string_view word : words)
-        if (ContainsAtCharacterStart(line, length, word)) return true;
-    return false;
-}
+} // namespace
 
-// Finds the words in a file's text ahead of the lines: each word's next
-// occurrence is looked for once over the rest of the text, not once per line,
-// so a line without any costs nothing. It agrees with MatchesSearchText for
-// words without comma and tab (the separator a line may have either of).
+// The words of a search text and what the scan for them needs, made once for a
+// whole search.
+struct SearchWords {
+    static constexpr std::size_t kScanWidth = 8; // bytes the scan looks for sixteen places at a time
+
+    struct Word {
+        std::string_view text;
+        std::size_t rare;
+        std::uint32_t head; // the first four bytes, for a word that long
+
+        // The word stands at start, which has room for it.
+        bool At(const char* start) const {
+            if (text.size() < sizeof head) return std::memcmp(start, text.data(), text.size()) == 0;
+            std::uint32_t first;
+            std::memcpy(&first, start, sizeof first);
+            return first == head && std::memcmp(start, text.data(), text.size()) == 0;
+        }
+    };
+
+    static unsigned char RareByte(const Word& w) { return static_cast<unsigned char>(w.text[w.rare]); }
+
+    explicit SearchWords(const char* searchText) : text(searchText), list(WordsOf(text.c_str())) {
+        std::vector<Word> all;
+        std::array<int, 256> taken{}; // words looked for by each byte so far
+        std::size_t distinct = 0;
+        for (std::string_view w : list) {
+            if (w.empty()) continue; // an empty word matches nothing
+            // The least common byte, counting each place it stands as often as
+            // the words already looked for by it: many words alike then spread
+            // over several bytes, instead of all being tried at each place of one.
+            // A new byte is taken while the scan can look for all of them at once.
+            std::size_t rare = 0;
+            long long best = -1;
+            const bool roomForMore = distinct < kScanWidth;
+            bool anyTaken = false;
+            for (char c : w) anyTaken = anyTaken || taken[static_cast<unsigned char>(c)] > 0;
+            for (std::size_t i = 0; i < w.size(); ++i) {
+                const auto b = static_cast<unsigned char>(w[i]);
+                if (!roomForMore && anyTaken && taken[b] == 0) continue;
+                const long long cost = static_cast<long long>(WordNeedle::Commonness(b)) * (1 + taken[b]);
+                if (best < 0 || cost <= best) {
+                    best = cost;
+                    rare = i;
+                }
+            }
+            if (taken[static_cast<unsigned char>(w[rare])]++ == 0) ++distinct;
+            Word word{w, rare, 0};
+            if (w.size() >= sizeof word.head) std::memcpy(&word.head, w.data(), sizeof word.head);
+            all.push_back(word);
+            maxRare = std::max(maxRare, rare);
+        }
+        // The words grouped by the byte they are looked for by.
+        std::ranges::stable_sort(all, {}, [](const Word& w) { return RareByte(w); });
+        words = std::move(all);
+        std::size_t i = 0;
+        for (int b = 0; b < 256; ++b) {
+            first[b] = static_cast<std::uint32_t>(i);
+            if (i < words.size() && RareByte(words[i]) == b) rareBytes.push_back(static_cast<char>(b));
+            while (i < words.size() && RareByte(words[i]) == b) ++i;
+            isRare[b] = first[b] != i;
+        }
+        first[256] = static_cast<std::uint32_t>(i);
+    }
+
+    std::string text;
+    std::vector<std::string_view> list;     // as the matching takes them, into text
+    std::vector<Word> words;                // the words not empty, grouped by the byte each is looked for by
+    std::array<std::uint32_t, 257> first{}; // words[first[b]..first[b + 1]) look for b
+    std::array<bool, 256> isRare{};
+    std::string rareBytes; // the bytes looked for, each once
+    std::size_t maxRare = 0;
+};
+
+namespace {
+
+// Finds all the words in one pass over a text: each word is looked for by its
+// least common byte, and a scan for any of those bytes hands out the places
+// where a word may stand, in order. A file's text is scanned ahead of its lines,
+// so that a line without any costs nothing. A line of the text agrees with
+// MatchesSearchText for words without comma and tab (the separator a line may
+// have either of); Reset to one line alone, it agrees for any words.
 class WordFinder {
 public:
-    WordFinder(const std::vector<std::string_view>& words, const char* from, const char* end)
-        : m_words(words.begin(), words.end()), m_end(end), m_next(words.size(), nullptr) {
-        for (std::size_t i = 0; i < m_words.size(); ++i) m_next[i] = m_words[i].Find(from, m_end);
-        UpdateNearest();
-    }
+    explicit WordFinder(const SearchWords& words) : m_t(words) {}
     static bool Usable(const std::vector<std::string_view>& words) {
         for (std::string_view w : words)
             if (w.find_first_of(",\t") != std::string_view::npos) return false;
         return true;
     }
-    // The nearest occurrence of any word not yet passed; null when no word occurs
-    // anywhere ahead, so that no later line can match.
+
+    // The text to look in from now on.
+    void Reset(const char* from, const char* end) {
+        m_begin = from;
+        m_end = end;
+        m_nearest = NextOccurrence(from);
+    }
+    // The nearest place not yet passed where a word's byte looked for stands with
+    // the rest of the word around it; null when there is none ahead, so that no
+    // later line can match.
     const char* Nearest() const { return m_nearest; }
+
+    // One of the words stands in the line where a character begins. Lines are
+    // asked in order; what lies before the line is passed over.
     bool Matches(const char* line, int length) {
         const char* const lineEnd = line + length;
-        // Most lines: the nearest occurrence of any word starts beyond them.
-        if (!m_nearest || m_nearest >= lineEnd) return false;
         bool found = false;
-        for (std::size_t i = 0; i < m_words.size() && !found; ++i) {
-            const WordNeedle& w = m_words[i];
-            while (const char* hit = m_next[i]) {
-                if (hit < line) { // behind us, in a line not looked at
-                    m_next[i] = w.Find(line, m_end);
-                    continue;
-                }
-                if (hit + w.Size() > lineEnd) break; // in a later line
-                if (AtCharacterStart(line, hit)) {
-                    found = true;
-                    break;
-                }
-                m_next[i] = w.Find(hit + 1, m_end);
+        if (m_nearest && m_nearest < lineEnd) {
+            const char* at = std::max(m_nearest, line);
+            CharacterStarts starts{line, lineEnd, line};
+            while (!found && (at = NextCandidate(at, lineEnd)) != nullptr) {
+                found = MatchesAt(at, starts);
+                ++at;
             }
         }
-        UpdateNearest();
+        if (m_nearest && m_nearest < lineEnd) m_nearest = NextOccurrence(lineEnd);
         return found;
     }
 
 private:
-    void UpdateNearest() {
-        m_nearest = nullptr;
-        for (const char* next : m_next)
-            if (next && (!m_nearest || next < m_nearest)) m_nearest = next;
+    using Word = SearchWords::Word;
+    // Tells whether places of one line begin a character: the line is walked
+    // once from its start, a character at a time, as the places asked move on.
+    struct CharacterStarts {
+        const char* line;
+        const char* end;
+        const char* known; // where a character begins, at or before every place still to be asked
+        const char* Step(const char* p) const {
+            return p + (IsDBCSLeadByte(static_cast<BYTE>(*p)) && p + 1 < end ? 2 : 1);
+        }
+        // at is asked for a candidate byte at or after from; no later question
+        // asks about a place before from.
+        bool At(const char* at, const char* from) {
+            // After a byte that cannot lead a pair a character always begins: that
+            // byte is a character of its own or the second of a pair.
+            if (at == line || !IsDBCSLeadByte(static_cast<BYTE>(at[-1]))) return true;
+            for (const char* next; (next = Step(known)) <= from;) known = next;
+            const char* p = known;
+            while (p < at) p = Step(p);
+            return p == at;
+        }
+    };
+
+    // A word whose byte looked for stands at at lies whole in the line, where a character begins.
+    bool MatchesAt(const char* at, CharacterStarts& starts) const {
+        const unsigned char b = static_cast<unsigned char>(*at);
+        // Places asked later come from candidates after this one.
+        const char* const from =
+            at - std::min<std::size_t>(m_t.maxRare, static_cast<std::size_t>(at - starts.line));
+        for (std::size_t i = m_t.first[b]; i < m_t.first[b + 1]; ++i) {
+            const Word& w = m_t.words[i];
+            if (static_cast<std::size_t>(at - starts.line) < w.rare) continue;
+            const char* start = at - w.rare;
+            if (static_cast<std::size_t>(starts.end - start) < w.text.size()) continue;
+            if (w.At(start) && starts.At(start, from)) return true;
+        }
+        return false;
     }
 
-    const std::vector<WordNeedle> m_words;
-    const char* m_end;
-    std::vector<const char*> m_next; // each word's next occurrence, null when there is none
+    // The first place at or after from where a word stands around its byte looked for.
+    const char* NextOccurrence(const char* from) const {
+        for (const char* at = from; (at = NextCandidate(at, m_end)) != nullptr; ++at) {
+            const unsigned char b = static_cast<unsigned char>(*at);
+            for (std::size_t i = m_t.first[b]; i < m_t.first[b + 1]; ++i) {
+                const Word& w = m_t.words[i];
+                if (static_cast<std::size_t>(at - m_begin) < w.rare) continue;
+                const char* start = at - w.rare;
+                if (static_cast<std::size_t>(m_end - start) >= w.text.size() && w.At(start)) return at;
+            }
+        }
+        return nullptr;
+    }
+
+    // The first byte in [from, end) that some word is looked for by.
+    const char* NextCandidate(const char* from, const char* end) const {
+        if (from >= end) return nullptr;
+        const std::size_t count = m_t.rareBytes.size();
+        if (count == 0) return nullptr;
+        if (count == 1)
+            return static_cast<const char*>(
+                std::memchr(from, m_t.rareBytes[0], static_cast<std::size_t>(end - from)));
+        const char* p = from;
+#if defined(__SSE2__)
+        if (count <= SearchWords::kScanWidth) {
+            __m128i wanted[SearchWords::kScanWidth];
+            for (std::size_t i = 0; i < SearchWords::kScanWidth; ++i)
+                wanted[i] = _mm_set1_epi8(m_t.rareBytes[std::min(i, count - 1)]);
+            for (; end - p >= 16; p += 16) {
+                const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+                __m128i any = _mm_cmpeq_epi8(block, wanted[0]);
+                for (std::size_t i = 1; i < count; ++i)
+                    any = _mm_or_si128(any, _mm_cmpeq_epi8(block, wanted[i]));
+                if (const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(any)))
+                    return p + std::countr_zero(mask);
+            }
+        }
+#endif
+        for (; p < end; ++p)
+            if (m_t.isRare[static_cast<unsigned char>(*p)]) return p;
+        return nullptr;
+    }
+
+    const SearchWords& m_t;
+    const char* m_begin = nullptr;
+    const char* m_end = nullptr;
     const char* m_nearest = nullptr;
 };
+
+// One of the words occurs in the line where a character begins, looked for in this line alone.
+bool ContainsAnyWord(const char* line, int length, WordFinder& finder) {
+    finder.Reset(line, line + length);
+    return finder.Matches(line, length);
+}
 
 } // namespace
 
 WordNeedle::WordNeedle(std::string_view word) : m_word(word) {
     for (std::size_t i = 1; i < word.size(); ++i)
-        if (Commonness(static_cast<unsigned char>(word[i])) <
+        if (Commonness(static_cast<unsigned char>(word[i])) <=
             Commonness(static_cast<unsigned char>(word[m_rare])))
             m_rare = i;
+}
+
+int WordNeedle::Commonness(unsigned char b) {
+    // Made up from what the bytes are in Shift-JIS text: a byte value stands in
+    // the text in every part it can play, so its parts are summed.
+    if (b == '\n' || b == ',' || (b >= '0' && b <= '9')) return 1000; // every cell line
+    int n = 0;
+    if (b < 0x80) n += (b == ' ' || b == '\t' || b == '@' || b == '#' || b == '$') ? 200 : 5;
+    if (b >= 0xA1 && b <= 0xDF) n += 10; // a half-width katakana
+    // As a first byte: punctuation, hiragana and katakana, then the kanji rows.
+    if (b == 0x81) n += 300;
+    if (b == 0x82) n += 600;
+    if (b == 0x83) n += 500;
+    if (b >= 0x88 && b <= 0x9F) n += 80;
+    if (b >= 0xE0 && b <= 0xEA) n += 10;
+    // As a second byte: of a hiragana, of a katakana, of some kanji of every row.
+    if (b >= 0x9F && b <= 0xF1) n += 30;
+    if (b >= 0x40 && b <= 0x96) n += 25;
+    if (b >= 0x40 && b <= 0xFC && b != 0x7F) n += 8;
+    return n;
 }
 
 const char* WordNeedle::Find(const char* from, const char* end) const {
@@ -212,7 +361,9 @@ std::pair<char*, char*> TextLines::SkipToLineOf(const char* at) {
 }
 
 bool MatchesSearchText(const char* line, int length, const char* text) {
-    return ContainsAnyWord(line, length, WordsOf(text));
+    const SearchWords words(text);
+    WordFinder finder(words);
+    return ContainsAnyWord(line, length, finder);
 }
 
 namespace {
@@ -399,16 +550,17 @@ bool MonthFileSearch::RunPiece(TextLines& lines, int year, int month, MonthFileS
     };
 
     DayPosition at{state.bookDay, state.item, state.inDay};
-    const std::vector<std::string_view> words = WordsOf(text);
-    if (!WordFinder::Usable(words)) {
+    if (!words || words->text != text) words = std::make_shared<const SearchWords>(text);
+    WordFinder finder(*words);
+    if (!WordFinder::Usable(words->list)) {
         while (!Stopped() && lines.Next(line, length)) {
             ReplaceSeparator(line, length);
-            if (at.Take(line, length) && ContainsAnyWord(line, length, words)) reportHit(at, line, length);
+            if (at.Take(line, length) && ContainsAnyWord(line, length, finder)) reportHit(at, line, length);
         }
     } else {
         // The words hold neither separator, so a line's separator becomes a tab only
         // where it matters: in a day line before its number is read, and in a hit.
-        WordFinder finder(words, lines.Rest(), lines.End());
+        finder.Reset(lines.Rest(), lines.End());
         while (!Stopped()) {
             const char* nearest = finder.Nearest();
             if (!nearest) {

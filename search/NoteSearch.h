@@ -9,11 +9,13 @@
 #include <atomic>
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
 
 class CToolHost;
+struct SearchWords;
 
 using SearchNames = char[BOOK_ITEM_COUNT][ITEM_NAME_SIZE];
 
@@ -25,13 +27,22 @@ bool MatchesSearchText(const char* line, int length, const char* text);
 
 // A word to look for in a text: memchr finds the word's least common byte and a
 // comparison the rest. On month files that is many times faster than a general
-// substring search, because few places hold the byte it looks for.
+// substring search, because few places hold the byte it looks for. In Japanese
+// text the least common bytes are mostly the second bytes of kanji: a kanji's
+// first byte is shared by some 188 kanji, and the first bytes of kana and
+// punctuation stand nearly everywhere.
 class WordNeedle {
 public:
     explicit WordNeedle(std::string_view word); // kept by reference
     std::size_t Size() const { return m_word.size(); }
+    // Where the byte looked for stands in the word.
+    std::size_t RarePosition() const { return m_rare; }
     // The first occurrence lying whole in [from, end); null when none, or for an empty word.
     const char* Find(const char* from, const char* end) const;
+
+    // How often a byte value stands in a month file's Japanese text, roughly, in
+    // any of its parts (line ends, amounts, first and second bytes of a pair).
+    static int Commonness(unsigned char b);
 
 private:
     std::string_view m_word;
@@ -103,4 +114,8 @@ struct MonthFileSearch {
     bool RunPiece(TextLines& lines, int year, int month, MonthFileSearchState& state, bool lastPiece) const;
 
     bool Stopped() const { return stop && stop->load(std::memory_order_relaxed) != 0; }
+
+    // The words' tables, made at the first file and kept for the next ones (so
+    // one search is run from one thread at a time).
+    mutable std::shared_ptr<const SearchWords> words = nullptr;
 };

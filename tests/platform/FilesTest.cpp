@@ -256,6 +256,17 @@ TEST_P(TextMode, ReadsWindowsLineEnds) {
     ASSERT_NE(f, nullptr);
     EXPECT_EQ(ReadAll(f), c.raw); // binary mode keeps every byte
     std::fclose(f);
+    // The same through CStdioFile in reads as large as the search makes, around
+    // the read-ahead's size.
+    for (const std::size_t chunk : {std::size_t{65536}, std::size_t{65539}, std::size_t{1} << 20}) {
+        CStdioFile file;
+        ASSERT_TRUE(file.Open(path.c_str(), CFile::modeRead | CFile::shareExclusive | CFile::typeText));
+        std::vector<char> buffer(chunk);
+        std::string text;
+        while (const UINT n = file.Read(buffer.data(), static_cast<UINT>(chunk)))
+            text.append(buffer.data(), n);
+        EXPECT_EQ(text, c.text) << "in reads of " << chunk;
+    }
 }
 
 std::string Repeated(const std::string& unit, int times) {
@@ -266,17 +277,19 @@ std::string Repeated(const std::string& unit, int times) {
 
 INSTANTIATE_TEST_SUITE_P(
     Files, TextMode,
-    ::testing::Values(TextCase{"CrLf", "a\r\nb\r\n", "a\nb\n"}, TextCase{"LoneCr", "a\rb\r", "a\rb\r"},
-                      TextCase{"CrCrLf", "a\r\r\nb", "a\r\nb"},
-                      TextCase{"CtrlZEndsTheText",
-                               "a\r\n\x1A"
-                               "b",
-                               "a\n"},
-                      // Long texts cross the 64 KiB read-ahead; in the first, a CR is the
-                      // last byte of a read and its LF the first of the next.
-                      TextCase{"CrAtTheEndOfARead", "ab" + Repeated("x\r\n", 30000),
-                               "ab" + Repeated("x\n", 30000)},
-                      TextCase{"LongOddCrLf", Repeated("xy\r\n", 25001), Repeated("xy\n", 25001)}),
+    ::testing::Values(
+        TextCase{"CrLf", "a\r\nb\r\n", "a\nb\n"}, TextCase{"LoneCr", "a\rb\r", "a\rb\r"},
+        TextCase{"CrCrLf", "a\r\r\nb", "a\r\nb"},
+        TextCase{"CtrlZEndsTheText",
+                 "a\r\n\x1A"
+                 "b",
+                 "a\n"},
+        // Long texts cross the 64 KiB read-ahead; in the first, a CR is the
+        // last byte of a read and its LF the first of the next.
+        TextCase{"CrAtTheEndOfARead", "ab" + Repeated("x\r\n", 30000), "ab" + Repeated("x\n", 30000)},
+        TextCase{"LongOddCrLf", Repeated("xy\r\n", 25001), Repeated("xy\n", 25001)},
+        TextCase{"LongCtrlZ", Repeated("x\r\n", 30000) + "\r\x1A" + "b", Repeated("x\n", 30000) + "\r"},
+        TextCase{"LongLoneCrs", Repeated("x\r\r", 30000) + "\r", Repeated("x\r\r", 30000) + "\r"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(FilesTest, ReadStringReturnsLinesOfAnyLengthWithoutTheirEnd) {

@@ -95,8 +95,14 @@ std::vector<std::string> Report(const std::string& file, const std::string& word
 
 // A file of lines chosen at random among the hard ones.
 template <class Next> std::string RandomFile(Next& next) {
-    static const char* const memos[] = {"",  "abc",          "xabcx", "@abc", "ab@c", "\x83\x4A\x83\x89",
-                                        "q", "0123456789ab", "#abc",  "zz",   "a,bc", "longer memo text abc"};
+    static const char* const memos[] = {"",         "abc",
+                                        "xabcx",    "@abc",
+                                        "ab@c",     "\x83\x4A\x83\x89",
+                                        "q",        "0123456789ab",
+                                        "#abc",     "zz",
+                                        "a,bc",     "longer memo text abc",
+                                        "定期券",   "\xB6\xDE\xBF\xD8",
+                                        "ンンン塔", "a\x93\x83\x93"};
     std::string file = "$a\n$b\n\n#25 3\n";
     const int lineCount = 5 + static_cast<int>(next() % 120);
     for (int i = 0; i < lineCount; ++i) {
@@ -122,7 +128,13 @@ template <class Next> std::string RandomFile(Next& next) {
     return file;
 }
 
-const char* const kSearches[] = {"abc", "q zz", "1", "\x83\x89", "@", "c xx 9"};
+// Many words too: the look-ahead takes all of them in one pass.
+const std::string kManyWords = [] {
+    std::string words = "abc";
+    for (int i = 0; i < 40; ++i) words += " w" + std::to_string(i) + "語";
+    return words + " 期 \x93\x83 \xDE ン塔";
+}();
+const char* const kSearches[] = {"abc", "q zz", "1", "\x83\x89", "@", "c xx 9", kManyWords.c_str()};
 
 TEST(MonthFileSearch, ReadingAheadReportsWhatReadingEveryLineReports) {
     unsigned seed = 11;
