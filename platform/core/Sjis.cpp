@@ -4,7 +4,9 @@
 #include <bit>
 #include <cerrno>
 #include <cstring>
+#include <array>
 #include <iconv.h>
+#include <mutex>
 
 namespace platform {
 namespace {
@@ -190,7 +192,110 @@ std::u32string ToU32(const std::string& bytes) {
     return out;
 }
 
+// Shift-JIS to UTF-8 by table: every one- and two-byte code asked of iconv once, on
+// first use, so that a text converts by lookups and gives what iconv gives.
+class SjisToUtf8Table {
+public:
+    // The UTF-8 form of a code; length 0 when iconv refuses it. CP932 maps into the
+    // basic plane only, so three bytes always hold it.
+    struct Entry {
+        unsigned char length = 0;
+        char bytes[3] = {};
+    };
+
+    static const SjisToUtf8Table& Get() {
+        static const SjisToUtf8Table table;
+        return table;
+    }
+
+    const Entry& Single(unsigned char b) const { return m_single[b]; }
+
+    // The row of a lead byte is filled when a text first uses that lead byte: a run
+    // of output touches few of them.
+    const Entry& Pair(unsigned char lead, unsigned char trail) const {
+        Row& row = m_rows[RowIndex(lead)];
+        std::call_once(row.filled, [&] {
+            for (int t = 0; t < 256; ++t) {
+                const char code[2] = {static_cast<char>(lead), static_cast<char>(t)};
+                row.entries[t] = Lookup(std::string_view(code, 2));
+            }
+        });
+        return row.entries[trail];
+    }
+
+    bool HasConverter() const { return m_hasConverter; }
+
+private:
+    struct Row {
+        std::once_flag filled;
+        std::array<Entry, 256> entries;
+    };
+
+    SjisToUtf8Table() {
+        m_hasConverter = t_descriptors.Get(kSjisToUtf8) != kNoDescriptor;
+        for (int b = 0; b < 256; ++b) {
+            const char code = static_cast<char>(b);
+            m_single[b] = Lookup(std::string_view(&code, 1));
+        }
+    }
+
+    static std::size_t RowIndex(unsigned char lead) { return lead <= 0x9F ? lead - 0x81 : lead - 0xE0 + 31; }
+
+    static Entry Lookup(std::string_view code) {
+        Entry entry;
+        std::string utf8;
+        if (ConvertExact(kSjisToUtf8, code, utf8) && !utf8.empty() && utf8.size() <= sizeof entry.bytes) {
+            entry.length = static_cast<unsigned char>(utf8.size());
+            std::memcpy(entry.bytes, utf8.data(), utf8.size());
+        }
+        return entry;
+    }
+
+    bool m_hasConverter = false;
+    std::array<Entry, 256> m_single;
+    mutable std::array<Row, 31 + 29> m_rows; // lead bytes 0x81-0x9F and 0xE0-0xFC
+};
+
+// Walks sjis through the table, as Convert walks it through iconv: a refused piece is
+// a well-formed two-byte code (both bytes) or else one byte. False at the first
+// refused piece when exact, else that piece becomes U+FFFD.
+bool SjisToUtf8ByTable(std::string_view sjis, std::string& out, bool exact) {
+    const SjisToUtf8Table& table = SjisToUtf8Table::Get();
+    const auto* p = reinterpret_cast<const unsigned char*>(sjis.data());
+    const std::size_t n = sjis.size();
+    out.clear();
+    out.reserve(n + n / 2);
+    for (std::size_t i = 0; i < n;) {
+        const unsigned char b = p[i];
+        if (b < 0x80) {
+            out += static_cast<char>(b);
+            ++i;
+            continue;
+        }
+        const SjisToUtf8Table::Entry* entry = &table.Single(b);
+        std::size_t length = 1;
+        if (IsDBCSLeadByte(b) && i + 1 < n) {
+            entry = &table.Pair(b, p[i + 1]);
+            length = entry->length != 0 || IsSjisTrailByte(p[i + 1]) ? 2 : 1;
+        }
+        if (entry->length != 0) {
+            out.append(entry->bytes, entry->length);
+        } else if (exact) {
+            out.clear();
+            return false;
+        } else {
+            out += kRoutes[kSjisToUtf8].replacement;
+        }
+        i += length;
+    }
+    return true;
+}
+
 } // namespace
+
+std::string SjisToUtf8ThroughIconv(std::string_view sjis) {
+    return Convert(kSjisToUtf8, sjis);
+}
 
 // CP932 and UTF-8 share the ASCII range byte for byte, and most texts are ASCII.
 bool IsWellFormedUtf8(std::string_view text) {
@@ -205,7 +310,11 @@ bool IsWellFormedUtf8(std::string_view text) {
 }
 
 std::string SjisToUtf8(std::string_view sjis) {
-    return IsAscii(sjis) ? std::string(sjis) : Convert(kSjisToUtf8, sjis);
+    if (IsAscii(sjis)) return std::string(sjis);
+    if (!SjisToUtf8Table::Get().HasConverter()) return Convert(kSjisToUtf8, sjis);
+    std::string utf8;
+    SjisToUtf8ByTable(sjis, utf8, false);
+    return utf8;
 }
 
 std::string Utf8ToSjis(std::string_view utf8) {
@@ -217,7 +326,8 @@ bool SjisToUtf8Exact(std::string_view sjis, std::string& utf8) {
         utf8.assign(sjis);
         return true;
     }
-    return ConvertExact(kSjisToUtf8, sjis, utf8);
+    if (!SjisToUtf8Table::Get().HasConverter()) return ConvertExact(kSjisToUtf8, sjis, utf8);
+    return SjisToUtf8ByTable(sjis, utf8, true);
 }
 
 bool Utf8ToSjisExact(std::string_view utf8, std::string& sjis, std::string_view* unmappable) {
