@@ -21,6 +21,9 @@ constexpr UINT kForcedQuitPoll = 200;
 constexpr int kForcedQuitTries = 15;
 constexpr UINT_PTR kToolModalTimer = 4; // does the open tool show a dialog (m_bModal)?
 constexpr UINT kToolModalPoll = 100;
+constexpr UINT_PTR kSearchListTimer = 5; // puts the hits that came meanwhile into the list
+constexpr UINT kSearchListPoll = 100;
+constexpr std::size_t kSearchListBatch = 4096; // hits held back at most
 
 constexpr DWORD kButton = WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON;
 
@@ -379,11 +382,28 @@ DWORD HostWindow::SearchThread(LPVOID param) {
     return 0;
 }
 
+// A hit is taken at once (the search goes on when this returns) and shown with the
+// others of the moment: a tenth of a second's worth, or a batch, whichever is first.
 void HostWindow::OnSearchResult(const CString& line) {
     ++m_searchHits;
-    const LRESULT index = ::SendDlgItemMessage(m_frame, IDC_HOST_RESULTS, LB_ADDSTRING, 0,
-                                               reinterpret_cast<LPARAM>(line.GetString()));
-    if (index >= 0) ::SendDlgItemMessage(m_frame, IDC_HOST_RESULTS, LB_SETTOPINDEX, index, 0);
+    m_pendingHits.emplace_back(line.GetString());
+    if (m_pendingHits.size() == 1) ::SetTimer(m_frame, kSearchListTimer, kSearchListPoll, nullptr);
+    if (m_pendingHits.size() >= kSearchListBatch) ShowPendingHits();
+}
+
+// The held-back hits into the list with its drawing off, the last one scrolled
+// into view: one repaint for them all.
+void HostWindow::ShowPendingHits() {
+    ::KillTimer(m_frame, kSearchListTimer);
+    if (m_pendingHits.empty()) return;
+    const HWND list = ::GetDlgItem(m_frame, IDC_HOST_RESULTS);
+    ::SendMessage(list, WM_SETREDRAW, FALSE, 0);
+    LRESULT last = LB_ERR;
+    for (const std::string& hit : m_pendingHits)
+        last = ::SendMessage(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(hit.c_str()));
+    m_pendingHits.clear();
+    if (last >= 0) ::SendMessage(list, LB_SETTOPINDEX, last, 0);
+    ::SendMessage(list, WM_SETREDRAW, TRUE, 0);
 }
 
 void HostWindow::OnSearchDone() {
@@ -391,6 +411,7 @@ void HostWindow::OnSearchDone() {
     ::WaitForSingleObject(m_searchThread, INFINITE);
     ::CloseHandle(m_searchThread);
     m_searchThread = nullptr;
+    ShowPendingHits();
     ::EnableWindow(::GetDlgItem(m_frame, IDC_HOST_SEARCH), TRUE);
     ::EnableWindow(::GetDlgItem(m_frame, IDC_HOST_STOP), FALSE);
     CString status;
@@ -415,6 +436,9 @@ void HostWindow::OnTimer(UINT_PTR id) {
         break;
     case kForcedQuitTimer:
         ContinueQuit();
+        break;
+    case kSearchListTimer:
+        ShowPendingHits();
         break;
     case kToolModalTimer:
         EnableToolButtons();

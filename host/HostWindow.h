@@ -15,6 +15,7 @@
 #include "tool/ToolBase.h"
 
 #include <string>
+#include <vector>
 
 // Control ids of the host window.
 enum HostControlId : int {
@@ -68,6 +69,7 @@ private:
     void OnSave();
     void OnSearch();
     void OnSearchResult(const CString& line);
+    void ShowPendingHits();
     void OnSearchDone();
     void OnTimer(UINT_PTR id);
     void OnQuit(bool forced);
@@ -104,4 +106,7 @@ private:
     HANDLE m_searchThread = nullptr; // while a search runs
     std::string m_searchText;        // Shift-JIS, what the running search looks for
     int m_searchHits = 0;
+    // Hits not yet in the list: they go in together, so that the list is painted
+    // once for many lines rather than once a line.
+    std::vector<std::string> m_pendingHits;
 };
