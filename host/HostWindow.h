@@ -14,6 +14,7 @@
 #include "platform/toolkit/Afx.h"
 #include "tool/ToolBase.h"
 
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -68,7 +69,7 @@ private:
     void OnItemNames();
     void OnSave();
     void OnSearch();
-    void OnSearchResult(const CString& line);
+    void OnSearchResult(std::string line);
     void ShowPendingHits();
     void OnSearchDone();
     void OnTimer(UINT_PTR id);
@@ -84,6 +85,8 @@ private:
     void SetStatus(const char* sjis);
     HWND ToolWindow() const;
     static DWORD SearchThread(LPVOID self);
+    static LRESULT CollectHitProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+    void TakeArrivedHits();
 
     CToolBase& m_tool;
     CWnd& m_frame;
@@ -109,4 +112,8 @@ private:
     // Hits not yet in the list: they go in together, so that the list is painted
     // once for many lines rather than once a line.
     std::vector<std::string> m_pendingHits;
+    // Hits taken on the search's thread and not yet fetched by this one: the search
+    // hands each over without waiting for the window's thread.
+    std::mutex m_arrivedLock;
+    std::vector<std::string> m_arrivedHits;
 };
