@@ -5,10 +5,11 @@ Makes the month folders (1,200 and 12,000 full months: 34 days of 16 cells, ever
 cell with a memo; and one month whose memo is a 100 KB line), then runs
 `quillion search` and grep with the same words in turn, round after round, and
 prints for each case the ratio quillion / grep as min/median/max over the rounds,
-both programs' median wall times, and their peak memory (/usr/bin/time).
+both programs' median wall times, and their peak memory (/usr/bin/time). For the
+1,200 months it also times the host window's search against the command line's.
 
 usage: bench/search_vs_grep.py [--quillion PATH] [--rounds N] [--work DIR] [--small]
-Not run by CI: it writes about 500 MB of month files and takes minutes.
+Not run by CI: it writes about 200 MB of month files and takes minutes.
 """
 import argparse
 import os
@@ -113,6 +114,28 @@ def compare(name, quillion, folder, words, rounds, work):
           f"  peak {our_kb / 1024:6.1f} MB vs {their_kb / 1024:5.1f} MB", flush=True)
 
 
+def compare_window(name, quillion, folder, word, rounds, work):
+    """The host window's search against the command line's, both whole processes: the
+    headless window types the word, presses 検索 and waits for the list to fill (the
+    click is on the search box of the 1280x800 desktop)."""
+    config = os.path.join(work, "settings.ini")
+    script = os.path.join(work, "window-search.txt")
+    with open(script, "w", encoding="utf-8") as out:
+        out.write(f"click 1000 88\ntext {word}\nbutton 検索\nwait 10\n")
+    common = ["--data", folder, "--config", config, "--today", "2000-12-31"]
+    window = [quillion, "--snapshot", os.path.join(work, "window-search.png"), "--script", script, *common]
+    search = [quillion, "search", word, *common]
+    run(window), run(search)
+    ratios, windowed, plain = [], [], []
+    for _ in range(rounds):
+        a, b = run(window), run(search)
+        windowed.append(a)
+        plain.append(b)
+        ratios.append(a / b)
+    print(f"{name:34} ratio {spread(ratios):>17}  window   {statistics.median(windowed) * 1000:8.1f} ms"
+          f"  search {statistics.median(plain) * 1000:8.1f} ms", flush=True)
+
+
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
@@ -131,6 +154,9 @@ def main():
         compare(f"{label}, 1 word", args.quillion, folder, PRESENT[:1], args.rounds, args.work)
         compare(f"{label}, 3 words", args.quillion, folder, PRESENT, args.rounds, args.work)
         compare(f"{label}, 100 words", args.quillion, folder, hundred, args.rounds, args.work)
+        if count == 1200:
+            compare_window(f"{label}, host window / search", args.quillion, folder, PRESENT[0], args.rounds,
+                           args.work)
     for length in (10_000, 100_000):
         folder = os.path.join(args.work, f"line{length}")
         make_long_line(folder, length)
