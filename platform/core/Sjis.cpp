@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstring>
 #include <array>
+#include <atomic>
 #include <iconv.h>
 #include <mutex>
 
@@ -214,12 +215,7 @@ public:
     // of output touches few of them.
     const Entry& Pair(unsigned char lead, unsigned char trail) const {
         Row& row = m_rows[RowIndex(lead)];
-        std::call_once(row.filled, [&] {
-            for (int t = 0; t < 256; ++t) {
-                const char code[2] = {static_cast<char>(lead), static_cast<char>(t)};
-                row.entries[t] = Lookup(std::string_view(code, 2));
-            }
-        });
+        if (!row.filled.load(std::memory_order_acquire)) Fill(row, lead);
         return row.entries[trail];
     }
 
@@ -227,9 +223,19 @@ public:
 
 private:
     struct Row {
-        std::once_flag filled;
+        std::atomic<bool> filled{false};
         std::array<Entry, 256> entries;
     };
+
+    void Fill(Row& row, unsigned char lead) const {
+        const std::lock_guard<std::mutex> lock(m_filling);
+        if (row.filled.load(std::memory_order_relaxed)) return;
+        for (int t = 0; t < 256; ++t) {
+            const char code[2] = {static_cast<char>(lead), static_cast<char>(t)};
+            row.entries[t] = Lookup(std::string_view(code, 2));
+        }
+        row.filled.store(true, std::memory_order_release);
+    }
 
     SjisToUtf8Table() {
         m_hasConverter = t_descriptors.Get(kSjisToUtf8) != kNoDescriptor;
@@ -252,6 +258,7 @@ private:
     }
 
     bool m_hasConverter = false;
+    mutable std::mutex m_filling;
     std::array<Entry, 256> m_single;
     mutable std::array<Row, 31 + 29> m_rows; // lead bytes 0x81-0x9F and 0xE0-0xFC
 };
@@ -259,16 +266,16 @@ private:
 // Walks sjis through the table, as Convert walks it through iconv: a refused piece is
 // a well-formed two-byte code (both bytes) or else one byte. False at the first
 // refused piece when exact, else that piece becomes U+FFFD.
-bool SjisToUtf8ByTable(std::string_view sjis, std::string& out, bool exact) {
-    const SjisToUtf8Table& table = SjisToUtf8Table::Get();
+bool SjisToUtf8ByTable(const SjisToUtf8Table& table, std::string_view sjis, std::string& out, bool exact) {
     const auto* p = reinterpret_cast<const unsigned char*>(sjis.data());
     const std::size_t n = sjis.size();
-    out.clear();
-    out.reserve(n + n / 2);
+    // No byte gives more than three: a one-byte code becomes at most a katakana.
+    out.resize(3 * n);
+    char* o = out.data();
     for (std::size_t i = 0; i < n;) {
         const unsigned char b = p[i];
         if (b < 0x80) {
-            out += static_cast<char>(b);
+            *o++ = static_cast<char>(b);
             ++i;
             continue;
         }
@@ -279,15 +286,18 @@ bool SjisToUtf8ByTable(std::string_view sjis, std::string& out, bool exact) {
             length = entry->length != 0 || IsSjisTrailByte(p[i + 1]) ? 2 : 1;
         }
         if (entry->length != 0) {
-            out.append(entry->bytes, entry->length);
+            std::memcpy(o, entry->bytes, 3); // the unused bytes are overwritten or cut off
+            o += entry->length;
         } else if (exact) {
             out.clear();
             return false;
         } else {
-            out += kRoutes[kSjisToUtf8].replacement;
+            std::memcpy(o, "\xEF\xBF\xBD", 3); // U+FFFD
+            o += 3;
         }
         i += length;
     }
+    out.resize(static_cast<std::size_t>(o - out.data()));
     return true;
 }
 
@@ -311,9 +321,10 @@ bool IsWellFormedUtf8(std::string_view text) {
 
 std::string SjisToUtf8(std::string_view sjis) {
     if (IsAscii(sjis)) return std::string(sjis);
-    if (!SjisToUtf8Table::Get().HasConverter()) return Convert(kSjisToUtf8, sjis);
+    const SjisToUtf8Table& table = SjisToUtf8Table::Get();
+    if (!table.HasConverter()) return Convert(kSjisToUtf8, sjis);
     std::string utf8;
-    SjisToUtf8ByTable(sjis, utf8, false);
+    SjisToUtf8ByTable(table, sjis, utf8, false);
     return utf8;
 }
 
@@ -326,8 +337,9 @@ bool SjisToUtf8Exact(std::string_view sjis, std::string& utf8) {
         utf8.assign(sjis);
         return true;
     }
-    if (!SjisToUtf8Table::Get().HasConverter()) return ConvertExact(kSjisToUtf8, sjis, utf8);
-    return SjisToUtf8ByTable(sjis, utf8, true);
+    const SjisToUtf8Table& table = SjisToUtf8Table::Get();
+    if (!table.HasConverter()) return ConvertExact(kSjisToUtf8, sjis, utf8);
+    return SjisToUtf8ByTable(table, sjis, utf8, true);
 }
 
 bool Utf8ToSjisExact(std::string_view utf8, std::string& sjis, std::string_view* unmappable) {
