@@ -7,6 +7,8 @@ namespace {
 
 // Messages the host window sends itself.
 constexpr UINT WM_HOST_SEARCH_DONE = WM_APP + 1;    // the search thread ended
+constexpr UINT WM_HOST_SEARCH_HITS = WM_APP + 6;    // hits wait in m_arrivedHits
+constexpr const char* kHitCollectorClass = "QuillionSearchHits";
 constexpr UINT WM_HOST_QUIT = WM_APP + 2;           // wParam 1: forced
 constexpr UINT WM_HOST_OFFER_RECOVERY = WM_APP + 3; // once shown: books a failed save left
 constexpr UINT WM_HOST_RAISE = WM_APP + 4;          // another start asked for this window
@@ -21,6 +23,9 @@ constexpr UINT kForcedQuitPoll = 200;
 constexpr int kForcedQuitTries = 15;
 constexpr UINT_PTR kToolModalTimer = 4; // does the open tool show a dialog (m_bModal)?
 constexpr UINT kToolModalPoll = 100;
+constexpr UINT_PTR kSearchListTimer = 5; // puts the hits that came meanwhile into the list
+constexpr UINT kSearchListPoll = 100;
+constexpr std::size_t kSearchListBatch = 4096; // hits held back at most
 
 constexpr DWORD kButton = WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON;
 
@@ -159,7 +164,10 @@ INT_PTR HostWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
         if (static_cast<int>(wParam) == m_tool.m_nToolId) OnToolClosing();
         return TRUE;
     case WM_TOOL_SEARCHRESULT:
-        if (wParam) OnSearchResult(*reinterpret_cast<const CString*>(wParam));
+        if (wParam) OnSearchResult(reinterpret_cast<const CString*>(wParam)->GetString());
+        return TRUE;
+    case WM_HOST_SEARCH_HITS:
+        TakeArrivedHits();
         return TRUE;
     case WM_HOST_SEARCH_DONE:
         OnSearchDone();
@@ -371,19 +379,76 @@ void HostWindow::OnSearch() {
 }
 
 // The search reads the month files on a thread of its own, so the window keeps
-// answering (and the stop button works); each line comes back as a sent message.
+// answering (and the stop button works). It sends each line to a window of its own
+// thread, which keeps a copy and goes on: a send to the host window would wait for
+// this thread to be scheduled once a line.
 DWORD HostWindow::SearchThread(LPVOID param) {
     auto* self = static_cast<HostWindow*>(param);
+    static const bool registered = [] {
+        WNDCLASS wc{};
+        wc.lpfnWndProc = &HostWindow::CollectHitProc;
+        wc.lpszClassName = kHitCollectorClass;
+        return ::RegisterClass(&wc) != 0;
+    }();
+    CWnd collector;
+    if (registered)
+        collector.Attach(::CreateWindowEx(0, kHitCollectorClass, "", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr,
+                                          nullptr, nullptr));
+    if (collector.GetSafeHwnd()) {
+        ::SetWindowLongPtr(collector.GetSafeHwnd(), GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+        self->m_search.pResultWnd = &collector;
+    }
     self->m_tool.Search(&self->m_search, self->m_searchText.c_str());
+    if (collector.GetSafeHwnd()) ::DestroyWindow(collector.Detach());
     ::PostMessage(self->m_frame.GetSafeHwnd(), WM_HOST_SEARCH_DONE, 0, 0);
     return 0;
 }
 
-void HostWindow::OnSearchResult(const CString& line) {
+LRESULT HostWindow::CollectHitProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    auto* self = reinterpret_cast<HostWindow*>(::GetWindowLongPtr(hwnd, GWLP_USERDATA));
+    if (message != WM_TOOL_SEARCHRESULT || !wParam || !self) return ::DefWindowProc(hwnd, message, wParam, lParam);
+    bool first = false;
+    {
+        const std::lock_guard<std::mutex> lock(self->m_arrivedLock);
+        first = self->m_arrivedHits.empty();
+        self->m_arrivedHits.emplace_back(reinterpret_cast<const CString*>(wParam)->GetString());
+    }
+    // One notice for all that arrive before the window's thread fetches them.
+    if (first) ::PostMessage(self->m_frame.GetSafeHwnd(), WM_HOST_SEARCH_HITS, 0, 0);
+    return 0;
+}
+
+void HostWindow::TakeArrivedHits() {
+    std::vector<std::string> arrived;
+    {
+        const std::lock_guard<std::mutex> lock(m_arrivedLock);
+        arrived.swap(m_arrivedHits);
+    }
+    for (std::string& hit : arrived) OnSearchResult(std::move(hit));
+}
+
+// A hit is taken at once (the search goes on when this returns) and shown with the
+// others of the moment: a tenth of a second's worth, or a batch, whichever is first.
+void HostWindow::OnSearchResult(std::string line) {
     ++m_searchHits;
-    const LRESULT index = ::SendDlgItemMessage(m_frame, IDC_HOST_RESULTS, LB_ADDSTRING, 0,
-                                               reinterpret_cast<LPARAM>(line.GetString()));
-    if (index >= 0) ::SendDlgItemMessage(m_frame, IDC_HOST_RESULTS, LB_SETTOPINDEX, index, 0);
+    m_pendingHits.push_back(std::move(line));
+    if (m_pendingHits.size() == 1) ::SetTimer(m_frame, kSearchListTimer, kSearchListPoll, nullptr);
+    if (m_pendingHits.size() >= kSearchListBatch) ShowPendingHits();
+}
+
+// The held-back hits into the list with its drawing off, the last one scrolled
+// into view: one repaint for them all.
+void HostWindow::ShowPendingHits() {
+    ::KillTimer(m_frame, kSearchListTimer);
+    if (m_pendingHits.empty()) return;
+    const HWND list = ::GetDlgItem(m_frame, IDC_HOST_RESULTS);
+    ::SendMessage(list, WM_SETREDRAW, FALSE, 0);
+    LRESULT last = LB_ERR;
+    for (const std::string& hit : m_pendingHits)
+        last = ::SendMessage(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(hit.c_str()));
+    m_pendingHits.clear();
+    if (last >= 0) ::SendMessage(list, LB_SETTOPINDEX, last, 0);
+    ::SendMessage(list, WM_SETREDRAW, TRUE, 0);
 }
 
 void HostWindow::OnSearchDone() {
@@ -391,6 +456,8 @@ void HostWindow::OnSearchDone() {
     ::WaitForSingleObject(m_searchThread, INFINITE);
     ::CloseHandle(m_searchThread);
     m_searchThread = nullptr;
+    TakeArrivedHits();
+    ShowPendingHits();
     ::EnableWindow(::GetDlgItem(m_frame, IDC_HOST_SEARCH), TRUE);
     ::EnableWindow(::GetDlgItem(m_frame, IDC_HOST_STOP), FALSE);
     CString status;
@@ -415,6 +482,9 @@ void HostWindow::OnTimer(UINT_PTR id) {
         break;
     case kForcedQuitTimer:
         ContinueQuit();
+        break;
+    case kSearchListTimer:
+        ShowPendingHits();
         break;
     case kToolModalTimer:
         EnableToolButtons();

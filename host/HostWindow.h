@@ -14,7 +14,9 @@
 #include "platform/toolkit/Afx.h"
 #include "tool/ToolBase.h"
 
+#include <mutex>
 #include <string>
+#include <vector>
 
 // Control ids of the host window.
 enum HostControlId : int {
@@ -67,7 +69,8 @@ private:
     void OnItemNames();
     void OnSave();
     void OnSearch();
-    void OnSearchResult(const CString& line);
+    void OnSearchResult(std::string line);
+    void ShowPendingHits();
     void OnSearchDone();
     void OnTimer(UINT_PTR id);
     void OnQuit(bool forced);
@@ -82,6 +85,8 @@ private:
     void SetStatus(const char* sjis);
     HWND ToolWindow() const;
     static DWORD SearchThread(LPVOID self);
+    static LRESULT CollectHitProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+    void TakeArrivedHits();
 
     CToolBase& m_tool;
     CWnd& m_frame;
@@ -104,4 +109,11 @@ private:
     HANDLE m_searchThread = nullptr; // while a search runs
     std::string m_searchText;        // Shift-JIS, what the running search looks for
     int m_searchHits = 0;
+    // Hits not yet in the list: they go in together, so that the list is painted
+    // once for many lines rather than once a line.
+    std::vector<std::string> m_pendingHits;
+    // Hits taken on the search's thread and not yet fetched by this one: the search
+    // hands each over without waiting for the window's thread.
+    std::mutex m_arrivedLock;
+    std::vector<std::string> m_arrivedHits;
 };

@@ -1,3 +1,4 @@
+// The window module: the desktop in an SDL window, the host window and the tool on it.
 #include "host/WindowMode.h"
 
 #include "host/AppIcon.h"
@@ -33,7 +34,7 @@ constexpr int kWindowIconSize = 64;
 
 } // namespace
 
-int RunWindowMode(const Options& options, QuillionHost& services, WindowClaim* claim) {
+extern "C" int QuillionWindowMode(const Options& options, QuillionHost& services, WindowClaim* claim) {
     platform::SdlDisplay display("Quillion");
     display.SetApplicationId(QUILLION_APP_ID); // the launcher entry's name
     if (!display.Open(kScreenWidth, kScreenHeight)) {

@@ -7,8 +7,19 @@
 #include "host/Options.h"
 #include "host/SingleInstance.h"
 
-// The exit status: 0 after a normal close, 1 when the tool cannot be loaded, 2
-// when there is no display to show the window on. claim (may be null) is this
-// process's claim on the data folder: raise requests of later starts bring the
-// windows to the front, and it stops answering them once the host is closing.
+// The window mode and the SDL display live in a module of their own, loaded only
+// here: the search and the headless modes start without SDL and the libraries it
+// draws in.
+inline constexpr const char* kWindowModeModule = "quillion_window.so";
+
+// The exit status: 0 after a normal close, 1 when the tool or the window module
+// cannot be loaded, 2 when there is no display to show the window on. claim (may be
+// null) is this process's claim on the data folder: raise requests of later starts
+// bring the windows to the front, and it stops answering them once the host is
+// closing.
 int RunWindowMode(const Options& options, QuillionHost& services, WindowClaim* claim);
+
+// The window module's one entry, which RunWindowMode finds and calls; it uses the
+// host's own classes from the program that loads it.
+extern "C" int QuillionWindowMode(const Options& options, QuillionHost& services, WindowClaim* claim);
+using QuillionWindowModeProc = decltype(&QuillionWindowMode);

@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 namespace {
 
 // Exit statuses of the search, as grep's.
@@ -28,13 +30,14 @@ bool g_monthWasBusy = false; // a month could not be searched
 // that could not be searched is said on standard error.
 LRESULT PrintResultProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_TOOL_SEARCHRESULT && wParam) {
-        const std::string line =
-            platform::SjisToUtf8(static_cast<const char*>(*reinterpret_cast<const CString*>(wParam)));
+        const CString& text = *reinterpret_cast<const CString*>(wParam);
+        std::string line = platform::SjisToUtf8(static_cast<const char*>(text));
         if (lParam == SEARCH_LINE_BUSY) {
             std::fprintf(stderr, "quillion: %s\n", line.c_str());
             g_monthWasBusy = true;
         } else {
-            std::printf("%s\n", line.c_str());
+            line += '\n';
+            std::fwrite(line.data(), 1, line.size(), stdout);
             ++g_printedLines;
         }
         return 0;
@@ -65,7 +68,15 @@ bool UsableName(const char* what, const std::string& path) {
     return false;
 }
 
+// Results go out through stdout's buffer, in large blocks when they go to a file or
+// a pipe; a terminal still sees each line as it comes.
+void BufferResults() {
+    static char buffer[1 << 16];
+    if (!isatty(STDOUT_FILENO)) std::setvbuf(stdout, buffer, _IOFBF, sizeof buffer);
+}
+
 int RunSearch(const Options& options, HostSession& session) {
+    BufferResults();
     platform::headless::Start();
     WNDCLASS wc{};
     wc.lpfnWndProc = PrintResultProc;

@@ -4,7 +4,10 @@
 #include <bit>
 #include <cerrno>
 #include <cstring>
+#include <array>
+#include <atomic>
 #include <iconv.h>
+#include <mutex>
 
 namespace platform {
 namespace {
@@ -190,7 +193,119 @@ std::u32string ToU32(const std::string& bytes) {
     return out;
 }
 
+// Shift-JIS to UTF-8 by table: every one- and two-byte code asked of iconv once, on
+// first use, so that a text converts by lookups and gives what iconv gives.
+class SjisToUtf8Table {
+public:
+    // The UTF-8 form of a code; length 0 when iconv refuses it. CP932 maps into the
+    // basic plane only, so three bytes always hold it.
+    struct Entry {
+        unsigned char length = 0;
+        char bytes[3] = {};
+    };
+
+    static const SjisToUtf8Table& Get() {
+        static const SjisToUtf8Table table;
+        return table;
+    }
+
+    const Entry& Single(unsigned char b) const { return m_single[b]; }
+
+    // The row of a lead byte is filled when a text first uses that lead byte: a run
+    // of output touches few of them.
+    const Entry& Pair(unsigned char lead, unsigned char trail) const {
+        Row& row = m_rows[RowIndex(lead)];
+        if (!row.filled.load(std::memory_order_acquire)) Fill(row, lead);
+        return row.entries[trail];
+    }
+
+    bool HasConverter() const { return m_hasConverter; }
+
+private:
+    struct Row {
+        std::atomic<bool> filled{false};
+        std::array<Entry, 256> entries;
+    };
+
+    void Fill(Row& row, unsigned char lead) const {
+        const std::lock_guard<std::mutex> lock(m_filling);
+        if (row.filled.load(std::memory_order_relaxed)) return;
+        for (int t = 0; t < 256; ++t) {
+            const char code[2] = {static_cast<char>(lead), static_cast<char>(t)};
+            row.entries[t] = Lookup(std::string_view(code, 2));
+        }
+        row.filled.store(true, std::memory_order_release);
+    }
+
+    SjisToUtf8Table() {
+        m_hasConverter = t_descriptors.Get(kSjisToUtf8) != kNoDescriptor;
+        for (int b = 0; b < 256; ++b) {
+            const char code = static_cast<char>(b);
+            m_single[b] = Lookup(std::string_view(&code, 1));
+        }
+    }
+
+    static std::size_t RowIndex(unsigned char lead) { return lead <= 0x9F ? lead - 0x81 : lead - 0xE0 + 31; }
+
+    static Entry Lookup(std::string_view code) {
+        Entry entry;
+        std::string utf8;
+        if (ConvertExact(kSjisToUtf8, code, utf8) && !utf8.empty() && utf8.size() <= sizeof entry.bytes) {
+            entry.length = static_cast<unsigned char>(utf8.size());
+            std::memcpy(entry.bytes, utf8.data(), utf8.size());
+        }
+        return entry;
+    }
+
+    bool m_hasConverter = false;
+    mutable std::mutex m_filling;
+    std::array<Entry, 256> m_single;
+    mutable std::array<Row, 31 + 29> m_rows; // lead bytes 0x81-0x9F and 0xE0-0xFC
+};
+
+// Walks sjis through the table, as Convert walks it through iconv: a refused piece is
+// a well-formed two-byte code (both bytes) or else one byte. False at the first
+// refused piece when exact, else that piece becomes U+FFFD.
+bool SjisToUtf8ByTable(const SjisToUtf8Table& table, std::string_view sjis, std::string& out, bool exact) {
+    const auto* p = reinterpret_cast<const unsigned char*>(sjis.data());
+    const std::size_t n = sjis.size();
+    // No byte gives more than three: a one-byte code becomes at most a katakana.
+    out.resize(3 * n);
+    char* o = out.data();
+    for (std::size_t i = 0; i < n;) {
+        const unsigned char b = p[i];
+        if (b < 0x80) {
+            *o++ = static_cast<char>(b);
+            ++i;
+            continue;
+        }
+        const SjisToUtf8Table::Entry* entry = &table.Single(b);
+        std::size_t length = 1;
+        if (IsDBCSLeadByte(b) && i + 1 < n) {
+            entry = &table.Pair(b, p[i + 1]);
+            length = entry->length != 0 || IsSjisTrailByte(p[i + 1]) ? 2 : 1;
+        }
+        if (entry->length != 0) {
+            std::memcpy(o, entry->bytes, 3); // the unused bytes are overwritten or cut off
+            o += entry->length;
+        } else if (exact) {
+            out.clear();
+            return false;
+        } else {
+            std::memcpy(o, "\xEF\xBF\xBD", 3); // U+FFFD
+            o += 3;
+        }
+        i += length;
+    }
+    out.resize(static_cast<std::size_t>(o - out.data()));
+    return true;
+}
+
 } // namespace
+
+std::string SjisToUtf8ThroughIconv(std::string_view sjis) {
+    return Convert(kSjisToUtf8, sjis);
+}
 
 // CP932 and UTF-8 share the ASCII range byte for byte, and most texts are ASCII.
 bool IsWellFormedUtf8(std::string_view text) {
@@ -205,7 +320,12 @@ bool IsWellFormedUtf8(std::string_view text) {
 }
 
 std::string SjisToUtf8(std::string_view sjis) {
-    return IsAscii(sjis) ? std::string(sjis) : Convert(kSjisToUtf8, sjis);
+    if (IsAscii(sjis)) return std::string(sjis);
+    const SjisToUtf8Table& table = SjisToUtf8Table::Get();
+    if (!table.HasConverter()) return Convert(kSjisToUtf8, sjis);
+    std::string utf8;
+    SjisToUtf8ByTable(table, sjis, utf8, false);
+    return utf8;
 }
 
 std::string Utf8ToSjis(std::string_view utf8) {
@@ -217,7 +337,9 @@ bool SjisToUtf8Exact(std::string_view sjis, std::string& utf8) {
         utf8.assign(sjis);
         return true;
     }
-    return ConvertExact(kSjisToUtf8, sjis, utf8);
+    const SjisToUtf8Table& table = SjisToUtf8Table::Get();
+    if (!table.HasConverter()) return ConvertExact(kSjisToUtf8, sjis, utf8);
+    return SjisToUtf8ByTable(table, sjis, utf8, true);
 }
 
 bool Utf8ToSjisExact(std::string_view utf8, std::string& sjis, std::string_view* unmappable) {

@@ -26,6 +26,10 @@ std::string Utf8ToSjis(std::string_view utf8);
 std::u32string SjisToUtf32(std::string_view sjis);
 std::string Utf32ToSjis(std::u32string_view utf32);
 
+// SjisToUtf8 as iconv does it, a piece at a time, which is slower: the plain walk
+// that the table behind SjisToUtf8 is held against.
+std::string SjisToUtf8ThroughIconv(std::string_view sjis);
+
 // Exact conversions, for names that must lead back to the same thing (a path, a
 // file name): nothing is replaced. Shift-JIS to UTF-8 fails at a byte that is not
 // part of a Shift-JIS character or a code with no Unicode character. UTF-8 to

@@ -375,6 +375,48 @@ TEST_F(HostWindowTest, SearchesAllMonthsIntoTheList) {
     EXPECT_EQ(Status(), "見つかりませんでした");
 }
 
+// More hits than the window holds back at a time: all of them reach the list, in
+// the order the search found them, and the list ends scrolled to the last.
+TEST_F(HostWindowTest, ManyHitsReachTheListInOrder) {
+    std::filesystem::create_directories(folder.File("data/Kuribox"));
+    for (int month = 1; month <= 10; ++month) {
+        MonthBook book;
+        book.m_layout = {BOOK_ITEM_COUNT, 7};
+        book.m_nStartDay = 1;
+        book.m_nWeekday = HostCalendar::Weekday(Date{2010, month, 1});
+        book.m_nDayCount = 28;
+        std::memcpy(book.m_szItemNames, DEFAULT_ITEM_NAMES, sizeof book.m_szItemNames);
+        for (int day = 0; day < 28; ++day) {
+            for (int row = 0; row < BOOK_ITEM_COUNT; ++row) {
+                book.m_days[day].nAmount[row] = month * 1000 + day;
+                std::strcpy(book.m_days[day].szMemo[row], "ガソリン");
+            }
+        }
+        ASSERT_EQ(WriteMonthBook(book, services, 2010, month), BookSaveResult::Written);
+    }
+    ::SetDlgItemText(session->Window(), IDC_HOST_SEARCH_TEXT, "ガソリン");
+    Click(IDC_HOST_SEARCH);
+    const HWND list = Control(IDC_HOST_RESULTS);
+    const LRESULT count = ::SendMessage(list, LB_GETCOUNT, 0, 0);
+    ASSERT_EQ(count, 10 * 28 * BOOK_ITEM_COUNT);
+    EXPECT_EQ(Status(), "4480 行見つかりました");
+    char line[256] = {};
+    int disordered = 0;
+    std::string previous;
+    for (LRESULT i = 0; i < count; ++i) {
+        ::SendMessage(list, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(line));
+        // The date leads each line, and the search goes through the months and days in order.
+        if (std::string(line, 10) < previous) ++disordered;
+        previous.assign(line, 10);
+    }
+    EXPECT_EQ(disordered, 0);
+    EXPECT_EQ(previous, "2010/10/28");
+    RECT client{};
+    ::GetClientRect(list, &client);
+    const LRESULT rows = client.bottom / ::SendMessage(list, LB_GETITEMHEIGHT, 0, 0);
+    EXPECT_EQ(::SendMessage(list, LB_GETTOPINDEX, 0, 0), count - rows);
+}
+
 // Without --today the host follows the local date, so a host left running past
 // midnight gives the new day its total.
 TEST_F(HostWindowTest, FollowsTheLocalDate) {

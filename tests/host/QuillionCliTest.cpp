@@ -69,6 +69,19 @@ TEST(QuillionCli, SearchPrintsTheMatchingCellsInUtf8) {
                             u8"2010/03/05 [ カラオケ ] : 1200\tカラオケ\n"));
 }
 
+// The search starts without the display's libraries: SDL is in the window module,
+// which only the window loads. The loader's own account of what it loaded says so.
+TEST(QuillionCli, TheSearchLoadsNoDisplayLibraries) {
+    TempDir data, config;
+    std::filesystem::create_directories(data.Path() + "/Kuribox");
+    const Outcome run = Quillion("search word --data '" + data.Path() + "' --config '" +
+                                     config.File("settings.ini") + "'",
+                                 "LD_DEBUG=libs ");
+    EXPECT_NE(run.out.find("Kuribox.dll"), std::string::npos) << "no loader account:\n" << run.out;
+    EXPECT_EQ(run.out.find("libSDL2"), std::string::npos);
+    EXPECT_EQ(run.out.find("quillion_window"), std::string::npos);
+}
+
 // A month another process holds all the while is said on standard error, and the
 // search exits with 2: it could not look at everything.
 TEST(QuillionCli, AMonthHeldByAnotherProcessIsSaidAndFailsTheSearch) {

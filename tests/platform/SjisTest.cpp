@@ -107,6 +107,39 @@ TEST(Sjis, InvalidOrUnmappableUnicodeBecomesQuestionMark) {
     EXPECT_EQ(Utf32ToSjis(utf32), "a???\x83\x5C");
 }
 
+// The table behind SjisToUtf8 gives what iconv gives, for every byte pair in every
+// place (alone, before a character, cut off at the end) and for random texts; the
+// exact conversion succeeds just where nothing needed replacing.
+TEST(Sjis, TableConversionAgreesWithIconv) {
+    const std::string fffd = "\xEF\xBF\xBD";
+    auto agree = [&](const std::string& sjis) {
+        const std::string expected = platform::SjisToUtf8ThroughIconv(sjis);
+        std::string exact;
+        const bool converted = platform::SjisToUtf8Exact(sjis, exact);
+        return SjisToUtf8(sjis) == expected && converted == (expected.find(fffd) == std::string::npos) &&
+               (!converted || exact == expected);
+    };
+    int disagreements = 0;
+    for (int a = 0; a < 256; ++a) {
+        for (int b = 0; b < 256; ++b) {
+            const std::string pair{static_cast<char>(a), static_cast<char>(b)};
+            if (!agree(pair) || !agree("\x83" + pair) || !agree(pair + "\x88\x9F") || !agree(pair + "\x81")) {
+                if (++disagreements <= 5) ADD_FAILURE() << "differs at " << a << " " << b;
+            }
+        }
+    }
+    unsigned seed = 19;
+    for (int round = 0; round < 2000; ++round) {
+        std::string text(1 + round % 40, '\0');
+        for (char& c : text) {
+            seed = seed * 1103515245u + 12345u;
+            c = static_cast<char>(seed >> 16);
+        }
+        if (!agree(text) && ++disagreements <= 5) ADD_FAILURE() << "differs on a random text, round " << round;
+    }
+    EXPECT_EQ(disagreements, 0);
+}
+
 TEST(Sjis, LongTextsConvertWhole) {
     std::string sjis, invalid(5000, '\x80');
     for (int i = 0; i < 3000; ++i)
