@@ -6,6 +6,7 @@
 // and reading the file in pieces must report what reading it whole does.
 #include "platform/core/Sjis.h"
 #include "search/NoteSearch.h"
+#include "tests/support/PlainSearch.h"
 #include "tests/support/QuietHost.h"
 
 #include <algorithm>
@@ -18,25 +19,6 @@
 
 namespace {
 
-// The word occurs in the line where one of its characters begins: the plain way,
-// walking the characters from the line's start.
-bool ContainsAtCharacterStart(std::string_view line, std::string_view word) {
-    for (std::size_t i = 0; i < line.size();) {
-        if (line.substr(i).starts_with(word)) return true;
-        const bool pair = IsDBCSLeadByte(static_cast<BYTE>(line[i])) && i + 1 < line.size();
-        i += pair ? 2 : 1;
-    }
-    return false;
-}
-
-// Each word before a space is an alternative, then what remains; nothing left matches nothing.
-bool PlainMatch(std::string_view line, std::string_view text) {
-    for (std::size_t space; (space = text.find(' ')) != std::string_view::npos && space > 0;
-         text.remove_prefix(space + 1)) {
-        if (ContainsAtCharacterStart(line, text.substr(0, space))) return true;
-    }
-    return !text.empty() && ContainsAtCharacterStart(line, text);
-}
 
 bool Digits(const char* text, int count) {
     for (int i = 0; i < count; ++i)

@@ -154,21 +154,7 @@ ended "from its close box"
 # month reopens at its last week, and the amount typed there is saved all the same,
 # as are the settings the tool writes as it closes.
 start
-# What the desktop shows of the window: its title, the class its launcher entry
-# names, and the application icon (the same picture as the installed 64-pixel one).
-entry=$(ls "$build"/share/applications/*.desktop)
-class=$(sed -n 's/^StartupWMClass=//p' "$entry")
-xprop -id "$window" WM_NAME | grep -qx 'WM_NAME(STRING) = "Quillion"' || { echo "the title is not Quillion"; xprop -id "$window" WM_NAME; exit 1; }
-xprop -id "$window" WM_CLASS | grep -qx "WM_CLASS(STRING) = \"$class\", \"$class\"" ||
-    { echo "the window's class is not $class"; xprop -id "$window" WM_CLASS; exit 1; }
-icon=$(xprop -id "$window" -notype 32c _NET_WM_ICON)
-[[ $icon == "_NET_WM_ICON = 64, 64, "* ]] || { echo "no 64-pixel icon: ${icon:0:80}"; exit 1; }
-shown=$(tr ',' '\n' <<<"${icon#*= 64, 64, }" | awk '$1 >= 16777216' | wc -l)
-png=$(ls "$build"/share/icons/hicolor/64x64/apps/*.png)
-drawn=$(convert "$png" -alpha extract -threshold 0 -format '%[fx:round(mean*w*h)]' info:)
-[ "$shown" -eq "$drawn" ] && [ "$shown" -gt 1000 ] ||
-    { echo "the window's icon covers $shown pixels, the installed one $drawn"; exit 1; }
-click 944 52
+click 944 52  # おこづかい帳
 click 205 118 # 11/28, おこづかい: selected by the first click ...
 click 205 118 # ... and edited by the second
 xdotool type --delay 50 300

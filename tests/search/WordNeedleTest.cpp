@@ -3,6 +3,7 @@
 // bytes month files are made of.
 #include "platform/core/Sjis.h"
 #include "search/NoteSearch.h"
+#include "tests/support/PlainSearch.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -67,24 +68,6 @@ TEST(WordNeedle, LooksForTheSecondByteOfAPair) {
         {"\xB6\xDE\xBF\xD8", 3}, // a half-width ｶﾞｿﾘ: no first byte among them
     };
     for (const auto& c : cases) EXPECT_EQ(WordNeedle(c.word).RarePosition(), c.rare) << c.word;
-}
-
-// The word occurs in the line where one of its characters begins: the plain way,
-// walking the characters from the line's start.
-bool ContainsAtCharacterStart(std::string_view line, std::string_view word) {
-    for (std::size_t i = 0; i < line.size();) {
-        if (line.substr(i).starts_with(word)) return true;
-        i += IsDBCSLeadByte(static_cast<BYTE>(line[i])) && i + 1 < line.size() ? 2 : 1;
-    }
-    return false;
-}
-
-bool PlainMatch(std::string_view line, std::string_view text) {
-    for (std::size_t space; (space = text.find(' ')) != std::string_view::npos && space > 0;
-         text.remove_prefix(space + 1)) {
-        if (ContainsAtCharacterStart(line, text.substr(0, space))) return true;
-    }
-    return !text.empty() && ContainsAtCharacterStart(line, text);
 }
 
 bool Matches(const std::string& line, const std::string& text) {
