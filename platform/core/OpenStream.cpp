@@ -157,9 +157,9 @@ FILE* OpenStream(const StreamRequest& request) {
     };
     struct stat st {};
     if (fstat(fd, &st) != 0) return fail(errno);
+    // A regular file's reads and writes do not heed O_NONBLOCK, so it may stay set:
+    // two calls fewer for every file a search opens.
     if (!S_ISREG(st.st_mode)) return fail(S_ISDIR(st.st_mode) ? EISDIR : ENXIO);
-    const int statusFlags = fcntl(fd, F_GETFL);
-    if (statusFlags < 0 || fcntl(fd, F_SETFL, statusFlags & ~O_NONBLOCK) != 0) return fail(errno);
 
     // The read-ahead buffer is filled before it is read: no need to clear it.
     auto cookie = std::make_unique_for_overwrite<Cookie>();
