@@ -6,13 +6,14 @@
 namespace {
 
 // Messages the host window sends itself.
-constexpr UINT WM_HOST_SEARCH_DONE = WM_APP + 1;    // the search thread ended
-constexpr UINT WM_HOST_SEARCH_HITS = WM_APP + 6;    // hits wait in m_arrivedHits
-constexpr const char* kHitCollectorClass = "QuillionSearchHits";
-constexpr UINT WM_HOST_QUIT = WM_APP + 2;           // wParam 1: forced
-constexpr UINT WM_HOST_OFFER_RECOVERY = WM_APP + 3; // once shown: books a failed save left
-constexpr UINT WM_HOST_RAISE = WM_APP + 4;          // another start asked for this window
+constexpr UINT WM_HOST_SEARCH_DONE = WM_APP + 1;     // the search thread ended
+constexpr UINT WM_HOST_QUIT = WM_APP + 2;            // wParam 1: forced
+constexpr UINT WM_HOST_OFFER_RECOVERY = WM_APP + 3;  // once shown: books a failed save left
+constexpr UINT WM_HOST_RAISE = WM_APP + 4;           // another start asked for this window
 constexpr UINT WM_HOST_SETTINGS_FAILED = WM_APP + 5; // the settings store could not write
+constexpr UINT WM_HOST_SEARCH_HITS = WM_APP + 6;     // hits wait in m_arrivedHits
+
+constexpr const char* kHitCollectorClass = "QuillionSearchHits";
 
 constexpr UINT_PTR kToolThreadTimer = 1; // is the closed tool window's thread gone yet?
 constexpr UINT kToolThreadPoll = 20;
