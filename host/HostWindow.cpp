@@ -26,7 +26,7 @@ constexpr UINT_PTR kToolModalTimer = 4; // does the open tool show a dialog (m_b
 constexpr UINT kToolModalPoll = 100;
 constexpr UINT_PTR kSearchListTimer = 5; // puts the hits that came meanwhile into the list
 constexpr UINT kSearchListPoll = 100;
-constexpr std::size_t kSearchListBatch = 4096; // hits held back at most
+constexpr std::size_t kSearchListBatch = 4096; // hits that go into the list at once
 
 constexpr DWORD kButton = WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON;
 
@@ -165,10 +165,16 @@ INT_PTR HostWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
         if (static_cast<int>(wParam) == m_tool.m_nToolId) OnToolClosing();
         return TRUE;
     case WM_TOOL_SEARCHRESULT:
-        if (wParam) OnSearchResult(reinterpret_cast<const CString*>(wParam)->GetString());
+        if (wParam) HitArrived(reinterpret_cast<const CString*>(wParam)->GetString());
         return TRUE;
     case WM_HOST_SEARCH_HITS:
-        TakeArrivedHits();
+        // A full batch goes into the list now; the first of a batch waits a tenth of
+        // a second for the others, so that the list takes many lines at a time and
+        // the search's thread is not held up by this one meanwhile.
+        if (wParam)
+            ShowArrivedHits();
+        else
+            ::SetTimer(m_frame, kSearchListTimer, kSearchListPoll, nullptr);
         return TRUE;
     case WM_HOST_SEARCH_DONE:
         OnSearchDone();
@@ -408,46 +414,39 @@ DWORD HostWindow::SearchThread(LPVOID param) {
 LRESULT HostWindow::CollectHitProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     auto* self = reinterpret_cast<HostWindow*>(::GetWindowLongPtr(hwnd, GWLP_USERDATA));
     if (message != WM_TOOL_SEARCHRESULT || !wParam || !self) return ::DefWindowProc(hwnd, message, wParam, lParam);
-    bool first = false;
-    {
-        const std::lock_guard<std::mutex> lock(self->m_arrivedLock);
-        first = self->m_arrivedHits.empty();
-        self->m_arrivedHits.emplace_back(reinterpret_cast<const CString*>(wParam)->GetString());
-    }
-    // One notice for all that arrive before the window's thread fetches them.
-    if (first) ::PostMessage(self->m_frame.GetSafeHwnd(), WM_HOST_SEARCH_HITS, 0, 0);
+    self->HitArrived(reinterpret_cast<const CString*>(wParam)->GetString());
     return 0;
 }
 
-void HostWindow::TakeArrivedHits() {
+// A hit is kept at once (the search goes on when this returns); the window's thread
+// is told of the first of each batch and of a full one.
+void HostWindow::HitArrived(std::string line) {
+    std::size_t waiting = 0;
+    {
+        const std::lock_guard<std::mutex> lock(m_arrivedLock);
+        m_arrivedHits.push_back(std::move(line));
+        waiting = m_arrivedHits.size();
+    }
+    if (waiting == 1 || waiting == kSearchListBatch)
+        ::PostMessage(m_frame.GetSafeHwnd(), WM_HOST_SEARCH_HITS, waiting == kSearchListBatch, 0);
+}
+
+// The hits that arrived into the list with its drawing off, the last one scrolled
+// into view: one repaint for them all.
+void HostWindow::ShowArrivedHits() {
+    ::KillTimer(m_frame, kSearchListTimer);
     std::vector<std::string> arrived;
     {
         const std::lock_guard<std::mutex> lock(m_arrivedLock);
         arrived.swap(m_arrivedHits);
     }
-    for (std::string& hit : arrived) OnSearchResult(std::move(hit));
-}
-
-// A hit is taken at once (the search goes on when this returns) and shown with the
-// others of the moment: a tenth of a second's worth, or a batch, whichever is first.
-void HostWindow::OnSearchResult(std::string line) {
-    ++m_searchHits;
-    m_pendingHits.push_back(std::move(line));
-    if (m_pendingHits.size() == 1) ::SetTimer(m_frame, kSearchListTimer, kSearchListPoll, nullptr);
-    if (m_pendingHits.size() >= kSearchListBatch) ShowPendingHits();
-}
-
-// The held-back hits into the list with its drawing off, the last one scrolled
-// into view: one repaint for them all.
-void HostWindow::ShowPendingHits() {
-    ::KillTimer(m_frame, kSearchListTimer);
-    if (m_pendingHits.empty()) return;
+    if (arrived.empty()) return;
+    m_searchHits += static_cast<int>(arrived.size());
     const HWND list = ::GetDlgItem(m_frame, IDC_HOST_RESULTS);
     ::SendMessage(list, WM_SETREDRAW, FALSE, 0);
     LRESULT last = LB_ERR;
-    for (const std::string& hit : m_pendingHits)
+    for (const std::string& hit : arrived)
         last = ::SendMessage(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(hit.c_str()));
-    m_pendingHits.clear();
     if (last >= 0) ::SendMessage(list, LB_SETTOPINDEX, last, 0);
     ::SendMessage(list, WM_SETREDRAW, TRUE, 0);
 }
@@ -457,8 +456,7 @@ void HostWindow::OnSearchDone() {
     ::WaitForSingleObject(m_searchThread, INFINITE);
     ::CloseHandle(m_searchThread);
     m_searchThread = nullptr;
-    TakeArrivedHits();
-    ShowPendingHits();
+    ShowArrivedHits();
     ::EnableWindow(::GetDlgItem(m_frame, IDC_HOST_SEARCH), TRUE);
     ::EnableWindow(::GetDlgItem(m_frame, IDC_HOST_STOP), FALSE);
     CString status;
@@ -485,7 +483,7 @@ void HostWindow::OnTimer(UINT_PTR id) {
         ContinueQuit();
         break;
     case kSearchListTimer:
-        ShowPendingHits();
+        ShowArrivedHits();
         break;
     case kToolModalTimer:
         EnableToolButtons();

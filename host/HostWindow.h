@@ -69,8 +69,8 @@ private:
     void OnItemNames();
     void OnSave();
     void OnSearch();
-    void OnSearchResult(std::string line);
-    void ShowPendingHits();
+    void HitArrived(std::string line);
+    void ShowArrivedHits();
     void OnSearchDone();
     void OnTimer(UINT_PTR id);
     void OnQuit(bool forced);
@@ -86,7 +86,6 @@ private:
     HWND ToolWindow() const;
     static DWORD SearchThread(LPVOID self);
     static LRESULT CollectHitProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
-    void TakeArrivedHits();
 
     CToolBase& m_tool;
     CWnd& m_frame;
@@ -109,11 +108,9 @@ private:
     HANDLE m_searchThread = nullptr; // while a search runs
     std::string m_searchText;        // Shift-JIS, what the running search looks for
     int m_searchHits = 0;
-    // Hits not yet in the list: they go in together, so that the list is painted
-    // once for many lines rather than once a line.
-    std::vector<std::string> m_pendingHits;
-    // Hits taken on the search's thread and not yet fetched by this one: the search
-    // hands each over without waiting for the window's thread.
+    // Hits not yet in the list, kept on the search's thread: the search hands each
+    // over without waiting for the window's thread, and they go into the list
+    // together, so that it is painted once for many lines rather than once a line.
     std::mutex m_arrivedLock;
     std::vector<std::string> m_arrivedHits;
 };
