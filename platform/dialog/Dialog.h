@@ -40,6 +40,11 @@ BOOL EndDialog(HWND dialog, INT_PTR result);
 // does the default processing for what it left.
 LRESULT DefDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 
+namespace platform {
+// The class "#32770" as the platform registers it with the controls' classes.
+extern const WNDCLASS kDialogClass;
+} // namespace platform
+
 // Handles msg when it is for the dialog or one of its controls: the dialog keys
 // are acted on, everything else is translated and dispatched. FALSE for messages
 // of other windows, which the caller then dispatches itself.
