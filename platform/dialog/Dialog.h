@@ -4,8 +4,8 @@
 // the helpers that address a dialog's controls by their numbers.
 #pragma once
 
-#include "platform/dialog/DialogTemplate.h"
 #include "platform/dialog/MessageBox.h"
+#include "platform/module/DialogTemplate.h"
 #include "platform/window/Window.h"
 
 // A dialog procedure answers TRUE for a message it handled (its result, where
