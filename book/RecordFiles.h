@@ -1,6 +1,7 @@
-// How the product makes its files and folders: a person's money records, each
-// file and folder theirs alone whatever the umask, and the temporaries of a
-// replacement named so that no listing of the tool's takes one for a month.
+// How the product makes its files and folders: a person's money records, so each
+// file is theirs alone whatever the umask and each folder is made private to them,
+// and the temporaries of a replacement are named so that no listing of the tool's
+// takes one for a month.
 #pragma once
 
 #include "platform/core/Files.h"
