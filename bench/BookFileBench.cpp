@@ -4,6 +4,7 @@
 // also timed against the plain read in one run, as a ratio.
 #include "book/MonthBook.h"
 #include "book/MonthBookFile.h"
+#include "book/RecordFiles.h"
 #include "platform/core/Files.h"
 #include "tests/support/TestHost.h"
 
@@ -154,7 +155,8 @@ void BM_PlainReplace(benchmark::State& state) {
     std::fclose(in);
     const std::string target = f.host.BookFile(2010, 3);
     for (auto _ : state)
-        benchmark::DoNotOptimize(platform::ReplaceFileContents(target.c_str(), bytes.data(), bytes.size()));
+        benchmark::DoNotOptimize(
+            platform::ReplaceFileContents(target.c_str(), bytes.data(), bytes.size(), RECORD_REPLACE));
 }
 BENCHMARK(BM_PlainReplace)->Unit(benchmark::kMicrosecond);
 

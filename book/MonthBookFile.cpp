@@ -2,6 +2,7 @@
 
 #include "book/DecimalText.h"
 #include "book/FieldText.h"
+#include "book/RecordFiles.h"
 #include "platform/core/Files.h"
 #include "tool/ToolHost.h"
 
@@ -212,7 +213,8 @@ bool KeepOtherVersion(const CString& path, CString& keptAs) {
         if (_access(name, 0) == 0) continue;
         std::string_view bytes;
         if (!CreateHardLink(name, path, nullptr) &&
-            !(ReadRaw(path, bytes) && platform::ReplaceFileContents(name, bytes.data(), bytes.size())))
+            !(ReadRaw(path, bytes) &&
+              platform::ReplaceFileContents(name, bytes.data(), bytes.size(), RECORD_REPLACE)))
             return false;
         keptAs = name;
         return true;
@@ -276,7 +278,8 @@ BookSaveResult WriteMonthBook(const MonthBook& book, CToolHost& host, int year, 
             return BookSaveResult::CannotWrite;
         if (keptAs) *keptAs = kept;
     }
-    if (!OpenWhenFree([&] { return platform::ReplaceFileContents(path, out.data(), out.size()); }))
+    if (!OpenWhenFree(
+            [&] { return platform::ReplaceFileContents(path, out.data(), out.size(), RECORD_REPLACE); }))
         return BookSaveResult::CannotWrite;
     if (stamp) {
         *stamp = NoFile(year, month);

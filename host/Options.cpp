@@ -90,6 +90,12 @@ const char* VersionText() {
     return "quillion " QUILLION_VERSION "\n";
 }
 
+int AskedWindowScale(const char* value) {
+    // One digit from 1 to 4, as the help text says: "04", " 2" or "2x" ask for nothing.
+    if (!value || value[0] < '1' || value[0] > '4' || value[1] != '\0') return 0;
+    return value[0] - '0';
+}
+
 const char* UsageText() {
     return "usage: quillion [options]                 the window (needs a display)\n"
            "       quillion --snapshot FILE.png [--script FILE] [options]\n"

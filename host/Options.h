@@ -24,6 +24,9 @@ struct Options {
 std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& error);
 // "YYYY-MM-DD", digits only, as a real date of a year from 1.
 std::optional<Date> ParseDate(const std::string& text);
+// The window's scale that QUILLION_SCALE's value asks for: 1 to 4; 0 (the display
+// chooses from the screen) when it is unset or holds anything else.
+int AskedWindowScale(const char* value);
 // The texts of --help and --version.
 const char* UsageText();
 const char* VersionText();

@@ -1,6 +1,7 @@
 #include "host/Recovery.h"
 
 #include "book/MonthBookFile.h"
+#include "book/RecordFiles.h"
 #include "host/UserFolders.h"
 #include "platform/core/Files.h"
 #include "platform/core/Sjis.h"
@@ -40,7 +41,8 @@ bool RecoveryStore::Keep(const BookRecovery& book, std::string& where) const {
     std::snprintf(name, sizeof name, "/money%04d_%02d.dat", book.year, book.month);
     where = m_folder + name;
     std::string path;
-    return ToSjis(where, path) && platform::ReplaceFileContents(path.c_str(), book.text, book.size);
+    return ToSjis(where, path) &&
+           platform::ReplaceFileContents(path.c_str(), book.text, book.size, RECORD_REPLACE);
 }
 
 std::vector<RecoveryStore::Kept> RecoveryStore::Pending() const {

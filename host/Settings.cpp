@@ -1,5 +1,6 @@
 #include "host/Settings.h"
 
+#include "book/RecordFiles.h"
 #include "host/UserFolders.h"
 #include "platform/core/Files.h"
 #include "platform/core/Sjis.h"
@@ -160,14 +161,14 @@ ReadResult ReadWhole(const std::string& path, std::string& bytes, std::string& e
     return ReadResult::Read;
 }
 
-// Every missing folder of the path, parents first; made private to the user by
-// CreateDirectory. A folder that cannot be made shows when the file is written.
+// Every missing folder of the path, parents first, made private to the user. A
+// folder that cannot be made shows when the file is written.
 void CreateFoldersOf(const std::string& path) {
     for (std::size_t slash = path.find('/', 1); slash != std::string::npos;
          slash = path.find('/', slash + 1)) {
         const std::string folder = path.substr(0, slash);
         if (!folder.ends_with('/') && _access(folder.c_str(), 0) != 0)
-            CreateDirectory(folder.c_str(), nullptr);
+            platform::CreateFolder(folder.c_str(), RECORD_FOLDER_MODE);
     }
 }
 
@@ -473,7 +474,7 @@ bool SettingsStore::WriteFile(const std::vector<Change>& changes, std::string& f
     }
     for (const Change& change : changes) Apply(tools, change.toolId, change.key, change.value);
     const std::string text = Format(tools);
-    if (!platform::ReplaceFileContents(m_platformPath.c_str(), text.data(), text.size()))
+    if (!platform::ReplaceFileContents(m_platformPath.c_str(), text.data(), text.size(), RECORD_REPLACE))
         return fail(std::strerror(errno));
 
     // Get now answers what the other writers stored too, under what is held here.
@@ -501,7 +502,8 @@ bool SettingsStore::KeepDamagedFile() {
         case ReadResult::Failed:
             return false;
         case ReadResult::Read:
-            if (!platform::ReplaceFileContents(bad.c_str(), bytes.data(), bytes.size())) return false;
+            if (!platform::ReplaceFileContents(bad.c_str(), bytes.data(), bytes.size(), RECORD_REPLACE))
+                return false;
             break;
         }
     }

@@ -37,7 +37,7 @@ constexpr int kWindowIconSize = 64;
 extern "C" int QuillionWindowMode(const Options& options, QuillionHost& services, WindowClaim* claim) {
     platform::SdlDisplay display("Quillion");
     display.SetApplicationId(QUILLION_APP_ID); // the launcher entry's name
-    if (!display.Open(kScreenWidth, kScreenHeight)) {
+    if (!display.Open(kScreenWidth, kScreenHeight, AskedWindowScale(std::getenv("QUILLION_SCALE")))) {
         std::fprintf(stderr,
                      "quillion: no display for the window (%s); headless: 'quillion --snapshot FILE.png "
                      "[--script FILE]' or 'quillion search WORD...'\n",

@@ -2,6 +2,7 @@
 
 #include "book/DecimalText.h"
 #include "book/MonthBookFile.h"
+#include "book/RecordFiles.h"
 #include "tool/KeyTable.h"
 #include "view/LedgerPainter.h"
 
@@ -91,7 +92,7 @@ void CMonthBookTool::OpenTool() {
     // While a window thread runs (opening, open or closing), its window, the fonts
     // its controls use and m_pThread stay as they are.
     if (m_bWindowThreadRunning.exchange(true)) return;
-    ::CreateDirectory(BookFolderPath(*m_pHost), nullptr); // an existing folder is fine
+    platform::CreateFolder(BookFolderPath(*m_pHost), RECORD_FOLDER_MODE); // an existing folder is fine
     for (int i = 0; i < TOOL_FONT_COUNT; ++i) {
         const FontSpec& f = kFonts[i];
         m_fonts[i].DeleteObject();

@@ -3,26 +3,19 @@
 // button pushed and holds the capture; the release over it (or the space bar's
 // release) is the click that toggles automatic buttons and tells the parent.
 #include "platform/controls/ButtonControls.h"
+#include "platform/controls/Classes.h"
 #include "platform/controls/ControlSupport.h"
-#include "platform/controls/Register.h"
 #include "platform/graphics/Gdi.h"
 #include "platform/window/Window.h"
 
 #include <algorithm>
 #include <string>
 
-namespace platform::controls {
-// The other classes of this family, registered together (Static.cpp, ScrollBar.cpp).
-void RegisterStaticClass();
-void RegisterScrollBarClass();
-} // namespace platform::controls
-
 namespace {
 
 using platform::controls::AskParentForColours;
 using platform::controls::kStateSlot;
 using platform::controls::NotifyParent;
-using platform::controls::RegisterControlClass;
 using platform::controls::StateOf;
 using platform::controls::StyleOf;
 using platform::controls::WindowTextOf;
@@ -537,8 +530,5 @@ LRESULT ButtonProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 
 } // namespace
 
-void platform::controls::RegisterButtonClasses() {
-    RegisterControlClass("Button", ButtonProc, CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW);
-    RegisterStaticClass();
-    RegisterScrollBarClass();
-}
+constinit const WNDCLASS platform::controls::kButtonClass =
+    ControlClass("Button", ButtonProc, CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW);

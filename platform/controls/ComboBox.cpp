@@ -11,6 +11,7 @@
 // the keys, and only a choice (a click, Return) makes it the selection; Escape,
 // a click elsewhere or the focus leaving put it back. Typing into the edit
 // clears the selection, as on Windows, so typed text never counts as chosen.
+#include "platform/controls/Classes.h"
 #include "platform/controls/ControlSupport.h"
 #include "platform/controls/ListControls.h"
 #include "platform/core/Sjis.h"
@@ -787,6 +788,5 @@ LRESULT ComboProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 
 } // namespace
 
-void platform::controls::RegisterComboBoxClass() {
-    platform::controls::RegisterControlClass(WC_COMBOBOX, ComboProc, CS_DBLCLKS);
-}
+constinit const WNDCLASS platform::controls::kComboBoxClass =
+    ControlClass(WC_COMBOBOX, ComboProc, CS_DBLCLKS);

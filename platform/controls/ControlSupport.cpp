@@ -48,13 +48,4 @@ HBRUSH AskParentForColours(HWND control, HDC hdc, UINT message) {
     return brush;
 }
 
-void RegisterControlClass(const char* name, WNDPROC proc, UINT style) {
-    WNDCLASS wc{};
-    wc.style = style;
-    wc.lpfnWndProc = proc;
-    wc.cbWndExtra = sizeof(void*);
-    wc.lpszClassName = name;
-    RegisterClass(&wc);
-}
-
 } // namespace platform::controls

@@ -64,7 +64,14 @@ void NotifyParent(HWND control, WORD code);
 // system's answer. A control without a parent asks itself.
 HBRUSH AskParentForColours(HWND control, HDC hdc, UINT message);
 
-// Registers a control class whose windows keep one pointer of state.
-void RegisterControlClass(const char* name, WNDPROC proc, UINT style);
+// The class of a control whose windows keep one pointer of state.
+constexpr WNDCLASS ControlClass(const char* name, WNDPROC proc, UINT style) {
+    WNDCLASS wc{};
+    wc.style = style;
+    wc.lpfnWndProc = proc;
+    wc.cbWndExtra = sizeof(void*);
+    wc.lpszClassName = name;
+    return wc;
+}
 
 } // namespace platform::controls

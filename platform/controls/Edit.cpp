@@ -2,9 +2,9 @@
 // keeps (caret, selection, line starts) stands at the start of a character: a
 // position is only ever found by walking the text from the start of its line,
 // because a trail byte can look like a lead byte (メ is 83 81).
+#include "platform/controls/Classes.h"
 #include "platform/controls/ControlSupport.h"
 #include "platform/controls/EditControl.h"
-#include "platform/controls/Register.h"
 #include "platform/core/Sjis.h"
 #include "platform/graphics/Gdi.h"
 #include "platform/window/Clipboard.h"
@@ -1154,6 +1154,4 @@ LRESULT EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 
 } // namespace
 
-void platform::controls::RegisterEditClass() {
-    platform::controls::RegisterControlClass(WC_EDIT, EditProc, CS_DBLCLKS);
-}
+constinit const WNDCLASS platform::controls::kEditClass = ControlClass(WC_EDIT, EditProc, CS_DBLCLKS);

@@ -7,9 +7,9 @@
 // takes the focus or activation, holds the capture while it is open, highlights
 // the line under the pointer and tells its combo box what the mouse did; the
 // combo box does its keyboard and keeps its selection.
+#include "platform/controls/Classes.h"
 #include "platform/controls/ControlSupport.h"
 #include "platform/controls/ListControls.h"
-#include "platform/controls/Register.h"
 #include "platform/core/Sjis.h"
 #include "platform/graphics/Gdi.h"
 #include "platform/window/Window.h"
@@ -861,13 +861,6 @@ LRESULT ListProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 
 } // namespace
 
-void platform::controls::RegisterListBoxClasses() {
-    platform::controls::RegisterControlClass(WC_LISTBOX, ListProc, CS_DBLCLKS);
-    platform::controls::RegisterControlClass("ComboLBox", ListProc, CS_DBLCLKS | CS_SAVEBITS);
-}
-
-void platform::controls::RegisterListClasses() {
-    RegisterListBoxClasses();
-    RegisterComboBoxClass();
-    RegisterToolTipClass();
-}
+constinit const WNDCLASS platform::controls::kListBoxClass = ControlClass(WC_LISTBOX, ListProc, CS_DBLCLKS);
+constinit const WNDCLASS platform::controls::kComboListClass =
+    ControlClass("ComboLBox", ListProc, CS_DBLCLKS | CS_SAVEBITS);

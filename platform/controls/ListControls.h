@@ -200,11 +200,6 @@ using LPTOOLINFO = TOOLINFO*;
 
 namespace platform::controls {
 
-// Registered together by RegisterListClasses.
-void RegisterListBoxClasses(); // LISTBOX and ComboLBox
-void RegisterComboBoxClass();  // COMBOBOX
-void RegisterToolTipClass();   // tooltips_class32
-
 // What a combo box's drop-down list tells its combo box, as WM_COMMAND codes
 // from the list: the user chose the highlighted line (a click), dismissed the
 // list (a click outside it, or the capture taken away), or let go of the

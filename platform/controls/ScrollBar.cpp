@@ -4,6 +4,7 @@
 // requests. The bar never moves itself: the parent answers with SetScrollPos or
 // SetScrollInfo, as on Windows.
 #include "platform/controls/ButtonControls.h"
+#include "platform/controls/Classes.h"
 #include "platform/controls/ControlSupport.h"
 #include "platform/graphics/DeviceContext.h"
 #include "platform/graphics/Gdi.h"
@@ -12,10 +13,6 @@
 #include <algorithm>
 #include <cstddef>
 #include <vector>
-
-namespace platform::controls {
-void RegisterScrollBarClass();
-}
 
 namespace {
 
@@ -463,10 +460,8 @@ LRESULT ScrollBarProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 
 } // namespace
 
-void platform::controls::RegisterScrollBarClass() {
-    platform::controls::RegisterControlClass("ScrollBar", ScrollBarProc,
-                                             CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW);
-}
+constinit const WNDCLASS platform::controls::kScrollBarClass =
+    ControlClass("ScrollBar", ScrollBarProc, CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW);
 
 // The calls work on a scroll-bar control, through its messages, so that they
 // run on the control's own thread and a subclass sees them.

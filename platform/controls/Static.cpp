@@ -3,16 +3,13 @@
 // parent chooses the colours with WM_CTLCOLORSTATIC; with SS_NOTIFY a click is
 // told to it, otherwise a static control ignores input.
 #include "platform/controls/ButtonControls.h"
+#include "platform/controls/Classes.h"
 #include "platform/controls/ControlSupport.h"
 #include "platform/graphics/Gdi.h"
 #include "platform/module/Module.h"
 #include "platform/window/Window.h"
 
 #include <string>
-
-namespace platform::controls {
-void RegisterStaticClass();
-}
 
 namespace {
 
@@ -268,6 +265,5 @@ LRESULT StaticProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 
 } // namespace
 
-void platform::controls::RegisterStaticClass() {
-    platform::controls::RegisterControlClass("Static", StaticProc, CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW);
-}
+constinit const WNDCLASS platform::controls::kStaticClass =
+    ControlClass("Static", StaticProc, CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW);

@@ -3,6 +3,7 @@
 // mouse messages (TTM_RELAYEVENT), or the control watches the tool's window
 // itself (TTF_SUBCLASS). Delays run on platform timers, so tests move them with
 // the platform clock. The tip never takes the focus or activation.
+#include "platform/controls/Classes.h"
 #include "platform/controls/ControlSupport.h"
 #include "platform/controls/ListControls.h"
 #include "platform/core/Sjis.h"
@@ -581,6 +582,5 @@ LRESULT ToolTipProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 
 } // namespace
 
-void platform::controls::RegisterToolTipClass() {
-    platform::controls::RegisterControlClass(TOOLTIPS_CLASS, ToolTipProc, CS_SAVEBITS);
-}
+constinit const WNDCLASS platform::controls::kToolTipClass =
+    ControlClass(TOOLTIPS_CLASS, ToolTipProc, CS_SAVEBITS);

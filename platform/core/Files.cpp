@@ -74,9 +74,8 @@ std::string FolderOf(const std::string& path) {
     return path.substr(0, slash);
 }
 
-// "~kbx<pid>-<random>.tmp": never like the month files or anything else the tool
-// lists, and the process id tells whose it is once its writer is gone.
-constexpr char kTemporaryPrefix[] = "~kbx";
+// "<prefix><pid>-<random>.tmp": the process id tells whose it is once its
+// writer is gone.
 constexpr char kTemporarySuffix[] = ".tmp";
 
 std::string RandomHex() {
@@ -94,13 +93,14 @@ std::string RandomHex() {
     return text;
 }
 
-// Creates a new temporary file in the folder, private to its owner: a name that
-// is taken (a leftover, another writer's, a planted link) is passed over for a new one.
-int CreateTemporaryIn(const std::string& folder, std::string& name) {
-    const std::string stem = folder + "/" + kTemporaryPrefix + std::to_string(::getpid()) + "-";
+// Creates a new temporary file in the folder with the given permissions (less the
+// umask): a name that is taken (a leftover, another writer's, a planted link) is
+// passed over for a new one.
+int CreateTemporaryIn(const std::string& folder, std::string_view prefix, mode_t mode, std::string& name) {
+    const std::string stem = folder + "/" + std::string(prefix) + std::to_string(::getpid()) + "-";
     for (int attempt = 0; attempt < 32; ++attempt) {
         name = stem + RandomHex() + kTemporarySuffix;
-        const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
         if (fd >= 0 || errno != EEXIST) return fd;
     }
     errno = EEXIST;
@@ -108,10 +108,10 @@ int CreateTemporaryIn(const std::string& folder, std::string& name) {
 }
 
 // The process id in a temporary file's name, or 0 when the name is not one.
-pid_t WriterOfTemporary(const char* name) {
-    const std::size_t prefix = sizeof kTemporaryPrefix - 1, suffix = sizeof kTemporarySuffix - 1;
+pid_t WriterOfTemporary(const char* name, std::string_view prefixText) {
+    const std::size_t prefix = prefixText.size(), suffix = sizeof kTemporarySuffix - 1;
     const std::size_t length = std::strlen(name);
-    if (length <= prefix + suffix || std::strncmp(name, kTemporaryPrefix, prefix) != 0 ||
+    if (prefix == 0 || length <= prefix + suffix || std::string_view(name, prefix) != prefixText ||
         std::strcmp(name + length - suffix, kTemporarySuffix) != 0)
         return 0;
     long long pid = 0;
@@ -124,13 +124,13 @@ pid_t WriterOfTemporary(const char* name) {
 // leaves one. A temporary of a live process (this one's included) is in use.
 // One changed within the last minute is left too, in case its writer runs where
 // this process cannot see it (another process-id namespace on the same folder).
-void RemoveStaleTemporaries(const std::string& folder) {
+void RemoveStaleTemporaries(const std::string& folder, std::string_view prefix) {
     DIR* dir = ::opendir(folder.c_str());
     if (!dir) return;
     const time_t now = ::time(nullptr);
     const pid_t self = ::getpid();
     while (const dirent* entry = ::readdir(dir)) {
-        const pid_t writer = WriterOfTemporary(entry->d_name);
+        const pid_t writer = WriterOfTemporary(entry->d_name, prefix);
         if (writer == 0 || writer == self) continue;
         if (::kill(writer, 0) == 0 || errno != ESRCH) continue;
         struct stat st {};
@@ -178,7 +178,13 @@ bool IdentifyFile(const char* path, FileIdentity& identity) {
     return true;
 }
 
-bool ReplaceFileContents(const char* path, const void* data, std::size_t size) {
+bool ReplaceFileContents(const char* path, const void* data, std::size_t size,
+                         const ReplaceOptions& options) {
+    const std::string_view prefix = options.temporaryPrefix ? options.temporaryPrefix : "";
+    if (prefix.empty() || prefix.find_first_of("/\\") != std::string_view::npos) {
+        errno = EINVAL; // the temporaries must be named, and in the folder itself
+        return false;
+    }
     std::string target;
     if (!NativePath(path, target) || !FollowLinks(target)) return false;
 
@@ -205,13 +211,16 @@ bool ReplaceFileContents(const char* path, const void* data, std::size_t size) {
     }
 
     const std::string folder = FolderOf(target);
-    RemoveStaleTemporaries(folder);
+    RemoveStaleTemporaries(folder, prefix);
+    // A file made new with the umask's permissions gets them from open; any other
+    // is set exactly, as the umask may have taken more than the group's and others' bits.
+    const bool fromUmask = !exists && options.newFileMode < 0;
+    if (!exists && !fromUmask) mode = static_cast<mode_t>(options.newFileMode) & 07777;
     std::string temporary;
-    Fd out(CreateTemporaryIn(folder, temporary));
+    Fd out(CreateTemporaryIn(folder, prefix, fromUmask ? 0666 : 0600, temporary));
     if (out.fd < 0) return false;
-    // The umask may have taken more than the group's and others' bits.
     const bool written = WriteAll(out.fd, static_cast<const char*>(data), size) &&
-                         ::fchmod(out.fd, exists ? mode : 0600) == 0 && ::fsync(out.fd) == 0;
+                         (fromUmask || ::fchmod(out.fd, mode) == 0) && ::fsync(out.fd) == 0;
     if (!out.Close() || !written || ::rename(temporary.c_str(), target.c_str()) != 0) {
         const int error = errno;
         ::unlink(temporary.c_str());
@@ -278,9 +287,17 @@ int _access(const char* path, int mode) {
     return platform::NativePath(path, native) && ::access(native.c_str(), how) == 0 ? 0 : -1;
 }
 
-BOOL CreateDirectory(LPCSTR path, void*) {
+namespace platform {
+
+bool CreateFolder(const char* path, unsigned mode) {
     std::string native;
-    return platform::NativePath(path, native) && ::mkdir(native.c_str(), 0700) == 0 ? TRUE : FALSE;
+    return NativePath(path, native) && ::mkdir(native.c_str(), static_cast<mode_t>(mode & 07777)) == 0;
+}
+
+} // namespace platform
+
+BOOL CreateDirectory(LPCSTR path, void*) {
+    return platform::CreateFolder(path, 0777) ? TRUE : FALSE;
 }
 
 BOOL DeleteFile(LPCSTR path) {

@@ -2,7 +2,7 @@
 // honour share modes between the opens of this process, and the run-time's
 // directory and existence calls. Every call here converts the path to the file
 // system's UTF-8 and turns each backslash into '/' before the path reaches the
-// kernel, so "%s\\%s\\money%d_%02d.dat" works as it stands in any folder,
+// kernel, so "%s\\%s\\file%d_%02d.dat" works as it stands in any folder,
 // also one whose name holds a character with a 0x5C second byte (ソ, 表). A path
 // that is not Shift-JIS fails with EILSEQ, as it would name another file.
 #pragma once
@@ -34,8 +34,9 @@ FILE* _fsopen(const char* path, const char* mode, int shflag);
 // 6 both); -1 otherwise.
 int _access(const char* path, int mode);
 
-// Creates one directory level, private to the user (these are money records).
-// FALSE when it cannot be created, also when it exists already.
+// Creates one directory level as platform::CreateFolder(path, 0777) does: its
+// permissions are what the umask leaves. FALSE when it cannot be created, also
+// when it exists already.
 BOOL CreateDirectory(LPCSTR path, void* securityAttributes);
 BOOL DeleteFile(LPCSTR path);
 // A second name for an existing file (following links at existing), in the same
@@ -43,6 +44,11 @@ BOOL DeleteFile(LPCSTR path);
 BOOL CreateHardLink(LPCSTR newPath, LPCSTR existing, void* securityAttributes);
 
 namespace platform {
+
+// Creates one directory level with the given permission bits, less the umask (as
+// mkdir does); a caller whose folders are private passes 0700. False when it
+// cannot be created, also when it exists already.
+bool CreateFolder(const char* path, unsigned mode);
 
 // The path as the kernel wants it: the Shift-JIS text in UTF-8, every backslash
 // turned into '/'. False, with errno EILSEQ and native empty, when the text is not
@@ -55,20 +61,35 @@ bool NativePath(const char* windowsPath, std::string& native);
 // file.
 bool NameFromNative(std::string_view native, std::string& name);
 
+// How ReplaceFileContents names its temporary files and what permissions a file
+// it makes new gets. The defaults are the run-time's own: a neutral prefix and
+// the permissions fopen would give (0666 less the umask).
+struct ReplaceOptions {
+    // Temporaries are "<prefix><pid>-<16 hex digits>.tmp"; a caller that lists
+    // its folders picks a prefix none of its own files can start with. Plain
+    // ASCII, not empty, no separator (else the replacement fails with EINVAL).
+    const char* temporaryPrefix = "~tmp";
+    // Permission bits of a file made new, exactly, whatever the umask; -1 for
+    // what the umask leaves of 0666.
+    int newFileMode = -1;
+};
+
 // Replaces the file at path with the given bytes without ever leaving a partial
-// file behind: the bytes go to a new temporary file in the same folder (never
-// named like the files it replaces), are flushed to disk, and the temporary file
-// is renamed over path in one step. Returns false, leaving path exactly as it
-// was, when any step fails, when path is read-only, or while another open holds
-// path without sharing write access (as an exclusive reader does: EBUSY), or when
-// path is not a regular file. A symbolic link stays one: the file it leads to is
-// replaced (dotfile managers and sync setups keep files behind links). An existing file's permissions are
-// kept; a new one is made readable and writable by its owner alone, whatever the umask.
+// file behind: the bytes go to a new temporary file in the same folder, are
+// flushed to disk, and the temporary file is renamed over path in one step.
+// Returns false, leaving path exactly as it was, when any step fails, when path
+// is read-only, or while another open holds path without sharing write access (as
+// an exclusive reader does: EBUSY), or when path is not a regular file. A
+// symbolic link stays one: the file it leads to is replaced (dotfile managers and
+// sync setups keep files behind links). An existing file's permissions are kept;
+// a new one gets options.newFileMode.
 //
 // The temporary file has an unpredictable name, made with O_EXCL (a name that is
 // taken, or a link planted there, is never used: another name is drawn).
-// Temporaries that a killed process left in the folder are removed on the way.
-bool ReplaceFileContents(const char* path, const void* data, std::size_t size);
+// Temporaries with the same prefix that a killed process left in the folder are
+// removed on the way.
+bool ReplaceFileContents(const char* path, const void* data, std::size_t size,
+                         const ReplaceOptions& options = {});
 
 // What the file system tells of a file: enough to see that it was changed or
 // replaced since (another inode, size or modification time).

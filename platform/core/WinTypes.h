@@ -40,25 +40,25 @@ using LPCVOID = const void*;
 
 // Handles are opaque pointers; each kind is its own type so that they do not mix.
 using HANDLE = void*;
-#define KB_DECLARE_HANDLE(name)                                                                              \
+#define DECLARE_HANDLE(name)                                                                                 \
     struct name##__ {                                                                                        \
         int unused;                                                                                          \
     };                                                                                                       \
     using name = name##__*
-KB_DECLARE_HANDLE(HWND);
-KB_DECLARE_HANDLE(HDC);
-KB_DECLARE_HANDLE(HINSTANCE);
-KB_DECLARE_HANDLE(HICON);
-KB_DECLARE_HANDLE(HMENU);
-KB_DECLARE_HANDLE(HCURSOR);
+DECLARE_HANDLE(HWND);
+DECLARE_HANDLE(HDC);
+DECLARE_HANDLE(HINSTANCE);
+DECLARE_HANDLE(HICON);
+DECLARE_HANDLE(HMENU);
+DECLARE_HANDLE(HCURSOR);
 using HMODULE = HINSTANCE;
 // GDI objects share one handle space, so SelectObject and DeleteObject take any of them.
 using HGDIOBJ = void*;
-KB_DECLARE_HANDLE(HBITMAP);
-KB_DECLARE_HANDLE(HFONT);
-KB_DECLARE_HANDLE(HPEN);
-KB_DECLARE_HANDLE(HBRUSH);
-#undef KB_DECLARE_HANDLE
+DECLARE_HANDLE(HBITMAP);
+DECLARE_HANDLE(HFONT);
+DECLARE_HANDLE(HPEN);
+DECLARE_HANDLE(HBRUSH);
+#undef DECLARE_HANDLE
 
 #define INVALID_HANDLE_VALUE (reinterpret_cast<HANDLE>(static_cast<LONG_PTR>(-1)))
 #define MAX_PATH 260

@@ -7,7 +7,6 @@
 #include "platform/controls/ButtonControls.h"
 #include "platform/controls/EditControl.h"
 #include "platform/controls/ListControls.h"
-#include "platform/controls/Register.h"
 #include "platform/graphics/Gdi.h"
 #include "platform/module/Module.h"
 
@@ -365,7 +364,6 @@ int TemplateNumber(LPCSTR name) {
 HWND CreateFromTemplate(HINSTANCE instance, const DialogTemplate* t, HWND parent, DLGPROC proc,
                         LPARAM initParam, bool modal, std::shared_ptr<DialogInfo>& infoOut) {
     if (!t) return nullptr;
-    platform::controls::RegisterAll();
     auto info = std::make_shared<DialogInfo>();
     info->modal = modal;
 
@@ -476,14 +474,14 @@ HWND CreateFromTemplate(HINSTANCE instance, const DialogTemplate* t, HWND parent
 
 } // namespace
 
-void platform::controls::RegisterDialogClass() {
+constinit const WNDCLASS platform::kDialogClass = [] {
     WNDCLASS wc{};
     wc.style = CS_DBLCLKS | CS_SAVEBITS;
     wc.lpfnWndProc = DefDlgProc;
     wc.cbWndExtra = DWLP_USER + sizeof(LONG_PTR);
     wc.lpszClassName = WC_DIALOG;
-    RegisterClass(&wc);
-}
+    return wc;
+}();
 
 LRESULT DefDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     LRESULT result = 0;

@@ -4,8 +4,8 @@
 // the helpers that address a dialog's controls by their numbers.
 #pragma once
 
-#include "platform/dialog/DialogTemplate.h"
 #include "platform/dialog/MessageBox.h"
+#include "platform/module/DialogTemplate.h"
 #include "platform/window/Window.h"
 
 // A dialog procedure answers TRUE for a message it handled (its result, where
@@ -39,6 +39,11 @@ BOOL EndDialog(HWND dialog, INT_PTR result);
 // The window procedure of the class "#32770": calls the dialog procedure, then
 // does the default processing for what it left.
 LRESULT DefDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+
+namespace platform {
+// The class "#32770" as the platform registers it with the controls' classes.
+extern const WNDCLASS kDialogClass;
+} // namespace platform
 
 // Handles msg when it is for the dialog or one of its controls: the dialog keys
 // are acted on, everything else is translated and dispatched. FALSE for messages

@@ -21,7 +21,6 @@ namespace platform {
 namespace {
 
 constexpr int kNumpad0 = 0x60; // VK_NUMPAD0; VK_NUMPAD1..9 follow
-constexpr int kMaxScale = 4;
 constexpr int kCompositionPadding = 3;
 
 // The platform's clipboard listener is a plain function and may be called on any
@@ -75,13 +74,6 @@ std::string TypedTextToSjis(std::string_view utf8) {
         if (converted != "?" || character == "?") sjis += converted;
     }
     return sjis;
-}
-
-// QUILLION_SCALE, when it holds a scale from 1 to 4; else 0.
-int ScaleFromEnvironment() {
-    const char* value = std::getenv("QUILLION_SCALE");
-    if (!value || value[0] < '1' || value[0] > '0' + kMaxScale || value[1] != '\0') return 0;
-    return value[0] - '0';
 }
 
 constexpr const char* kNoScreen = "neither DISPLAY nor WAYLAND_DISPLAY leads to a screen";
@@ -181,7 +173,7 @@ SdlDisplay::~SdlDisplay() {
     Close();
 }
 
-bool SdlDisplay::Open(int width, int height) {
+bool SdlDisplay::Open(int width, int height, int scale) {
     if (m_sdlStarted) {
         m_error = "the display is open already";
         return false;
@@ -198,6 +190,7 @@ bool SdlDisplay::Open(int width, int height) {
     }
     m_error.clear();
     m_closed = false;
+    m_askedScale = scale >= 1 && scale <= kMaxDisplayScale ? scale : 0;
     if (NoScreenNamed()) return Fail(kNoScreen);
     // A desktop program: the compositor and the screen saver keep working.
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
@@ -248,7 +241,6 @@ bool SdlDisplay::CreateWindowAndRenderer(int width, int height) {
     ReadGeometry();
     const int density = Density();
     const int screenIndex = SDL_GetWindowDisplayIndex(m_window);
-    m_askedScale = ScaleFromEnvironment();
     // The scale fits the whole screen, not the part its panels leave: a 2560 x 1600
     // screen keeps scale 2 though its panels take a little of the 1600. Its bounds
     // are in window coordinates, which SDL may count at a density.

@@ -23,6 +23,9 @@ namespace platform {
 // its navigation keys, as on Windows.
 int VirtualKeyForSdlKey(int sdlKeycode, bool numLock);
 
+// The largest scale a caller may ask the display for.
+inline constexpr int kMaxDisplayScale = 4;
+
 // The scale for a screen of screenWidth x screenHeight pixels: the largest whole
 // number that still leaves a desktop of at least desktopWidth x desktopHeight on it,
 // and not above asked when a scale is asked for (0: none). Never below 1.
@@ -35,9 +38,13 @@ public:
     SdlDisplay(const SdlDisplay&) = delete;
     SdlDisplay& operator=(const SdlDisplay&) = delete;
 
-    // width and height: the desktop size wanted at scale 1. False, with Error() saying
-    // why, when there is no video device; nothing stays open then. One display at a time.
-    bool Open(int width, int height) override;
+    // width and height: the desktop size wanted at scale 1; scale: the whole number it
+    // is enlarged by, 1 to kMaxDisplayScale, lowered where the screen has too little
+    // room; 0 (or anything else) chooses the largest that fits. False, with Error()
+    // saying why, when there is no video device; nothing stays open then. One display
+    // at a time.
+    bool Open(int width, int height, int scale);
+    bool Open(int width, int height) override { return Open(width, height, 0); }
     // Waits up to the timeout for the first event, then handles all queued ones; false
     // once the window was closed.
     bool PumpEvents(unsigned timeoutMilliseconds) override;
@@ -56,7 +63,7 @@ public:
 
     const std::string& Error() const { return m_error; }
     int Scale() const { return m_scale; }
-    // The scale asked for from outside, 0 when none was; Scale() is lower when the
+    // The scale Open was asked for, 0 when none was; Scale() is lower when the
     // asked one would leave less than the wanted desktop on the screen.
     int AskedScale() const { return m_askedScale; }
     // The frame last presented, at desktop size, the composition box included.

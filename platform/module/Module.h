@@ -6,7 +6,7 @@
 #pragma once
 
 #include "platform/core/WinTypes.h"
-#include "platform/dialog/DialogTemplate.h"
+#include "platform/module/DialogTemplate.h"
 
 #include <map>
 #include <string>

@@ -4,8 +4,6 @@
 #include "platform/dialog/Dialog.h"
 #include "platform/module/Module.h"
 
-void KbAttachCreatedWindow(HWND hwnd, void* context); // Wnd.cpp
-
 void DDX_Control(CDataExchange* dx, int id, CWnd& control) {
     if (!control.m_hWnd && dx && dx->m_pDlgWnd) control.SubclassDlgItem(static_cast<UINT>(id), dx->m_pDlgWnd);
 }
@@ -33,7 +31,7 @@ BOOL CDialog::Create(UINT templateId, CWnd* parent) {
     if (!dialogTemplate) return FALSE;
     // The dialog's window is the first one made; the hook attaches this object to it
     // before its first message, so that WM_INITDIALOG reaches OnInitDialog.
-    platform::SetThreadCreateHook(&KbAttachCreatedWindow, this);
+    platform::SetThreadCreateHook(&CWnd::AttachCreatedWindow, this);
     HWND hwnd = ::CreateDialogIndirectParam(TemplateModule(), dialogTemplate,
                                             parent ? parent->m_hWnd : nullptr, nullptr, 0);
     platform::SetThreadCreateHook(nullptr, nullptr);

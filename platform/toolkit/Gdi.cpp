@@ -35,12 +35,16 @@ HINSTANCE CallerModule(const void* returnAddress) {
 
 } // namespace
 
-void KbReleaseTemporaryDCs() {
+// The temporary wrappers FromHandle made during the outermost message: each lets
+// go of its handle, which stays its owner's.
+namespace platform::detail {
+void ReleaseTemporaryGdiObjects() {
     for (auto& [h, dc] : t_gdi.dcs) dc->m_hDC = nullptr;
     t_gdi.dcs.clear();
     for (auto& [h, object] : t_gdi.objects) object->m_hObject = nullptr; // not theirs to delete
     t_gdi.objects.clear();
 }
+} // namespace platform::detail
 
 BOOL CGdiObject::Attach(HGDIOBJ object) {
     if (m_hObject || !object) return FALSE;

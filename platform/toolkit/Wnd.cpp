@@ -55,7 +55,9 @@ thread_local UINT t_ctlColorType = 0;
 
 } // namespace
 
-void KbReleaseTemporaryDCs(); // Gdi.cpp
+namespace platform::detail {
+void ReleaseTemporaryGdiObjects(); // Gdi.cpp
+}
 
 CWnd::~CWnd() {
     if (m_hWnd) {
@@ -135,7 +137,7 @@ struct CreateContext {
 } // namespace
 
 // The first window made while the hook is set is this object's.
-void KbAttachCreatedWindow(HWND hwnd, void* context) {
+void CWnd::AttachCreatedWindow(HWND hwnd, void* context) {
     auto* wnd = static_cast<CWnd*>(context);
     platform::SetThreadCreateHook(nullptr, nullptr);
     wnd->SubclassWindow(hwnd);
@@ -144,7 +146,7 @@ void KbAttachCreatedWindow(HWND hwnd, void* context) {
 BOOL CWnd::CreateEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y, int width,
                     int height, HWND parent, HMENU idOrMenu, LPVOID param) {
     if (m_hWnd) return FALSE;
-    platform::SetThreadCreateHook(&KbAttachCreatedWindow, this);
+    platform::SetThreadCreateHook(&AttachCreatedWindow, this);
     HWND hwnd = ::CreateWindowEx(exStyle, className, windowName, style, x, y, width, height, parent, idOrMenu,
                                  nullptr, param);
     platform::SetThreadCreateHook(nullptr, nullptr);
@@ -169,7 +171,8 @@ LRESULT CWnd::AfxWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) 
         wnd->UnsubclassWindow();
         wnd->PostNcDestroy();
     }
-    if (--t_temporaries.depth == 0) KbReleaseTemporaryDCs(); // device contexts last one message
+    if (--t_temporaries.depth == 0)
+        platform::detail::ReleaseTemporaryGdiObjects(); // device contexts last one message
     return result;
 }
 

@@ -64,7 +64,7 @@ protected:                                                                      
     }
 
 // Entry helpers. Each lambda runs with the class's access to its handlers.
-#define KB_MSG_ENTRY(message, code, id, body)                                                                \
+#define AFX_MSG_ENTRY(message, code, id, body)                                                               \
     {static_cast<UINT>(message), static_cast<UINT>(code), static_cast<UINT>(id),                             \
      [](CWnd* self_, WPARAM wParam_, LPARAM lParam_, LRESULT* result_) -> bool {                             \
          (void)wParam_;                                                                                      \
@@ -76,64 +76,64 @@ protected:                                                                      
      }},
 
 #define ON_WM_CREATE()                                                                                       \
-    KB_MSG_ENTRY(WM_CREATE, 0, 0, *result_ = self->OnCreate(reinterpret_cast<LPCREATESTRUCT>(lParam_)))
-#define ON_WM_CLOSE() KB_MSG_ENTRY(WM_CLOSE, 0, 0, self->OnClose())
-#define ON_WM_DESTROY() KB_MSG_ENTRY(WM_DESTROY, 0, 0, self->OnDestroy())
-#define ON_WM_PAINT() KB_MSG_ENTRY(WM_PAINT, 0, 0, self->OnPaint())
+    AFX_MSG_ENTRY(WM_CREATE, 0, 0, *result_ = self->OnCreate(reinterpret_cast<LPCREATESTRUCT>(lParam_)))
+#define ON_WM_CLOSE() AFX_MSG_ENTRY(WM_CLOSE, 0, 0, self->OnClose())
+#define ON_WM_DESTROY() AFX_MSG_ENTRY(WM_DESTROY, 0, 0, self->OnDestroy())
+#define ON_WM_PAINT() AFX_MSG_ENTRY(WM_PAINT, 0, 0, self->OnPaint())
 #define ON_WM_ERASEBKGND()                                                                                   \
-    KB_MSG_ENTRY(WM_ERASEBKGND, 0, 0,                                                                        \
-                 *result_ = self->OnEraseBkgnd(CDC::FromHandle(reinterpret_cast<HDC>(wParam_))))
+    AFX_MSG_ENTRY(WM_ERASEBKGND, 0, 0,                                                                       \
+                  *result_ = self->OnEraseBkgnd(CDC::FromHandle(reinterpret_cast<HDC>(wParam_))))
 #define ON_WM_CTLCOLOR()                                                                                     \
-    KB_MSG_ENTRY(WM_CTLCOLOR, 0, 0,                                                                          \
-                 *result_ = reinterpret_cast<LRESULT>(static_cast<HBRUSH>(self->OnCtlColor(                  \
-                     CDC::FromHandle(reinterpret_cast<HDC>(wParam_)),                                        \
-                     CWnd::FromHandle(reinterpret_cast<HWND>(lParam_)), CWnd::CurrentCtlColorType()))))
+    AFX_MSG_ENTRY(WM_CTLCOLOR, 0, 0,                                                                         \
+                  *result_ = reinterpret_cast<LRESULT>(static_cast<HBRUSH>(self->OnCtlColor(                 \
+                      CDC::FromHandle(reinterpret_cast<HDC>(wParam_)),                                       \
+                      CWnd::FromHandle(reinterpret_cast<HWND>(lParam_)), CWnd::CurrentCtlColorType()))))
 #define ON_WM_LBUTTONDOWN()                                                                                  \
-    KB_MSG_ENTRY(WM_LBUTTONDOWN, 0, 0, self->OnLButtonDown(static_cast<UINT>(wParam_), CPoint(lParam_)))
+    AFX_MSG_ENTRY(WM_LBUTTONDOWN, 0, 0, self->OnLButtonDown(static_cast<UINT>(wParam_), CPoint(lParam_)))
 #define ON_WM_LBUTTONUP()                                                                                    \
-    KB_MSG_ENTRY(WM_LBUTTONUP, 0, 0, self->OnLButtonUp(static_cast<UINT>(wParam_), CPoint(lParam_)))
+    AFX_MSG_ENTRY(WM_LBUTTONUP, 0, 0, self->OnLButtonUp(static_cast<UINT>(wParam_), CPoint(lParam_)))
 #define ON_WM_LBUTTONDBLCLK()                                                                                \
-    KB_MSG_ENTRY(WM_LBUTTONDBLCLK, 0, 0, self->OnLButtonDblClk(static_cast<UINT>(wParam_), CPoint(lParam_)))
+    AFX_MSG_ENTRY(WM_LBUTTONDBLCLK, 0, 0, self->OnLButtonDblClk(static_cast<UINT>(wParam_), CPoint(lParam_)))
 #define ON_WM_RBUTTONDOWN()                                                                                  \
-    KB_MSG_ENTRY(WM_RBUTTONDOWN, 0, 0, self->OnRButtonDown(static_cast<UINT>(wParam_), CPoint(lParam_)))
+    AFX_MSG_ENTRY(WM_RBUTTONDOWN, 0, 0, self->OnRButtonDown(static_cast<UINT>(wParam_), CPoint(lParam_)))
 #define ON_WM_RBUTTONUP()                                                                                    \
-    KB_MSG_ENTRY(WM_RBUTTONUP, 0, 0, self->OnRButtonUp(static_cast<UINT>(wParam_), CPoint(lParam_)))
+    AFX_MSG_ENTRY(WM_RBUTTONUP, 0, 0, self->OnRButtonUp(static_cast<UINT>(wParam_), CPoint(lParam_)))
 #define ON_WM_MOUSEMOVE()                                                                                    \
-    KB_MSG_ENTRY(WM_MOUSEMOVE, 0, 0, self->OnMouseMove(static_cast<UINT>(wParam_), CPoint(lParam_)))
+    AFX_MSG_ENTRY(WM_MOUSEMOVE, 0, 0, self->OnMouseMove(static_cast<UINT>(wParam_), CPoint(lParam_)))
 #define ON_WM_HSCROLL()                                                                                      \
-    KB_MSG_ENTRY(                                                                                            \
+    AFX_MSG_ENTRY(                                                                                           \
         WM_HSCROLL, 0, 0,                                                                                    \
         self->OnHScroll(LOWORD(wParam_), HIWORD(wParam_),                                                    \
                         reinterpret_cast<CScrollBar*>(CWnd::FromHandle(reinterpret_cast<HWND>(lParam_)))))
 #define ON_WM_VSCROLL()                                                                                      \
-    KB_MSG_ENTRY(                                                                                            \
+    AFX_MSG_ENTRY(                                                                                           \
         WM_VSCROLL, 0, 0,                                                                                    \
         self->OnVScroll(LOWORD(wParam_), HIWORD(wParam_),                                                    \
                         reinterpret_cast<CScrollBar*>(CWnd::FromHandle(reinterpret_cast<HWND>(lParam_)))))
-#define ON_WM_TIMER() KB_MSG_ENTRY(WM_TIMER, 0, 0, self->OnTimer(static_cast<UINT_PTR>(wParam_)))
+#define ON_WM_TIMER() AFX_MSG_ENTRY(WM_TIMER, 0, 0, self->OnTimer(static_cast<UINT_PTR>(wParam_)))
 #define ON_WM_SIZE()                                                                                         \
-    KB_MSG_ENTRY(WM_SIZE, 0, 0,                                                                              \
-                 self->OnSize(static_cast<UINT>(wParam_), GET_X_LPARAM(lParam_), GET_Y_LPARAM(lParam_)))
+    AFX_MSG_ENTRY(WM_SIZE, 0, 0,                                                                             \
+                  self->OnSize(static_cast<UINT>(wParam_), GET_X_LPARAM(lParam_), GET_Y_LPARAM(lParam_)))
 #define ON_WM_SETFOCUS()                                                                                     \
-    KB_MSG_ENTRY(WM_SETFOCUS, 0, 0, self->OnSetFocus(CWnd::FromHandle(reinterpret_cast<HWND>(wParam_))))
+    AFX_MSG_ENTRY(WM_SETFOCUS, 0, 0, self->OnSetFocus(CWnd::FromHandle(reinterpret_cast<HWND>(wParam_))))
 #define ON_WM_KILLFOCUS()                                                                                    \
-    KB_MSG_ENTRY(WM_KILLFOCUS, 0, 0, self->OnKillFocus(CWnd::FromHandle(reinterpret_cast<HWND>(wParam_))))
+    AFX_MSG_ENTRY(WM_KILLFOCUS, 0, 0, self->OnKillFocus(CWnd::FromHandle(reinterpret_cast<HWND>(wParam_))))
 #define ON_WM_ACTIVATE()                                                                                     \
-    KB_MSG_ENTRY(WM_ACTIVATE, 0, 0,                                                                          \
-                 self->OnActivate(LOWORD(wParam_), CWnd::FromHandle(reinterpret_cast<HWND>(lParam_)),        \
-                                  HIWORD(wParam_)))
+    AFX_MSG_ENTRY(WM_ACTIVATE, 0, 0,                                                                         \
+                  self->OnActivate(LOWORD(wParam_), CWnd::FromHandle(reinterpret_cast<HWND>(lParam_)),       \
+                                   HIWORD(wParam_)))
 #define ON_WM_DRAWITEM()                                                                                     \
-    KB_MSG_ENTRY(WM_DRAWITEM, 0, 0,                                                                          \
-                 self->OnDrawItem(static_cast<int>(wParam_), reinterpret_cast<LPDRAWITEMSTRUCT>(lParam_)))
+    AFX_MSG_ENTRY(WM_DRAWITEM, 0, 0,                                                                         \
+                  self->OnDrawItem(static_cast<int>(wParam_), reinterpret_cast<LPDRAWITEMSTRUCT>(lParam_)))
 #define ON_WM_CHAR()                                                                                         \
-    KB_MSG_ENTRY(WM_CHAR, 0, 0, self->OnChar(static_cast<UINT>(wParam_), LOWORD(lParam_), HIWORD(lParam_)))
+    AFX_MSG_ENTRY(WM_CHAR, 0, 0, self->OnChar(static_cast<UINT>(wParam_), LOWORD(lParam_), HIWORD(lParam_)))
 #define ON_WM_KEYDOWN()                                                                                      \
-    KB_MSG_ENTRY(WM_KEYDOWN, 0, 0,                                                                           \
-                 self->OnKeyDown(static_cast<UINT>(wParam_), LOWORD(lParam_), HIWORD(lParam_)))
+    AFX_MSG_ENTRY(WM_KEYDOWN, 0, 0,                                                                          \
+                  self->OnKeyDown(static_cast<UINT>(wParam_), LOWORD(lParam_), HIWORD(lParam_)))
 #define ON_MESSAGE(message, memberFxn)                                                                       \
-    KB_MSG_ENTRY(message, 0, 0, *result_ = self->memberFxn(wParam_, lParam_))
-#define ON_COMMAND(id, memberFxn) KB_MSG_ENTRY(WM_COMMAND, 0, id, self->memberFxn())
-#define ON_CONTROL(code, id, memberFxn) KB_MSG_ENTRY(WM_COMMAND, code, id, self->memberFxn())
+    AFX_MSG_ENTRY(message, 0, 0, *result_ = self->memberFxn(wParam_, lParam_))
+#define ON_COMMAND(id, memberFxn) AFX_MSG_ENTRY(WM_COMMAND, 0, id, self->memberFxn())
+#define ON_CONTROL(code, id, memberFxn) AFX_MSG_ENTRY(WM_COMMAND, code, id, self->memberFxn())
 #define ON_BN_CLICKED(id, memberFxn) ON_CONTROL(0 /* BN_CLICKED */, id, memberFxn)
 #define ON_BN_DOUBLECLICKED(id, memberFxn) ON_CONTROL(5 /* BN_DOUBLECLICKED */, id, memberFxn)
 #define ON_EN_CHANGE(id, memberFxn) ON_CONTROL(0x0300 /* EN_CHANGE */, id, memberFxn)
@@ -304,5 +304,7 @@ protected:
 
 private:
     friend class CDialog;
-    friend void KbAttachCreatedWindow(HWND, void*);
+    // The creation hook CreateEx and CDialog::Create set: attaches the object that
+    // context points to to the first window made meanwhile, before its first message.
+    static void AttachCreatedWindow(HWND hwnd, void* context);
 };

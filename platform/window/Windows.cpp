@@ -1,5 +1,4 @@
 // Window classes, creation and destruction, properties, relations and geometry.
-#include "platform/controls/Register.h"
 #include "platform/graphics/Surface.h"
 #include "platform/window/WindowManager.h"
 
@@ -215,7 +214,6 @@ BOOL RegisterClass(const WNDCLASS* wc) {
 }
 
 BOOL GetClassInfo(HINSTANCE, LPCSTR className, WNDCLASS* wc) {
-    platform::controls::RegisterAll();
     auto& s = S();
     std::lock_guard lock(s.lock);
     auto it = s.classes.find(UpperName(className));
@@ -249,14 +247,7 @@ HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD st
     {
         std::unique_lock lock(s.lock);
         auto it = s.classes.find(UpperName(className));
-        if (it == s.classes.end()) {
-            // The platform's own classes come in the first time one is asked for.
-            lock.unlock();
-            platform::controls::RegisterAll();
-            lock.lock();
-            it = s.classes.find(UpperName(className));
-            if (it == s.classes.end()) return nullptr;
-        }
+        if (it == s.classes.end()) return nullptr;
         if ((style & WS_CHILD) && !Find(parent)) return nullptr;
         auto w = std::make_shared<Window>();
         hwnd = reinterpret_cast<HWND>(static_cast<uintptr_t>(s.nextHandle += 4));

@@ -3,6 +3,7 @@
 // must come back unchanged from a save and a reload.
 #include "book/MonthBook.h"
 #include "book/MonthBookFile.h"
+#include "book/RecordFiles.h"
 #include "platform/core/Files.h"
 #include "tests/fuzz/PlainMonthBookReader.h"
 #include "tests/support/QuietHost.h"
@@ -72,7 +73,7 @@ void CompareWithPlainRead(QuietHost& host, const uint8_t* data, size_t size, int
     static auto fast = std::make_unique<MonthBook>();
     static auto plain = std::make_unique<MonthBook>();
     const CString path = MonthBookPath(host, 2010, 2);
-    if (!platform::ReplaceFileContents(path, data, size)) std::abort();
+    if (!platform::ReplaceFileContents(path, data, size, RECORD_REPLACE)) std::abort();
     *fast = MonthBook{};
     *plain = MonthBook{};
     fast->m_layout = plain->m_layout = {16, 7};

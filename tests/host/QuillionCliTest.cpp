@@ -1,6 +1,7 @@
 // The real quillion on its command line: searching month files, its help, and
 // what it says about arguments it cannot use.
 #include "book/MonthBookFile.h"
+#include "host/Options.h"
 #include "host/SingleInstance.h"
 #include "host/UserFolders.h"
 #include "platform/core/StdioFile.h"
@@ -279,6 +280,18 @@ TEST(QuillionCli, TheWindowWithoutADisplaySaysSoInOneLine) {
     EXPECT_NE(run.out.find("no display for the window"), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("--snapshot"), std::string::npos) << run.out;
     EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 1) << run.out;
+}
+
+// QUILLION_SCALE asks for a scale only as one digit from 1 to 4; anything else
+// leaves the choice to the display.
+TEST(QuillionCli, TheScaleVariableAsksForOneToFour) {
+    const struct {
+        const char* value;
+        int scale;
+    } cases[] = {{nullptr, 0}, {"", 0},   {"0", 0},  {"1", 1}, {"4", 4},
+                 {"5", 0},     {"12", 0}, {"2x", 0}, {" 2", 0}};
+    for (const auto& c : cases)
+        EXPECT_EQ(AskedWindowScale(c.value), c.scale) << (c.value ? c.value : "(unset)");
 }
 
 // On SDL's dummy screen of 1024 x 768 the 1280 x 800 desktop fits only at scale 1: an

@@ -130,8 +130,9 @@ TEST(CFileFind, PassesOverNamesWithoutAShiftJisForm) {
 }
 
 TEST_F(FilesTest, BackslashPathsReachTheKernel) {
-    ASSERT_TRUE(CreateDirectory(WinPath("sub").c_str(), nullptr));
+    ASSERT_TRUE(platform::CreateFolder(WinPath("sub").c_str(), 0700));
     EXPECT_FALSE(CreateDirectory(WinPath("sub").c_str(), nullptr)); // exists already
+    EXPECT_FALSE(platform::CreateFolder(WinPath("sub").c_str(), 0700));
     struct stat st {};
     ASSERT_EQ(stat(dir.File("sub").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0700u);
@@ -146,6 +147,30 @@ TEST_F(FilesTest, BackslashPathsReachTheKernel) {
     EXPECT_EQ(ReadWholeFile(dir.File("sub/a.txt")), "x");
     EXPECT_TRUE(DeleteFile(file.c_str()));
     EXPECT_EQ(_access(file.c_str(), 0), -1);
+}
+
+// CreateDirectory leaves the permissions to the umask, as the run-time's mkdir
+// does; a caller that wants a private folder asks CreateFolder for its mode.
+TEST_F(FilesTest, FolderPermissionsAreTheUmasksOrTheCallers) {
+    struct Case {
+        mode_t mask;
+        int mode; // -1: CreateDirectory
+        unsigned expected;
+    };
+    for (const Case& c : {Case{022, -1, 0755}, Case{077, -1, 0700}, Case{0, -1, 0777}, Case{022, 0700, 0700},
+                          Case{0, 0750, 0750}}) {
+        const std::string name = "d" + std::to_string(c.mask) + "_" + std::to_string(c.mode);
+        const mode_t before = ::umask(c.mask);
+        const bool made = c.mode < 0
+                              ? CreateDirectory(WinPath(name).c_str(), nullptr) == TRUE
+                              : platform::CreateFolder(WinPath(name).c_str(), static_cast<unsigned>(c.mode));
+        ::umask(before);
+        ASSERT_TRUE(made) << name;
+        struct stat st {};
+        ASSERT_EQ(::stat(dir.File(name).c_str(), &st), 0) << name;
+        EXPECT_TRUE(S_ISDIR(st.st_mode)) << name;
+        EXPECT_EQ(st.st_mode & 07777, c.expected) << name;
+    }
 }
 
 TEST_F(FilesTest, ReadingAMissingFileOrAFolderFails) {
@@ -433,16 +458,26 @@ std::vector<std::string> NamesIn(const std::string& folder) {
     return names;
 }
 
-TEST_F(FilesTest, NewFilesAreTheOwnersAloneWhateverTheUmask) {
-    for (const mode_t mask : {mode_t{0}, mode_t{022}, mode_t{0277}}) {
-        const mode_t before = ::umask(mask);
-        const std::string path = dir.File("m" + std::to_string(mask) + ".dat");
-        const bool written = platform::ReplaceFileContents(path.c_str(), "x", 1);
+// A new file gets exactly the mode the caller asks for, whatever the umask; by
+// default what the umask leaves of 0666, as fopen's files.
+TEST_F(FilesTest, NewFilesGetTheCallersModeOrTheUmasks) {
+    struct Case {
+        mode_t mask;
+        int mode;
+        unsigned expected;
+    };
+    for (const Case& c : {Case{0, 0600, 0600}, Case{022, 0600, 0600}, Case{0277, 0600, 0600},
+                          Case{0, -1, 0666}, Case{022, -1, 0644}, Case{0277, -1, 0400}}) {
+        const std::string path =
+            dir.File("m" + std::to_string(c.mask) + "_" + std::to_string(c.mode) + ".dat");
+        const mode_t before = ::umask(c.mask);
+        const bool written = platform::ReplaceFileContents(path.c_str(), "x", 1, {"~tmp", c.mode});
         ::umask(before);
-        ASSERT_TRUE(written) << mask;
+        ASSERT_TRUE(written) << path;
         struct stat st {};
         ASSERT_EQ(::stat(path.c_str(), &st), 0);
-        EXPECT_EQ(st.st_mode & 07777, 0600u) << mask;
+        EXPECT_EQ(st.st_mode & 07777, c.expected) << path;
+        EXPECT_EQ(ReadWholeFile(path), "x");
     }
     // A mode the owner gave the file stays.
     const std::string kept = dir.File("kept.dat");
@@ -473,32 +508,54 @@ TEST_F(FilesTest, TemporariesOfEndedWritersGoAndTakenNamesAreNeverUsed) {
     const std::string dead = std::to_string(EndedProcessId());
     const std::string self = std::to_string(::getpid());
     const std::string live = std::to_string(::getppid());
-    // What a killed save leaves, an earlier run's names at this very process id,
-    // and a link planted where a temporary might go.
-    const std::vector<std::string> stale = {"~kbx" + dead + "-0.tmp", "~kbx" + dead + "-1f3a.tmp"};
-    const std::vector<std::string> kept = {"~kbx" + self + "-0.tmp", "~kbx" + self + "-1.tmp",
-                                           "~kbx" + live + "-7.tmp", "~kbx" + dead + "-new.tmp",
-                                           "~kbx" + dead + "-x.txt", "other.tmp"};
-    for (const std::string& name : stale) {
-        WriteWholeFile(dir.File(name), "torn");
-        MakeOld(dir.File(name));
-    }
-    for (const std::string& name : kept) {
-        WriteWholeFile(dir.File(name), "keep");
-        if (name.find("new") == std::string::npos) MakeOld(dir.File(name));
-    }
-    ASSERT_EQ(::symlink(dir.File("victim").c_str(), dir.File("~kbx" + self + "-2.tmp").c_str()), 0);
+    // The default prefix, and one a caller chose: each clears only its own.
+    for (const char* prefix : {"~tmp", "~kbx"}) {
+        SCOPED_TRACE(prefix);
+        const std::string folder = dir.File(prefix + 1);
+        ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+        const std::string p = prefix, other = p == "~tmp" ? "~kbx" : "~tmp";
+        // What a killed save leaves, an earlier run's names at this very process
+        // id, another prefix's leftovers, and a link planted where a temporary might go.
+        const std::vector<std::string> stale = {p + dead + "-0.tmp", p + dead + "-1f3a.tmp"};
+        const std::vector<std::string> kept = {
+            p + self + "-0.tmp", p + self + "-1.tmp", p + live + "-7.tmp",    p + dead + "-new.tmp",
+            p + dead + "-x.txt", "other.tmp",         other + dead + "-0.tmp"};
+        for (const std::string& name : stale) {
+            WriteWholeFile(folder + "/" + name, "torn");
+            MakeOld(folder + "/" + name);
+        }
+        for (const std::string& name : kept) {
+            WriteWholeFile(folder + "/" + name, "keep");
+            if (name.find("new") == std::string::npos) MakeOld(folder + "/" + name);
+        }
+        ASSERT_EQ(::symlink(dir.File("victim").c_str(), (folder + "/" + p + self + "-2.tmp").c_str()), 0);
 
-    for (int i = 0; i < 20; ++i)
-        ASSERT_TRUE(platform::ReplaceFileContents(dir.File("money2026_01.dat").c_str(), "book", 4)) << i;
+        const platform::ReplaceOptions options =
+            p == "~tmp" ? platform::ReplaceOptions{} : platform::ReplaceOptions{prefix, 0600};
+        const std::string book = folder + "/money2026_01.dat";
+        for (int i = 0; i < 20; ++i)
+            ASSERT_TRUE(platform::ReplaceFileContents(book.c_str(), "book", 4, options)) << i;
 
-    std::vector<std::string> expected = kept;
-    expected.push_back("~kbx" + self + "-2.tmp");
-    expected.push_back("money2026_01.dat");
-    std::sort(expected.begin(), expected.end());
-    EXPECT_EQ(NamesIn(dir.Path()), expected); // no temporary of its own is left either
-    EXPECT_EQ(_access(dir.File("victim").c_str(), 0), -1);
-    EXPECT_EQ(ReadWholeFile(dir.File("money2026_01.dat")), "book");
+        std::vector<std::string> expected = kept;
+        expected.push_back(p + self + "-2.tmp");
+        expected.push_back("money2026_01.dat");
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(NamesIn(folder), expected); // no temporary of its own is left either
+        EXPECT_EQ(_access(dir.File("victim").c_str(), 0), -1);
+        EXPECT_EQ(ReadWholeFile(book), "book");
+    }
+}
+
+// A temporary must have a name of its own in the folder itself.
+TEST_F(FilesTest, ReplaceFileContentsRefusesAnEmptyOrPathPrefix) {
+    const std::string path = dir.File("r.dat");
+    for (const char* prefix : {static_cast<const char*>(nullptr), "", "sub/~t", "sub\\~t"}) {
+        errno = 0;
+        EXPECT_FALSE(platform::ReplaceFileContents(path.c_str(), "x", 1, {prefix, 0600}))
+            << (prefix ? prefix : "null");
+        EXPECT_EQ(errno, EINVAL);
+    }
+    EXPECT_EQ(NamesIn(dir.Path()), std::vector<std::string>{});
 }
 
 } // namespace

@@ -9,7 +9,6 @@
 #include "platform/window/Input.h"
 #include "platform/window/Window.h"
 #include "tests/support/MessageLog.h"
-#include "tests/support/ScopedEnv.h"
 #include "tests/support/UiThread.h"
 
 #include <SDL.h>
@@ -18,7 +17,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <gtest/gtest.h>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -172,11 +170,10 @@ constexpr int kLeft = 40, kTop = 30, kWidth = 200, kHeight = 100;
 // At scale 1 unless a test asks for another: the dummy driver's screen would take three.
 class SdlDisplayTest : public ::testing::Test {
 protected:
-    virtual const char* AskedScale() const { return "1"; }
+    virtual int AskedScale() const { return 1; }
     void SetUp() override {
         RegisterLoggingClass();
-        scale.emplace("QUILLION_SCALE", AskedScale());
-        ASSERT_TRUE(display.Open(320, 240)) << display.Error();
+        ASSERT_TRUE(display.Open(320, 240, AskedScale())) << display.Error();
         ui.Run([&] {
             window = CreateWindowEx(0, "SdlLogged", "", WS_POPUP, kLeft, kTop, kWidth, kHeight, nullptr,
                                     nullptr, nullptr, nullptr);
@@ -203,7 +200,6 @@ protected:
         return display.LastFrame();
     }
 
-    std::optional<ScopedEnv> scale;
     UiThread ui;
     platform::SdlDisplay display{"おこづかい帳"};
     HWND window = nullptr;
@@ -398,7 +394,7 @@ TEST_F(SdlDisplayTest, QuitEndsThePump) {
 // coordinates are halved.
 class SdlDisplayScaledTest : public SdlDisplayTest {
 protected:
-    const char* AskedScale() const override { return "2"; }
+    int AskedScale() const override { return 2; }
 };
 
 TEST_F(SdlDisplayScaledTest, DoublesPixelsAndHalvesMouseCoordinates) {
@@ -441,18 +437,16 @@ TEST(SdlScale, IsTheLargestThatLeavesTheWantedDesktopOnTheScreen) {
 // The dummy driver's screen is 1024 x 768: a 320 x 240 desktop fits three times.
 TEST(SdlDisplayOpen, TakesTheLargestScaleThatLeavesTheWantedDesktop) {
     struct Case {
-        const char* asked;
-        int scale, askedScale;
-    } cases[] = {{nullptr, 3, 0}, {"", 3, 0}, {"1", 1, 1}, {"2", 2, 2}, {"4", 3, 4}};
+        int asked, scale, askedScale;
+    } cases[] = {{0, 3, 0}, {-1, 3, 0}, {1, 1, 1}, {2, 2, 2}, {4, 3, 4}, {5, 3, 0}};
     for (const Case& c : cases) {
-        const ScopedEnv env("QUILLION_SCALE", c.asked);
         platform::SdlDisplay display("x");
-        ASSERT_TRUE(display.Open(320, 240)) << display.Error();
+        ASSERT_TRUE(display.Open(320, 240, c.asked)) << display.Error();
         SDL_Rect screen;
         ASSERT_EQ(SDL_GetDisplayBounds(0, &screen), 0);
         ASSERT_EQ(screen.w, 1024);
         ASSERT_EQ(screen.h, 768);
-        const std::string what = c.asked ? c.asked : "(none)";
+        const std::string what = "asked " + std::to_string(c.asked);
         EXPECT_EQ(display.Scale(), c.scale) << what;
         EXPECT_EQ(display.AskedScale(), c.askedScale) << what;
         EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), 320) << what;
@@ -472,12 +466,11 @@ int HideSizeEvents(void*, SDL_Event* e) {
 }
 
 TEST(SdlDisplayOpen, AtScaleTwoEveryFrameShowsTheWholeDesktop) {
-    const ScopedEnv env("QUILLION_SCALE", "2");
     RegisterLoggingClass();
     SDL_SetEventFilter(HideSizeEvents, nullptr);
     {
         platform::SdlDisplay display("x");
-        ASSERT_TRUE(display.Open(320, 240)) << display.Error();
+        ASSERT_TRUE(display.Open(320, 240, 2)) << display.Error();
         UiThread ui;
         HWND corner = nullptr;
         ui.Run([&] {

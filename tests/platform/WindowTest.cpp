@@ -140,6 +140,33 @@ using Log_ = std::vector<std::string>;
 // ---------------------------------------------------------------------------
 // Messages across threads
 
+// The platform's own classes are there from the start, whether a display was
+// started or not (none is here), spelled in any case; their names are taken.
+TEST(BuiltInClasses, AreRegisteredBeforeAnyDisplayStarts) {
+    const struct {
+        const char* name;
+        int windowBytes;
+    } classes[] = {{"BUTTON", 8},   {"Static", 8},           {"scrollbar", 8},
+                   {"Edit", 8},     {"ListBox", 8},          {"ComboLBox", 8},
+                   {"ComboBox", 8}, {"tooltips_class32", 8}, {"#32770", DWLP_USER + 8}};
+    for (const auto& c : classes) {
+        WNDCLASS wc{};
+        ASSERT_TRUE(GetClassInfo(nullptr, c.name, &wc)) << c.name;
+        EXPECT_NE(wc.lpfnWndProc, nullptr) << c.name;
+        EXPECT_EQ(wc.cbWndExtra, c.windowBytes) << c.name;
+        WNDCLASS again{};
+        again.lpfnWndProc = DefWindowProc;
+        again.lpszClassName = c.name;
+        EXPECT_FALSE(RegisterClass(&again)) << c.name;
+    }
+    HWND edit = CreateWindowEx(0, "EDIT", "made", WS_POPUP, 0, 0, 80, 20, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(edit, nullptr);
+    char text[16] = {};
+    EXPECT_EQ(GetWindowText(edit, text, sizeof text), 4);
+    EXPECT_STREQ(text, "made");
+    EXPECT_TRUE(DestroyWindow(edit));
+}
+
 TEST_F(WindowTest, SendsAcrossThreadsInBothDirectionsWithoutDeadlock) {
     UiThread a, b;
     HWND wa = nullptr, wb = nullptr;
