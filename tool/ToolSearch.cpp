@@ -65,12 +65,12 @@ int CMonthBookTool::Search(SearchRequest* request, const char* words) {
     }
     SearchNames names;
     std::memcpy(names, DEFAULT_ITEM_NAMES, sizeof names);
-    m_itemNamesHelper.ReadNameSettings(names, m_pHost);
+    m_itemNamesHelper.ReadNameSettings(names, &m_services);
 
-    const CString folder = BookFolderPath(*m_pHost) + "\\";
+    const CString folder = BookFolderPath(m_services) + "\\";
     const auto lister = std::make_unique<CSerchFiles>(folder, 0);
     const CStringArray& files = *lister->gFc_GetListFiles();
-    const MonthFileSearch search{words ? words : "", names, *m_pHost, &request->bStop,
+    const MonthFileSearch search{words ? words : "", names, m_services, &request->bStop,
                                  [&](const CString& line) { SendResult(resultWindow, line); }};
     MonthText text; // reused from file to file
     std::string piece;
