@@ -75,10 +75,11 @@ int CMonthBookTool::Search(SearchRequest* request, const char* words) {
     MonthText text; // reused from file to file
     std::string piece;
     for (int i = 0; i < files.GetSize() && request->bStop.load() == 0; ++i) {
-        CString name = files[i];
-        name.TrimLeft();
-        if (name.IsEmpty() || name[0] == '*') continue;
-        // money<yyyy>_<mm>.dat of a month that exists; any other name gives no dates to report.
+        // The lister gives every file of the folder; only month books are read, by
+        // their names as the writer gives them: money<yyyy>_<mm>.dat of a month
+        // that exists. Such a name neither begins with white space nor is an entry
+        // marked "*", and any other gives no dates to report.
+        const CString& name = files[i];
         int year = 0, month = 0;
         if (!ParseMonthBookFileName(name, year, month)) continue;
         CStdioFile file;
