@@ -2,8 +2,8 @@
 // and the weekday of a date by the calendar's month lengths.
 #include "book/Calendar.h"
 
-#include "book/MonthBook.h"
 #include "book/BookServices.h"
+#include "book/MonthBook.h"
 
 void MonthBook::LayOutCalendar(BookServices& calendar, int year, int month) {
     for (int& cell : m_anCalendar) cell = 0;

@@ -92,7 +92,7 @@ using FileReader = std::function<std::size_t(char* buffer, std::size_t count)>;
 struct MonthFileSearch {
     const char* text;
     const SearchNames& names;
-    BookServices& calendar; // the month lengths that date a hit
+    BookServices& calendar;       // the month lengths that date a hit
     const std::atomic<int>* stop; // may be null
     std::function<void(const CString&)> report;
 

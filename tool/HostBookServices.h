@@ -35,7 +35,9 @@ public:
         return reinterpret_cast<const char*>(m_pHost->GetCalendarInfo(CALENDAR_WEEKDAY_LABEL, weekday, 1));
     }
 
-    void ReadSetting(const char* key, char* buffer) override { m_pHost->GetToolSetting(TOOL_ID, key, buffer); }
+    void ReadSetting(const char* key, char* buffer) override {
+        m_pHost->GetToolSetting(TOOL_ID, key, buffer);
+    }
     void WriteSetting(const char* key, const char* value) override {
         m_pHost->SetToolSetting(TOOL_ID, key, value);
     }
