@@ -1,15 +1,18 @@
 // The pocket-money book tool: its object, and its window (the modeless dialog
 // on template 202, on a thread of its own). One class, whose members are built
-// from the files of this folder:
+// from these files of this folder:
 //
-//   MonthBookTool.cpp  the factory, construction, OpenTool and the window's thread,
-//                      OnInitDialog, message filtering, activation, close and
-//                      destroy, SaveState, SaveBook, LoadBook, UpdateScrollBar
+//   MonthBookTool.cpp  the factory, the constructor, GetToolName, OpenTool and
+//                      ToolThreadProc, OnInitDialog and ChooseFirstMonth,
+//                      PreTranslateMessage, DefWindowProc, OnClose, OnDestroy,
+//                      SaveState(Here), SaveBook, LoadBook, UpdateScrollBar,
+//                      OnRedrawGrid
 //   GridView.cpp       HitTestCell, OnPaint, DrawGrid, DrawLedger, OnCtlColor
-//   CellEditing.cpp    SetEditState and the cell edits, the mouse and scroll-bar
-//                      handlers, OnAmountEditKillFocus, OnCellEditEnd
+//   CellEditing.cpp    SetEditState, SelectedDay, CommitAmount, the mouse and
+//                      scroll-bar handlers, OnAmountEditKillFocus, OnCellEditEnd
 //   BookCommands.cpp   OnNewBook, OnOpenBook, OnBookInfo, OnAdjustLastDay,
-//                      OnEditItemNames and the settings they exchange
+//                      OnEditItemNames, CloseOpenEdit, Current/ApplySettings,
+//                      ShowMonthLabel, ShowFromFirstDay
 //   ToolSearch.cpp     Search
 #pragma once
 
