@@ -1,16 +1,16 @@
 // The calendar layout of a book's days (six weeks of seven cells, Sunday first)
-// and the weekday of a date by the host's month lengths.
+// and the weekday of a date by the calendar's month lengths.
 #include "book/Calendar.h"
 
+#include "book/BookServices.h"
 #include "book/MonthBook.h"
-#include "tool/ToolHost.h"
 
-void MonthBook::LayOutCalendar(CToolHost& host, int year, int month) {
+void MonthBook::LayOutCalendar(BookServices& calendar, int year, int month) {
     for (int& cell : m_anCalendar) cell = 0;
     // A book without days shows nothing.
     if (m_nDayCount <= 0) return;
 
-    const int monthLength = LOWORD(host.GetCalendarInfo(CALENDAR_DAYS_IN_MONTH, year, month));
+    const int monthLength = calendar.DaysInMonth(year, month);
     const int weekday = m_nWeekday >= 0 && m_nWeekday <= 6 ? m_nWeekday : 0;
     int day = m_nStartDay;
     bool rolled = false;
@@ -56,28 +56,24 @@ int MonthBook::FindBookDay(int month, int day) const {
 
 namespace {
 
-int DaysOf(CToolHost& host, int year, int month) {
-    return LOWORD(host.GetCalendarInfo(CALENDAR_DAYS_IN_MONTH, year, month));
-}
-
 // 1 January 2001 was a Monday.
 constexpr int ANCHOR_YEAR = 2001;
 constexpr int ANCHOR_WEEKDAY = 1;
 
 } // namespace
 
-// The host answers month lengths only, so the days are counted month by month
+// The calendar answers month lengths only, so the days are counted month by month
 // from the anchor: a few hundred questions for the years people keep books of.
-int WeekdayOfDate(CToolHost& host, int year, int month, int day) {
+int WeekdayOfDate(BookServices& calendar, int year, int month, int day) {
     if (year < 1 || year > 9999 || month < 1 || month > 12) return -1;
-    if (day < 1 || day > DaysOf(host, year, month)) return -1;
+    if (day < 1 || day > calendar.DaysInMonth(year, month)) return -1;
     long long days = day - 1; // from 1 January of the year
-    for (int m = 1; m < month; ++m) days += DaysOf(host, year, m);
+    for (int m = 1; m < month; ++m) days += calendar.DaysInMonth(year, m);
     for (int y = ANCHOR_YEAR; y < year; ++y) {
-        for (int m = 1; m <= 12; ++m) days += DaysOf(host, y, m);
+        for (int m = 1; m <= 12; ++m) days += calendar.DaysInMonth(y, m);
     }
     for (int y = year; y < ANCHOR_YEAR; ++y) {
-        for (int m = 1; m <= 12; ++m) days -= DaysOf(host, y, m);
+        for (int m = 1; m <= 12; ++m) days -= calendar.DaysInMonth(y, m);
     }
     return static_cast<int>(((ANCHOR_WEEKDAY + days) % 7 + 7) % 7);
 }

@@ -5,7 +5,7 @@
 
 #include "platform/core/WinTypes.h"
 
-class CToolHost;
+class BookServices;
 
 constexpr int BOOK_ITEM_COUNT = 16;  // item rows, and names in the name table
 constexpr int BOOK_MAX_DAYS = 34;    // capacity of the day records
@@ -61,7 +61,7 @@ struct MonthBook {
     void ClearDays();
 
     // Lays the book days out on m_anCalendar for the book of year and month.
-    void LayOutCalendar(CToolHost& host, int year, int month);
+    void LayOutCalendar(BookServices& calendar, int year, int month);
     // The day of month of book day n (1-based), 0 when the book has fewer days.
     int GetCalendarDay(int n) const;
     // The book day (1-based) dated day of month, or the book's last day when none is.

@@ -1,10 +1,10 @@
 #include "book/MonthBookFile.h"
 
+#include "book/BookServices.h"
 #include "book/DecimalText.h"
 #include "book/FieldText.h"
 #include "book/RecordFiles.h"
 #include "platform/core/Files.h"
-#include "tool/ToolHost.h"
 
 #include <algorithm>
 #include <charconv>
@@ -21,15 +21,15 @@ bool IsBookMonth(int year, int month) {
     return year >= 1 && month >= 1 && month <= 12;
 }
 
-CString BookFolderPath(CToolHost& host) {
+CString BookFolderPath(BookServices& services) {
     CString path;
-    path.Format("%s\\%s", host.GetDataFolder(1, 0), BOOK_FOLDER_NAME);
+    path.Format("%s\\%s", services.DataFolder(), BOOK_FOLDER_NAME);
     return path;
 }
 
-CString MonthBookPath(CToolHost& host, int year, int month) {
+CString MonthBookPath(BookServices& services, int year, int month) {
     CString path;
-    path.Format("%s\\%s\\money%d_%02d.dat", host.GetDataFolder(1, 0), BOOK_FOLDER_NAME, year, month);
+    path.Format("%s\\%s\\money%d_%02d.dat", services.DataFolder(), BOOK_FOLDER_NAME, year, month);
     return path;
 }
 
@@ -52,10 +52,6 @@ bool ParseMonthBookFileName(const char* name, int& year, int& month) {
 // Writer
 
 namespace {
-
-int DaysInMonth(CToolHost& host, int year, int month) {
-    return LOWORD(host.GetCalendarInfo(CALENDAR_DAYS_IN_MONTH, year, month));
-}
 
 void NextMonth(int& year, int& month) {
     if (++month > 12) {
@@ -84,44 +80,43 @@ void AppendText(std::string& out, const char* text, int bufferSize) {
 } // namespace
 
 // The running date walks real calendar dates, the month lengths coming from the
-// host. The book ends before the first working day on or after the start day's
+// calendar. The book ends before the first working day on or after the start day's
 // date in the following month (that month's last day when it is shorter), and
 // never runs past the following month's last day: the calendar layout numbers the
 // days of two months only. A start day the book month lacks (a hand-made file)
 // starts the walk on the 1st of the following month. The length never exceeds
 // BOOK_MAX_DAYS, and a book has at least one day.
-int GeneratedBookLength(const MonthBook& book, CToolHost& host, int year, int month) {
+int GeneratedBookLength(const MonthBook& book, BookServices& calendar, int year, int month) {
     int endYear = year, endMonth = month;
     NextMonth(endYear, endMonth);
-    const int endMonthLength = DaysInMonth(host, endYear, endMonth);
+    const int endMonthLength = calendar.DaysInMonth(endYear, endMonth);
     const int endDay = book.m_nStartDay < endMonthLength ? book.m_nStartDay : endMonthLength;
     const auto end = std::make_tuple(endYear, endMonth, endDay);
     const auto last = std::make_tuple(endYear, endMonth, endMonthLength);
 
     int y = year, m = month, day = book.m_nStartDay < 1 ? 1 : book.m_nStartDay;
     int weekday = ((book.m_nWeekday % 7) + 7) % 7;
-    int monthLength = DaysInMonth(host, y, m);
+    int monthLength = calendar.DaysInMonth(y, m);
     if (day > monthLength) {
         day = 1;
         NextMonth(y, m);
-        monthLength = DaysInMonth(host, y, m);
+        monthLength = calendar.DaysInMonth(y, m);
     }
 
     for (int k = 1; k <= BOOK_MAX_DAYS; ++k) {
         if (k > 1 && std::make_tuple(y, m, day) > last) return k - 1;
-        host.QueryHoliday(HOLIDAY_BEGIN, y, 0, 0);
+        calendar.BeginHolidays(y);
         const bool workday = weekday != 0 && weekday != 6;
-        if (k > 1 && std::make_tuple(y, m, day) >= end && workday &&
-            host.QueryHoliday(HOLIDAY_ASK, m, day, y) == 0) {
-            host.QueryHoliday(HOLIDAY_END, y, 0, 0);
+        if (k > 1 && std::make_tuple(y, m, day) >= end && workday && !calendar.IsHoliday(y, m, day)) {
+            calendar.EndHolidays(y);
             return k - 1;
         }
-        host.QueryHoliday(HOLIDAY_END, y, 0, 0);
+        calendar.EndHolidays(y);
 
         if (++day > monthLength) {
             day = 1;
             NextMonth(y, m);
-            monthLength = DaysInMonth(host, y, m);
+            monthLength = calendar.DaysInMonth(y, m);
         }
         weekday = (weekday + 1) % 7;
     }
@@ -224,9 +219,9 @@ bool KeepOtherVersion(const CString& path, CString& keptAs) {
 
 } // namespace
 
-std::string FormatMonthBook(const MonthBook& book, CToolHost& host, int year, int month) {
+std::string FormatMonthBook(const MonthBook& book, BookServices& services, int year, int month) {
     int days = book.m_nDayCount;
-    if (days <= 0) days = GeneratedBookLength(book, host, year, month);
+    if (days <= 0) days = GeneratedBookLength(book, services, year, month);
     if (days > BOOK_MAX_DAYS) days = BOOK_MAX_DAYS;
 
     std::string out;
@@ -264,12 +259,12 @@ std::string FormatMonthBook(const MonthBook& book, CToolHost& host, int year, in
     return out;
 }
 
-BookSaveResult WriteMonthBook(const MonthBook& book, CToolHost& host, int year, int month,
+BookSaveResult WriteMonthBook(const MonthBook& book, BookServices& services, int year, int month,
                               MonthFileStamp* stamp, CString* keptAs) {
     if (keptAs) keptAs->Empty();
     if (!IsBookMonth(year, month)) return BookSaveResult::InvalidMonth;
-    const std::string out = FormatMonthBook(book, host, year, month);
-    const CString path = MonthBookPath(host, year, month);
+    const std::string out = FormatMonthBook(book, services, year, month);
+    const CString path = MonthBookPath(services, year, month);
     if (stamp) {
         const MonthFileStamp expected =
             stamp->year == year && stamp->month == month ? *stamp : NoFile(year, month);
@@ -435,17 +430,17 @@ int ReadStamped(MonthBook& book, const CString& path, MonthFileStamp* stamp) {
 
 } // namespace
 
-int ReadMonthBook(MonthBook& book, CToolHost& host, int year, int month, MonthFileStamp* stamp) {
+int ReadMonthBook(MonthBook& book, BookServices& services, int year, int month, MonthFileStamp* stamp) {
     if (!IsBookMonth(year, month)) {
         // A file under such a name (hand-made) is not this tool's: its edits could never be saved.
         book.ClearDays();
         if (stamp) *stamp = NoFile(year, month);
         return BOOK_MISSING;
     }
-    return ReadMonthBookAt(book, host, MonthBookPath(host, year, month), year, month, stamp);
+    return ReadMonthBookAt(book, services, MonthBookPath(services, year, month), year, month, stamp);
 }
 
-int ReadMonthBookAt(MonthBook& book, CToolHost& host, const char* path, int year, int month,
+int ReadMonthBookAt(MonthBook& book, BookServices& services, const char* path, int year, int month,
                     MonthFileStamp* stamp) {
     book.ClearDays();
     if (stamp) *stamp = NoFile(year, month);
@@ -457,6 +452,6 @@ int ReadMonthBookAt(MonthBook& book, CToolHost& host, const char* path, int year
     }
     for (int d = 0; d < book.m_nDayCount; ++d) book.UpdateDayTotal(d);
     for (int item = 0; item < BOOK_ITEM_COUNT; ++item) book.UpdateItemTotal(item);
-    book.LayOutCalendar(host, year, month);
+    book.LayOutCalendar(services, year, month);
     return BOOK_LOADED;
 }

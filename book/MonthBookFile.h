@@ -1,6 +1,6 @@
 // The month book's text file, money<year>_<month>.dat in the tool's folder under
-// the host's data folder: its path, its writer (which also decides the length of
-// a new book from the calendar and the host's holidays) and its reader.
+// the application's data folder (BookServices): its path, its writer (which also
+// decides the length of a new book from the calendar and its holidays) and its reader.
 //
 // File grammar, Shift-JIS, every line ending in a line feed:
 //   16 lines "$<item name>", an empty line,
@@ -20,7 +20,7 @@
 #include <string>
 #include <string_view>
 
-class CToolHost;
+class BookServices;
 
 // The tool's internal name: also the name of its folder under the data folder.
 constexpr const char BOOK_FOLDER_NAME[] = "Kuribox";
@@ -47,8 +47,8 @@ enum class BookSaveResult {
 bool IsBookMonth(int year, int month);
 
 // "<data folder>\Kuribox" and "<data folder>\Kuribox\money<year>_<mm>.dat".
-CString BookFolderPath(CToolHost& host);
-CString MonthBookPath(CToolHost& host, int year, int month);
+CString BookFolderPath(BookServices& services);
+CString MonthBookPath(BookServices& services, int year, int month);
 // The year and month of a month book's file name as the writer gives it,
 // money<four digits>_<two digits>.dat, of a month that IsBookMonth takes; false
 // for any other name. Everything that lists month files asks this.
@@ -77,7 +77,7 @@ template <class Open> auto OpenWhenFree(Open open) {
 
 // Writes the book as the month's file. With m_nDayCount 0 the writer chooses the
 // length itself: from the start day up to the day before the first working day
-// (not Saturday, Sunday or a holiday by the host) on or after the start day's
+// (not Saturday, Sunday or a holiday by the calendar) on or after the start day's
 // date in the following month, never past that month's last day and at most
 // BOOK_MAX_DAYS. The write replaces the old
 // file in one step, so a failure leaves it exactly as it was.
@@ -89,25 +89,26 @@ template <class Open> auto OpenWhenFree(Open open) {
 // and the open dialog never show), whose name goes to keptAs, and the book is
 // written all the same: nothing is overwritten unseen. When it cannot be kept,
 // nothing is written (CannotWrite). After a write the stamp describes the new file.
-BookSaveResult WriteMonthBook(const MonthBook& book, CToolHost& host, int year, int month,
+BookSaveResult WriteMonthBook(const MonthBook& book, BookServices& services, int year, int month,
                               MonthFileStamp* stamp = nullptr, CString* keptAs = nullptr);
 
 // The text WriteMonthBook writes for the book as that month's file.
-std::string FormatMonthBook(const MonthBook& book, CToolHost& host, int year, int month);
+std::string FormatMonthBook(const MonthBook& book, BookServices& services, int year, int month);
 
-// The length a book with m_nDayCount 0 is written with, asking the host as it goes.
-int GeneratedBookLength(const MonthBook& book, CToolHost& host, int year, int month);
+// The length a book with m_nDayCount 0 is written with, asking the calendar as it goes.
+int GeneratedBookLength(const MonthBook& book, BookServices& calendar, int year, int month);
 
 // Reads the month's file into the book: BOOK_LOADED, BOOK_MISSING, BOOK_INVALID or
 // BOOK_BUSY; BOOK_MISSING without looking for a month that IsBookMonth refuses.
 // The day records are cleared first in every case. On success the
 // totals and the calendar layout are brought up to date. The stamp, when given,
 // receives what the file held.
-int ReadMonthBook(MonthBook& book, CToolHost& host, int year, int month, MonthFileStamp* stamp = nullptr);
+int ReadMonthBook(MonthBook& book, BookServices& services, int year, int month,
+                  MonthFileStamp* stamp = nullptr);
 
 // The same for a month file kept elsewhere (path in Shift-JIS), read as the
 // book of year and month.
-int ReadMonthBookAt(MonthBook& book, CToolHost& host, const char* path, int year, int month,
+int ReadMonthBookAt(MonthBook& book, BookServices& services, const char* path, int year, int month,
                     MonthFileStamp* stamp = nullptr);
 
 // The parsing part of ReadMonthBook over a month file's bytes as they are on

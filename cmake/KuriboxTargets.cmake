@@ -18,3 +18,14 @@ function(kb_target target)
     kb_strict(${target})
     kb_sjis_literals(${target})
 endfunction()
+
+# kb_module_library(name sources... LINKS libraries...): a part of Kuribox.dll
+# built as a static library of its own, its symbols hidden as the module's are.
+function(kb_module_library name)
+    cmake_parse_arguments(PARSE_ARGV 1 PART "" "" "LINKS")
+    add_library(${name} STATIC ${PART_UNPARSED_ARGUMENTS})
+    target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${name} PUBLIC ${PART_LINKS})
+    set_target_properties(${name} PROPERTIES CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+    kb_target(${name})
+endfunction()

@@ -1,7 +1,7 @@
 #include "dialogs/ItemNamesDlg.h"
 
-#include "tool/KeyTable.h"
-#include "tool/MonthBookTool.h"
+#include "book/BookServices.h"
+#include "book/SettingKeys.h"
 
 #include <cstring>
 
@@ -9,7 +9,7 @@ BEGIN_MESSAGE_MAP(CItemNamesDlg, CDialog)
 ON_BN_CLICKED(IDC_ITEMNAMES_RESET, OnReset)
 END_MESSAGE_MAP()
 
-int CItemNamesDlg::DoModalWithHost(CToolHost* host) {
+int CItemNamesDlg::DoModalWithHost(BookServices* host) {
     m_pHost = host;
     PrepareNames(DEFAULT_ITEM_NAMES);
     return static_cast<int>(DoModal());
@@ -21,21 +21,20 @@ void CItemNamesDlg::PrepareNames(const ItemNames& defaults) {
     std::memcpy(m_szNames, m_szNamesAtOpen, sizeof m_szNames);
 }
 
-void CItemNamesDlg::WriteNameSettings(const ItemNames& names, CToolHost* host) {
+void CItemNamesDlg::WriteNameSettings(const ItemNames& names, BookServices* host) {
     if (!host) host = m_pHost;
     if (!host) return;
-    for (int n = 0; n < BOOK_ITEM_COUNT; ++n)
-        host->SetToolSetting(TOOL_ID, KeyTable[KEY_ITEM1 + n], names[n]);
+    for (int n = 0; n < BOOK_ITEM_COUNT; ++n) host->WriteSetting(KeyTable[KEY_ITEM1 + n], names[n]);
 }
 
-void CItemNamesDlg::ReadNameSettings(ItemNames& names, CToolHost* host) {
+void CItemNamesDlg::ReadNameSettings(ItemNames& names, BookServices* host) {
     if (!host) host = m_pHost;
     if (!host) return;
     for (int n = 0; n < BOOK_ITEM_COUNT; ++n) {
-        char buffer[TOOL_SETTING_BUFFER_SIZE] = {};
-        host->GetToolSetting(TOOL_ID, KeyTable[KEY_ITEM1 + n], buffer);
-        buffer[TOOL_SETTING_BUFFER_SIZE - 1] = '\0';
-        if (buffer[0] != '\0') CopyField(names[n], ITEM_NAME_SIZE, buffer, TOOL_SETTING_BUFFER_SIZE);
+        char buffer[SETTING_TEXT_SIZE] = {};
+        host->ReadSetting(KeyTable[KEY_ITEM1 + n], buffer);
+        buffer[SETTING_TEXT_SIZE - 1] = '\0';
+        if (buffer[0] != '\0') CopyField(names[n], ITEM_NAME_SIZE, buffer, SETTING_TEXT_SIZE);
     }
 }
 

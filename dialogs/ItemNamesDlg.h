@@ -6,7 +6,7 @@
 #include "book/MonthBook.h"
 #include "platform/toolkit/Afx.h"
 
-class CToolHost;
+class BookServices;
 
 constexpr UINT ITEM_NAMES_TEMPLATE_ID = 204;
 constexpr int IDC_ITEMNAMES_RESET = 1110;
@@ -22,18 +22,18 @@ public:
     CItemNamesDlg() : CDialog(ITEM_NAMES_TEMPLATE_ID) {}
 
     // Runs the dialog, opening on the stored names over the built-in defaults.
-    virtual int DoModalWithHost(CToolHost* host);
+    virtual int DoModalWithHost(BookServices* host);
     void PrepareNames(const ItemNames& defaults);
     // Stores all sixteen names under "Item1" to "Item16"; a null host means m_pHost.
-    void WriteNameSettings(const ItemNames& names, CToolHost* host);
+    void WriteNameSettings(const ItemNames& names, BookServices* host);
     // Replaces each name whose stored text is not empty, cut to 31 bytes.
-    void ReadNameSettings(ItemNames& names, CToolHost* host);
+    void ReadNameSettings(ItemNames& names, BookServices* host);
     void ExchangeNames(BOOL fromControls);
 
     CEdit m_edits[BOOK_ITEM_COUNT];
     ItemNames m_szNamesAtOpen = {};
     ItemNames m_szNames = {};
-    CToolHost* m_pHost = nullptr;
+    BookServices* m_pHost = nullptr; // the tool's host, as the book asks it
 
 protected:
     void DoDataExchange(CDataExchange* dx) override;

@@ -1,13 +1,13 @@
 #include "dialogs/NewBookDlg.h"
 
+#include "book/BookServices.h"
 #include "book/DecimalText.h"
-#include "tool/ToolHost.h"
 
 BEGIN_MESSAGE_MAP(CNewBookDlg, CDialog)
 ON_WM_KILLFOCUS()
 END_MESSAGE_MAP()
 
-int CNewBookDlg::DoModalWithHost(CToolHost* host) {
+int CNewBookDlg::DoModalWithHost(BookServices* host) {
     m_pHost = host;
     return static_cast<int>(DoModal());
 }
@@ -65,9 +65,7 @@ void CNewBookDlg::OnOK() {
 
     m_startDay.GetWindowText(text);
     m_settings.startDay = ParseDecimalPrefix(text);
-    const int days =
-        m_pHost ? LOWORD(m_pHost->GetCalendarInfo(CALENDAR_DAYS_IN_MONTH, m_settings.year, m_settings.month))
-                : 0;
+    const int days = m_pHost ? m_pHost->DaysInMonth(m_settings.year, m_settings.month) : 0;
     if (m_settings.startDay < 1 || m_settings.startDay > days) {
         Refuse("初日の設定が不正です。", m_startDay);
         return;

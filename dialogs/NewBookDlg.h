@@ -5,7 +5,7 @@
 #include "dialogs/BookSettings.h"
 #include "platform/toolkit/Afx.h"
 
-class CToolHost;
+class BookServices;
 
 constexpr UINT NEW_BOOK_TEMPLATE_ID = 206;
 constexpr int IDC_NEWBOOK_HEADING = 1095;
@@ -21,7 +21,7 @@ public:
     void SetSettings(const BookSettings& settings) { m_settings = settings; }
     void SetHeading(const char* heading) { m_strHeading = heading; }
     // Runs the dialog for the host's calendar: IDOK after a checked OK, else IDCANCEL.
-    virtual int DoModalWithHost(CToolHost* host);
+    virtual int DoModalWithHost(BookServices* host);
     void GetSettings(BookSettings& settings) const { settings = m_settings; }
 
     CStatic m_heading;
@@ -31,7 +31,7 @@ public:
     CComboBox m_month;
     CString m_strHeading;
     BookSettings m_settings{};
-    CToolHost* m_pHost = nullptr;
+    BookServices* m_pHost = nullptr; // the tool's host, as the book asks it
 
 protected:
     void DoDataExchange(CDataExchange* dx) override;

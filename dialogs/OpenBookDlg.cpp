@@ -10,7 +10,7 @@ ON_LBN_DBLCLK(IDC_OPENBOOK_LIST, OnListDoubleClick)
 ON_WM_KILLFOCUS()
 END_MESSAGE_MAP()
 
-int COpenBookDlg::DoModalWithHost(CToolHost* host) {
+int COpenBookDlg::DoModalWithHost(BookServices* host) {
     m_pHost = host;
     return static_cast<int>(DoModal());
 }

@@ -4,7 +4,7 @@
 
 #include "platform/toolkit/Afx.h"
 
-class CToolHost;
+class BookServices;
 
 constexpr UINT OPEN_BOOK_TEMPLATE_ID = 210;
 constexpr int IDC_OPENBOOK_LIST = 1100;
@@ -14,7 +14,7 @@ public:
     COpenBookDlg() : CDialog(OPEN_BOOK_TEMPLATE_ID) {}
 
     // Runs the dialog over the host's data folder: IDOK after a line was chosen.
-    virtual int DoModalWithHost(CToolHost* host);
+    virtual int DoModalWithHost(BookServices* host);
     void GetChosenMonth(int& year, int& month) const {
         year = m_nYear;
         month = m_nMonth;
@@ -23,7 +23,7 @@ public:
 
     int m_nYear = 0;
     int m_nMonth = 0;
-    CToolHost* m_pHost = nullptr;
+    BookServices* m_pHost = nullptr; // the tool's host, as the book asks it
 
 protected:
     BOOL OnInitDialog() override;

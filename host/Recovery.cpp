@@ -5,6 +5,7 @@
 #include "host/UserFolders.h"
 #include "platform/core/Files.h"
 #include "platform/core/Sjis.h"
+#include "tool/HostBookServices.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -66,10 +67,11 @@ bool RecoveryStore::Restore(const Kept& kept, CToolHost& host, std::string& kept
     if (!ToSjis(kept.path, path)) return false;
     MonthBook book;
     book.m_layout = {BOOK_ITEM_COUNT, 7};
-    if (ReadMonthBookAt(book, host, path.c_str(), kept.year, kept.month) != BOOK_LOADED) return false;
+    HostBookServices services(&host);
+    if (ReadMonthBookAt(book, services, path.c_str(), kept.year, kept.month) != BOOK_LOADED) return false;
     MonthFileStamp noFile; // of no month: whatever the month's file holds now is kept aside
     CString other;
-    if (WriteMonthBook(book, host, kept.year, kept.month, &noFile, &other) != BookSaveResult::Written)
+    if (WriteMonthBook(book, services, kept.year, kept.month, &noFile, &other) != BookSaveResult::Written)
         return false;
     keptAs.clear();
     if (!other.IsEmpty()) platform::NativePath(other, keptAs); // as the file system spells it

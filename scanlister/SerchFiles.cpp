@@ -1,6 +1,5 @@
 #include "scanlister/SerchFiles.h"
 
-#include "book/MonthBookFile.h"
 #include "platform/toolkit/Afx.h"
 
 #include <algorithm>
@@ -10,15 +9,14 @@
 CSerchFiles::CSerchFiles(const char* path, unsigned /*flags*/) {
     CString pattern = path ? path : "";
     if (!pattern.IsEmpty() && pattern.Right(1) != "\\" && pattern.Right(1) != "/") pattern += "\\";
-    pattern += "money*.dat";
+    pattern += "*";
     std::vector<CString> names;
     CFileFind finder;
     BOOL more = finder.FindFile(pattern);
     while (more) {
         more = finder.FindNextFile();
-        int year = 0, month = 0;
-        if (!finder.IsDirectory() && ParseMonthBookFileName(finder.GetFileName(), year, month))
-            names.push_back(finder.GetFileName());
+        const CString name = finder.GetFileName();
+        if (!finder.IsDirectory() && !name.IsEmpty() && name[0] != '*') names.push_back(name);
     }
     finder.Close();
     std::sort(names.begin(), names.end(),

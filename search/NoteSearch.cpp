@@ -1,9 +1,9 @@
 #include "search/NoteSearch.h"
 
+#include "book/BookServices.h"
 #include "book/DecimalText.h"
 #include "book/FieldText.h"
 #include "platform/core/Sjis.h"
-#include "tool/ToolHost.h"
 
 #include <algorithm>
 #include <array>
@@ -536,8 +536,7 @@ bool MonthFileSearch::RunPiece(TextLines& lines, int year, int month, MonthFileS
         // Hand-made numbers can be anything: the sum is taken wide.
         long long day = static_cast<long long>(at.bookDay) + state.startDay - 1;
         int hitYear = year, hitMonth = month;
-        if (state.monthLength == 0)
-            state.monthLength = LOWORD(host.GetCalendarInfo(CALENDAR_DAYS_IN_MONTH, year, month));
+        if (state.monthLength == 0) state.monthLength = calendar.DaysInMonth(year, month);
         if (day > state.monthLength) {
             day -= state.monthLength;
             if (++hitMonth > 12) {

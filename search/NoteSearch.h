@@ -14,7 +14,7 @@
 #include <string_view>
 #include <utility>
 
-class CToolHost;
+class BookServices;
 struct SearchWords;
 
 using SearchNames = char[BOOK_ITEM_COUNT][ITEM_NAME_SIZE];
@@ -81,7 +81,7 @@ struct MonthFileSearchState {
     int bookDay = 0;     // of the last day line
     int item = -1;       // the row of the last cell line after it
     bool inDay = false;  // a day line has been read
-    int monthLength = 0; // asked of the host at the first hit
+    int monthLength = 0; // asked of the calendar at the first hit
 };
 
 // Up to count bytes of an open file into buffer, as the text-mode reader gives
@@ -92,7 +92,7 @@ using FileReader = std::function<std::size_t(char* buffer, std::size_t count)>;
 struct MonthFileSearch {
     const char* text;
     const SearchNames& names;
-    CToolHost& host;
+    BookServices& calendar;       // the month lengths that date a hit
     const std::atomic<int>* stop; // may be null
     std::function<void(const CString&)> report;
 

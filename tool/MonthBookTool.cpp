@@ -3,7 +3,7 @@
 #include "book/DecimalText.h"
 #include "book/MonthBookFile.h"
 #include "book/RecordFiles.h"
-#include "tool/KeyTable.h"
+#include "book/SettingKeys.h"
 #include "view/LedgerPainter.h"
 
 #include <cstring>
@@ -92,7 +92,7 @@ void CMonthBookTool::OpenTool() {
     // While a window thread runs (opening, open or closing), its window, the fonts
     // its controls use and m_pThread stay as they are.
     if (m_bWindowThreadRunning.exchange(true)) return;
-    platform::CreateFolder(BookFolderPath(*m_pHost), RECORD_FOLDER_MODE); // an existing folder is fine
+    platform::CreateFolder(BookFolderPath(m_services), RECORD_FOLDER_MODE); // an existing folder is fine
     for (int i = 0; i < TOOL_FONT_COUNT; ++i) {
         const FontSpec& f = kFonts[i];
         m_fonts[i].DeleteObject();
@@ -287,7 +287,7 @@ int CMonthBookTool::SaveStateHere() {
 
 int CMonthBookTool::SaveBook(int year, int month) {
     CString keptAs;
-    switch (WriteMonthBook(m_book, *m_pHost, year, month, &m_fileStamp, &keptAs)) {
+    switch (WriteMonthBook(m_book, m_services, year, month, &m_fileStamp, &keptAs)) {
     case BookSaveResult::Written:
         if (!keptAs.IsEmpty()) {
             // Another writer changed the file since it was loaded: its version was kept aside.
@@ -307,7 +307,7 @@ int CMonthBookTool::SaveBook(int year, int month) {
     // The edits must not go with the window (a full disk, a folder gone): the
     // host keeps the book to offer it back, before anything waits on the person.
     if (m_pParent) {
-        const std::string text = FormatMonthBook(m_book, *m_pHost, year, month);
+        const std::string text = FormatMonthBook(m_book, m_services, year, month);
         const BookRecovery recovery{year, month, text.data(), text.size()};
         m_pParent->SendMessage(WM_TOOL_SAVEFAILED, static_cast<WPARAM>(m_nToolId),
                                reinterpret_cast<LPARAM>(&recovery));
@@ -317,7 +317,7 @@ int CMonthBookTool::SaveBook(int year, int month) {
 }
 
 int CMonthBookTool::LoadBook(int year, int month) {
-    return ReadMonthBook(m_book, *m_pHost, year, month, &m_fileStamp);
+    return ReadMonthBook(m_book, m_services, year, month, &m_fileStamp);
 }
 
 void CMonthBookTool::UpdateScrollBar(int status) {
@@ -340,6 +340,7 @@ extern "C" __attribute__((visibility("default"))) CToolBase* NewQuillionTool(CWn
         AfxThrowMemoryException();
     }
     tool->m_pHost = host;
+    tool->m_services.m_pHost = host;
     tool->m_arrVersion.Add("[2008.09.19 くりばこ Ver.0001.000] 初版リリース");
     tool->m_arrVersion.Add("[2010.02.25 くりばこ Ver.0001.001] Quillion Ver.6.1対応");
     return tool;

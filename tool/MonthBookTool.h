@@ -1,5 +1,19 @@
 // The pocket-money book tool: its object, and its window (the modeless dialog
-// on template 202, on a thread of its own).
+// on template 202, on a thread of its own). One class, whose members are built
+// from these files of this folder:
+//
+//   MonthBookTool.cpp  the factory, the constructor, GetToolName, OpenTool and
+//                      ToolThreadProc, OnInitDialog and ChooseFirstMonth,
+//                      PreTranslateMessage, DefWindowProc, OnClose, OnDestroy,
+//                      SaveState(Here), SaveBook, LoadBook, UpdateScrollBar,
+//                      OnRedrawGrid
+//   GridView.cpp       HitTestCell, OnPaint, DrawGrid, DrawLedger, OnCtlColor
+//   CellEditing.cpp    SetEditState, SelectedDay, CommitAmount, the mouse and
+//                      scroll-bar handlers, OnAmountEditKillFocus, OnCellEditEnd
+//   BookCommands.cpp   OnNewBook, OnOpenBook, OnBookInfo, OnAdjustLastDay,
+//                      OnEditItemNames, CloseOpenEdit, Current/ApplySettings,
+//                      ShowMonthLabel, ShowFromFirstDay
+//   ToolSearch.cpp     Search
 #pragma once
 
 #include "book/MonthBook.h"
@@ -7,6 +21,7 @@
 #include "dialogs/ItemNamesDlg.h"
 #include "dialogs/NewBookDlg.h"
 #include "dialogs/OpenBookDlg.h"
+#include "tool/HostBookServices.h"
 #include "tool/ToolBase.h"
 #include "view/CellEditDlg.h"
 
@@ -29,7 +44,6 @@ constexpr int IDC_BTN_PROPERTY = 1086;
 constexpr int IDC_MONTH_LABEL = 1087;
 constexpr int IDC_BTN_ADJUST = 1088;
 
-constexpr int TOOL_ID = 23;
 constexpr UINT TOOL_TEMPLATE_ID = 202;
 constexpr int TOOL_ICON_ID = 203;
 constexpr int TOOL_FONT_COUNT = 9;
@@ -88,6 +102,8 @@ public:
     // What m_dcGrid held before m_bmpGrid went into it: given back at destroy, so
     // the bitmap is no longer selected when it is deleted.
     HGDIOBJ m_hOldGridBitmap = nullptr;
+    // m_pHost as the book, the ledger's painter and the dialogs ask it; set with it.
+    HostBookServices m_services;
 
     static UINT ToolThreadProc(LPVOID tool);
 

@@ -1,7 +1,6 @@
 #include "view/CellEditDlg.h"
 
 #include "book/MonthBook.h"
-#include "tool/MonthBookTool.h"
 
 #include <cstring>
 
@@ -43,7 +42,7 @@ const char* CCellEditDlg::TakeText() {
     return m_szText;
 }
 
-void CCellEditDlg::ShowAt(CMonthBookTool* owner, int nShow, int mode, int x, int y, int cx, int cy) {
+void CCellEditDlg::ShowAt(CWnd* owner, int nShow, int mode, int x, int y, int cx, int cy) {
     m_pOwner = owner;
     m_cx = cx;
     m_cy = cy;

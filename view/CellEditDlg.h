@@ -6,8 +6,6 @@
 
 #include "platform/toolkit/Afx.h"
 
-class CMonthBookTool;
-
 constexpr UINT WM_CELLEDIT_END = WM_USER + 200; // lParam 1: confirmed with OK, 0: abandoned
 constexpr UINT CELL_EDITOR_TEMPLATE_ID = 205;
 constexpr int IDC_CELL_EDIT = 1067;
@@ -25,13 +23,13 @@ public:
     // Places and shows the editor right of the cell whose upper-left grid corner is
     // at (x, y) on the screen; nShow 0 hides it. mode 1 previews, 3 edits with
     // the focus in the memo and the caret at its end.
-    void ShowAt(CMonthBookTool* owner, int nShow, int mode, int x, int y, int cx, int cy);
+    void ShowAt(CWnd* owner, int nShow, int mode, int x, int y, int cx, int cy);
     // Swallows Return (its key-down, character and key-up); the tool window's
     // filter hands it here while a memo is edited.
     BOOL PreTranslateMessage(MSG* msg) override;
 
     CEdit m_edit;
-    CMonthBookTool* m_pOwner = nullptr;
+    CWnd* m_pOwner = nullptr; // the window that last placed the editor: it hears how the edit ended
     int m_nMode = 0;
     int m_cx = 0;
     int m_cy = 0;

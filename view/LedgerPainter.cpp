@@ -1,7 +1,7 @@
 #include "view/LedgerPainter.h"
 
+#include "book/BookServices.h"
 #include "book/MonthBookFile.h"
-#include "tool/ToolHost.h"
 
 #include <cstdio>
 #include <cstring>
@@ -64,11 +64,9 @@ void DrawDayColumn(CDC& dc, const LedgerScene& scene, int k, int x, Labels& labe
     if (d <= 0 || n > BOOK_MAX_DAYS) return;
 
     const int weekday = ((book.m_nWeekday + n - 1) % 7 + 7) % 7;
-    scene.host.QueryHoliday(HOLIDAY_BEGIN, label.year, 0, 0);
-    const int holiday = scene.host.QueryHoliday(HOLIDAY_ASK, label.month, d, label.year);
-    scene.host.QueryHoliday(HOLIDAY_END, label.year, 0, 0);
+    const bool holiday = scene.calendar.AskHoliday(label.year, label.month, d);
     COLORREF colour = RGB(0, 0, 0);
-    if (holiday != 0 || weekday == 0) {
+    if (holiday || weekday == 0) {
         colour = kSundayText;
     } else if (weekday == 6) {
         colour = kSaturdayText;
@@ -76,8 +74,7 @@ void DrawDayColumn(CDC& dc, const LedgerScene& scene, int k, int x, Labels& labe
     dc.SetTextColor(colour);
     dc.SelectObject(&scene.fonts[FONT_HEADER]);
     dc.SetTextAlign(TA_LEFT | TA_TOP);
-    const auto* weekdayLabel =
-        reinterpret_cast<const char*>(scene.host.GetCalendarInfo(CALENDAR_WEEKDAY_LABEL, weekday, 1));
+    const char* weekdayLabel = scene.calendar.WeekdayLabel(weekday);
     CString header;
     header.Format("%2d/%2d%s", label.month, d, weekdayLabel ? weekdayLabel : "");
     dc.TextOut(x + 6, 8, header);
@@ -97,11 +94,7 @@ void DrawDayColumn(CDC& dc, const LedgerScene& scene, int k, int x, Labels& labe
         }
     }
 
-    SYSTEMTIME date{};
-    date.wYear = static_cast<WORD>(label.year);
-    date.wMonth = static_cast<WORD>(label.month);
-    date.wDay = static_cast<WORD>(d);
-    if (scene.host.GetCalendarInfo(CALENDAR_IS_FUTURE, reinterpret_cast<INT_PTR>(&date), 0) > 0) return;
+    if (scene.calendar.IsFuture(label.year, label.month, d)) return;
     dc.SelectObject(&scene.fonts[FONT_TOTAL]);
     const int total = book.m_anDayTotal[n - 1];
     dc.SetTextColor(TotalColour(total));

@@ -5,7 +5,7 @@
 #include "book/MonthBook.h"
 #include "platform/toolkit/Afx.h"
 
-class CToolHost;
+class BookServices;
 
 // Geometry of the grid in the 714 x 560 image. Row r's upper grid line is at
 // y = GRID_HEADER_HEIGHT + GRID_ROW_PITCH * r, column k's left grid line at
@@ -44,14 +44,14 @@ enum ToolFont {
 COLORREF TotalColour(int total);
 
 // What one drawing reads: the book, the first visible book day (or the load
-// status 0, -1, -2), the grid's shape, the fonts and the host that knows the
-// holidays and weekday labels.
+// status 0, -1, -2), the grid's shape, the fonts and the calendar that knows the
+// holidays, the weekday labels and the days still to come.
 struct LedgerScene {
     const MonthBook& book;
     int firstDay;
     GridLayout layout;
     CFont* fonts; // FONT_COUNT of them
-    CToolHost& host;
+    BookServices& calendar;
 };
 
 // Draws the whole ledger into dc (the image's corner cell and bottom strip are

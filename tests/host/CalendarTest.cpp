@@ -4,6 +4,7 @@
 #include "host/Calendar.h"
 
 #include "book/MonthBookFile.h"
+#include "tool/HostBookServices.h"
 #include "tool/ToolHost.h"
 
 #include <gtest/gtest.h>
@@ -417,11 +418,12 @@ TEST(HostCalendar, ANewBooksLengthFollowsItsHolidays) {
         {2010, 8, 25, 33}, // 25 and 26 September 2010 are a weekend, 27th a working day
     };
     CalendarOnlyHost host;
+    HostBookServices services(&host);
     for (const auto& c : cases) {
         MonthBook book;
         book.m_nStartDay = c.startDay;
         book.m_nWeekday = HostCalendar::Weekday({c.year, c.month, c.startDay});
-        EXPECT_EQ(GeneratedBookLength(book, host, c.year, c.month), c.days)
+        EXPECT_EQ(GeneratedBookLength(book, services, c.year, c.month), c.days)
             << c.year << "-" << c.month << "-" << c.startDay;
     }
 }

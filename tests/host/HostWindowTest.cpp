@@ -5,6 +5,7 @@
 #include "platform/display/Headless.h"
 #include "platform/window/Input.h"
 #include "tests/support/TempDir.h"
+#include "tool/HostBookServices.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -22,6 +23,7 @@ protected:
     TempDir folder;
     SettingsStore settings{folder.File("settings.ini")};
     QuillionHost services{settings, HostCalendar(Date{2010, 3, 20}), PreparedData()};
+    HostBookServices bookServices{&services}; // the host's answers as the book asks them
     std::unique_ptr<HostSession> session;
 
     std::string PreparedData() { return QuillionHost::PrepareDataFolder(folder.File("data")); }
@@ -97,7 +99,7 @@ protected:
         std::memcpy(book.m_szItemNames, DEFAULT_ITEM_NAMES, sizeof book.m_szItemNames);
         book.m_days[day - 1].nAmount[row] = amount;
         std::strcpy(book.m_days[day - 1].szMemo[row], memo);
-        ASSERT_EQ(WriteMonthBook(book, services, year, month), BookSaveResult::Written);
+        ASSERT_EQ(WriteMonthBook(book, bookServices, year, month), BookSaveResult::Written);
     }
 };
 
@@ -147,7 +149,7 @@ TEST_F(HostWindowTest, SavesTheOpenMonth) {
     Click(IDC_HOST_SAVE);
     EXPECT_EQ(Status(), "保存しました");
     MonthBook book;
-    ASSERT_EQ(ReadMonthBook(book, services, 2010, 3), 1);
+    ASSERT_EQ(ReadMonthBook(book, bookServices, 2010, 3), 1);
     EXPECT_EQ(book.m_days[4].nAmount[2], 700);
 }
 
@@ -243,7 +245,7 @@ TEST_F(HostWindowTest, ItemNamesOpenTheToolsDialogAndHoldUpAPoliteQuit) {
     Quit(true);
     EXPECT_FALSE(::IsWindow(dialog));
     MonthBook book;
-    ASSERT_EQ(ReadMonthBook(book, services, 2010, 3), 1);
+    ASSERT_EQ(ReadMonthBook(book, bookServices, 2010, 3), 1);
     EXPECT_EQ(book.m_days[4].nAmount[2], 700);
 }
 
@@ -392,7 +394,7 @@ TEST_F(HostWindowTest, ManyHitsReachTheListInOrder) {
                 std::strcpy(book.m_days[day].szMemo[row], "ガソリン");
             }
         }
-        ASSERT_EQ(WriteMonthBook(book, services, 2010, month), BookSaveResult::Written);
+        ASSERT_EQ(WriteMonthBook(book, bookServices, 2010, month), BookSaveResult::Written);
     }
     ::SetDlgItemText(session->Window(), IDC_HOST_SEARCH_TEXT, "ガソリン");
     Click(IDC_HOST_SEARCH);

@@ -2,6 +2,7 @@
 // does, keeps no log and stores no settings. Months have their calendar lengths.
 #pragma once
 
+#include "tool/HostBookServices.h"
 #include "tool/ToolHost.h"
 
 #include <string>
@@ -9,6 +10,12 @@
 class QuietHost : public CToolHost {
 public:
     explicit QuietHost(std::string dataFolder = ".") : m_dataFolder(std::move(dataFolder)) {}
+    // The adapter answers for this very object.
+    QuietHost(const QuietHost&) = delete;
+    QuietHost& operator=(const QuietHost&) = delete;
+
+    // The book's questions reach this host through the tool's own adapter.
+    operator BookServices&() { return m_bookServices; }
 
     int GetToolSetting(int, LPCSTR, LPSTR buffer) override {
         buffer[0] = '\0';
@@ -33,4 +40,5 @@ public:
 
 private:
     std::string m_dataFolder;
+    HostBookServices m_bookServices{this};
 };

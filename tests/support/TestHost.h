@@ -4,6 +4,7 @@
 #pragma once
 
 #include "tests/support/TempDir.h"
+#include "tool/HostBookServices.h"
 #include "tool/ToolHost.h"
 
 #include <map>
@@ -23,6 +24,12 @@ public:
     };
 
     TestHost();
+    TestHost(const TestHost&) = delete;
+    TestHost& operator=(const TestHost&) = delete;
+
+    // The book's questions reach this host through the tool's own adapter, so a
+    // test hands the host to the book as the tool hands it its host.
+    operator BookServices&() { return m_bookServices; }
 
     int GetToolSetting(int nToolId, LPCSTR pszKey, LPSTR pszBuffer) override;
     int SetToolSetting(int nToolId, LPCSTR pszKey, LPCSTR pszValue) override;
@@ -64,4 +71,5 @@ private:
     std::set<std::tuple<int, int, int>> m_holidays;
     std::vector<Call> m_calls;
     int m_year = 2010, m_month = 2, m_day = 3;
+    HostBookServices m_bookServices{this};
 };

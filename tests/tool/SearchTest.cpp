@@ -122,6 +122,11 @@ TEST_F(NoteSearch, SkipsWhatIsNoMonthBookAndClosesEveryFile) {
     // Months that do not exist.
     for (const char* name : {"money2010_13.dat", "money2010_00.dat", "money0000_05.dat", "money2010_99.dat"})
         WriteFile(name, "$a\n\n#01 0\n@1\n0,x\n");
+    // Other files the folder lists: a version kept aside, another spelling, and a
+    // name whose trimmed form is a month book's (that month must not be read twice).
+    for (const char* name :
+         {"money2010_07.dat.conflict-20100301-120000", "MONEY2010_07.DAT", " money2010_05.dat"})
+        WriteFile(name, "$a\n\n#01 0\n@1\n0,x\n");
     EXPECT_EQ(Find("x"), Lines{"2010/05/01 [ お給料 ] : 0\tx"});
     // Every file was closed: each opens exclusively again.
     for (const char* name :

@@ -51,7 +51,7 @@ void CMonthBookTool::DrawGrid(CDC* dc) {
 }
 
 void CMonthBookTool::DrawLedger(CDC* dc, const GridLayout& layout) {
-    PaintLedger(*dc, LedgerScene{m_book, m_nFirstDay, layout, m_fonts, *m_pHost});
+    PaintLedger(*dc, LedgerScene{m_book, m_nFirstDay, layout, m_fonts, m_services});
 }
 
 HBRUSH CMonthBookTool::OnCtlColor(CDC* dc, CWnd* wnd, UINT ctlColor) {

@@ -1,7 +1,10 @@
-// The keys under which the host keeps the tool's settings (tool id 23).
+// The tool's id with the host, and the keys under which the host keeps the
+// tool's settings: the window's place and the item names.
 #pragma once
 
 #include "platform/core/CString.h"
+
+constexpr int TOOL_ID = 23;
 
 constexpr int KEY_COUNT = 20;
 constexpr int KEY_WNDPOSX = 0;

@@ -65,20 +65,21 @@ int CMonthBookTool::Search(SearchRequest* request, const char* words) {
     }
     SearchNames names;
     std::memcpy(names, DEFAULT_ITEM_NAMES, sizeof names);
-    m_itemNamesHelper.ReadNameSettings(names, m_pHost);
+    m_itemNamesHelper.ReadNameSettings(names, &m_services);
 
-    const CString folder = BookFolderPath(*m_pHost) + "\\";
+    const CString folder = BookFolderPath(m_services) + "\\";
     const auto lister = std::make_unique<CSerchFiles>(folder, 0);
     const CStringArray& files = *lister->gFc_GetListFiles();
-    const MonthFileSearch search{words ? words : "", names, *m_pHost, &request->bStop,
+    const MonthFileSearch search{words ? words : "", names, m_services, &request->bStop,
                                  [&](const CString& line) { SendResult(resultWindow, line); }};
     MonthText text; // reused from file to file
     std::string piece;
     for (int i = 0; i < files.GetSize() && request->bStop.load() == 0; ++i) {
-        CString name = files[i];
-        name.TrimLeft();
-        if (name.IsEmpty() || name[0] == '*') continue;
-        // money<yyyy>_<mm>.dat of a month that exists; any other name gives no dates to report.
+        // The lister gives every file of the folder; only month books are read, by
+        // their names as the writer gives them: money<yyyy>_<mm>.dat of a month
+        // that exists. Such a name neither begins with white space nor is an entry
+        // marked "*", and any other gives no dates to report.
+        const CString& name = files[i];
         int year = 0, month = 0;
         if (!ParseMonthBookFileName(name, year, month)) continue;
         CStdioFile file;

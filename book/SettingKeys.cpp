@@ -1,4 +1,4 @@
-#include "tool/KeyTable.h"
+#include "book/SettingKeys.h"
 
 const CString KeyTable[KEY_COUNT] = {
     "WndPosX", "WndPosY", "Item1",  "Item2",  "Item3",  "Item4",  "Item5",  "Item6",  "Item7",  "Item8",

@@ -15,8 +15,8 @@ constexpr const char kAdjustQuestion[] =
     "このおこづかい帳の末日の調整を行います。\n \t\t\t\t\t\n １日増やす場合は「はい」\t\t\t\t\t\n"
     " １日減らす場合は「いいえ」\n \t\t\t\t\t\nを押して下さい。";
 
-bool BookFileExists(CToolHost& host, int year, int month) {
-    return _access(MonthBookPath(host, year, month), 0) == 0;
+bool BookFileExists(BookServices& services, int year, int month) {
+    return _access(MonthBookPath(services, year, month), 0) == 0;
 }
 
 } // namespace
@@ -63,14 +63,14 @@ void CMonthBookTool::OnNewBook() {
     settings.extra1 = settings.extra2 = settings.extra3 = 0;
     // Without a loaded book its weekday is no date's: propose the start day's own.
     if (m_nFirstDay <= 0) {
-        const int weekday = WeekdayOfDate(*m_pHost, settings.year, settings.month, settings.startDay);
+        const int weekday = WeekdayOfDate(m_services, settings.year, settings.month, settings.startDay);
         if (weekday >= 0) settings.weekday = weekday;
     }
     m_newBookDlg.SetSettings(settings);
     m_newBookDlg.SetHeading("おこづかい帳を新規作成します。");
-    if (Modal([&] { return m_newBookDlg.DoModalWithHost(m_pHost); }) != IDOK) return;
+    if (Modal([&] { return m_newBookDlg.DoModalWithHost(&m_services); }) != IDOK) return;
     m_newBookDlg.GetSettings(settings);
-    if (BookFileExists(*m_pHost, settings.year, settings.month)) {
+    if (BookFileExists(m_services, settings.year, settings.month)) {
         Modal([] { return AfxMessageBox(kExists, MB_OK | MB_ICONSTOP); });
         return;
     }
@@ -87,7 +87,7 @@ void CMonthBookTool::OnNewBook() {
 
 void CMonthBookTool::OnOpenBook() {
     CloseOpenEdit();
-    if (Modal([&] { return m_openBookDlg.DoModalWithHost(m_pHost); }) != IDOK) return;
+    if (Modal([&] { return m_openBookDlg.DoModalWithHost(&m_services); }) != IDOK) return;
     if (m_nFirstDay > 0) SaveBook(m_book.m_nBookYear, m_book.m_nBookMonth);
     m_openBookDlg.GetChosenMonth(m_book.m_nBookYear, m_book.m_nBookMonth);
     const int result = LoadBook(m_book.m_nBookYear, m_book.m_nBookMonth);
@@ -111,11 +111,11 @@ void CMonthBookTool::OnBookInfo() {
     BookSettings settings = CurrentSettings();
     m_newBookDlg.SetSettings(settings);
     m_newBookDlg.SetHeading("おこづかい帳のデータ");
-    if (Modal([&] { return m_newBookDlg.DoModalWithHost(m_pHost); }) != IDOK) return;
+    if (Modal([&] { return m_newBookDlg.DoModalWithHost(&m_services); }) != IDOK) return;
     m_newBookDlg.GetSettings(settings);
     // Moving the book onto another month's file would overwrite that month.
     const bool moved = settings.year != m_book.m_nBookYear || settings.month != m_book.m_nBookMonth;
-    if (moved && BookFileExists(*m_pHost, settings.year, settings.month)) {
+    if (moved && BookFileExists(m_services, settings.year, settings.month)) {
         Modal([] { return AfxMessageBox(kExists, MB_OK | MB_ICONSTOP); });
         return;
     }
@@ -154,9 +154,9 @@ LRESULT CMonthBookTool::OnEditItemNames(WPARAM, LPARAM) {
     // outlive it. The request is dropped; the host offers it again once m_bModal is 0.
     if (m_bModal) return 0;
     SetForegroundWindow();
-    m_itemNamesHelper.WriteNameSettings(m_book.m_szItemNames, m_pHost);
-    if (Modal([&] { return m_itemNamesDlg.DoModalWithHost(m_pHost); }) == IDOK) {
-        m_itemNamesHelper.ReadNameSettings(m_book.m_szItemNames, m_pHost);
+    m_itemNamesHelper.WriteNameSettings(m_book.m_szItemNames, &m_services);
+    if (Modal([&] { return m_itemNamesDlg.DoModalWithHost(&m_services); }) == IDOK) {
+        m_itemNamesHelper.ReadNameSettings(m_book.m_szItemNames, &m_services);
         ::InvalidateRect(m_hWnd, &m_rcGridWnd, TRUE);
     }
     return 0;
