@@ -12,6 +12,7 @@
 // a click elsewhere or the focus leaving put it back. Typing into the edit
 // clears the selection, as on Windows, so typed text never counts as chosen.
 #include "platform/controls/ControlSupport.h"
+#include "platform/controls/EditControl.h"
 #include "platform/controls/ListControls.h"
 #include "platform/core/Sjis.h"
 #include "platform/graphics/Gdi.h"
@@ -29,17 +30,6 @@ using platform::controls::kStateSlot;
 
 constexpr int kEditId = 1001; // the id Windows gives the edit of a combo box
 constexpr int kTextIndent = 2;
-
-// The numbers of the edit control and the dialog manager that the combo box speaks.
-constexpr UINT kEmGetSel = 0x00B0;
-constexpr UINT kEmSetSel = 0x00B1;
-constexpr UINT kEmLimitText = 0x00C5;
-constexpr WORD kEnChange = 0x0300;
-constexpr WORD kEnUpdate = 0x0400;
-constexpr DWORD kEsAutoHScroll = 0x0080;
-constexpr LRESULT kDlgcWantArrows = 0x0001;
-constexpr LRESULT kDlgcWantMessage = 0x0004;
-constexpr LRESULT kDlgcWantChars = 0x0080;
 
 // How an open list closes.
 enum class Close {
@@ -169,7 +159,7 @@ void ShowSelection(Combo& c) {
         c.settingText = true;
         SetWindowText(c.edit, ItemText(c, c.selection).c_str());
         c.settingText = false;
-        if (GetFocus() == c.edit) SendMessage(c.edit, kEmSetSel, 0, static_cast<LPARAM>(-1));
+        if (GetFocus() == c.edit) SendMessage(c.edit, EM_SETSEL, 0, static_cast<LPARAM>(-1));
     }
     c.Invalidate();
 }
@@ -345,11 +335,11 @@ bool TakeKey(const Handle& self, UINT message, WPARAM key) {
 }
 
 LRESULT DialogCode(const Combo& c, LPARAM lParam) {
-    LRESULT code = kDlgcWantArrows | kDlgcWantChars;
+    LRESULT code = DLGC_WANTARROWS | DLGC_WANTCHARS;
     const auto* msg = reinterpret_cast<const MSG*>(lParam);
     if (c.dropped && msg && (msg->message == WM_KEYDOWN || msg->message == WM_CHAR) &&
         (msg->wParam == VK_RETURN || msg->wParam == VK_ESCAPE)) {
-        code |= kDlgcWantMessage; // the open list takes Return and Escape, not the dialog
+        code |= DLGC_WANTMESSAGE; // the open list takes Return and Escape, not the dialog
     }
     return code;
 }
@@ -362,7 +352,7 @@ void FocusIn(const Handle& self) {
     Combo& c = *self;
     if (c.focused) return;
     c.focused = true;
-    if (c.edit) SendMessage(c.edit, kEmSetSel, 0, static_cast<LPARAM>(-1));
+    if (c.edit) SendMessage(c.edit, EM_SETSEL, 0, static_cast<LPARAM>(-1));
     c.Invalidate();
     c.Notify(CBN_SETFOCUS);
 }
@@ -575,14 +565,14 @@ LRESULT ComboMessage(const Handle& self, UINT message, WPARAM wParam, LPARAM lPa
         return Forward(c, LB_SETTOPINDEX, wParam, 0);
     case CB_LIMITTEXT:
         if (!c.edit) return CB_ERR;
-        SendMessage(c.edit, kEmLimitText, wParam, 0);
+        SendMessage(c.edit, EM_LIMITTEXT, wParam, 0);
         return TRUE;
     case CB_GETEDITSEL:
         if (!c.edit) return CB_ERR;
-        return SendMessage(c.edit, kEmGetSel, wParam, lParam);
+        return SendMessage(c.edit, EM_GETSEL, wParam, lParam);
     case CB_SETEDITSEL:
         if (!c.edit) return CB_ERR;
-        SendMessage(c.edit, kEmSetSel,
+        SendMessage(c.edit, EM_SETSEL,
                     static_cast<WPARAM>(static_cast<INT_PTR>(static_cast<SHORT>(LOWORD(lParam)))),
                     static_cast<LPARAM>(static_cast<SHORT>(HIWORD(lParam))));
         return TRUE;
@@ -614,7 +604,7 @@ bool Create(const Handle& self, const CREATESTRUCT* cs) {
     if (!c.list) return false;
     // A combo box that cannot have its edit works as a drop-down list.
     if ((style & 3) != CBS_DROPDOWNLIST) {
-        const DWORD editStyle = WS_CHILD | WS_VISIBLE | ((style & CBS_AUTOHSCROLL) ? kEsAutoHScroll : 0);
+        const DWORD editStyle = WS_CHILD | WS_VISIBLE | ((style & CBS_AUTOHSCROLL) ? ES_AUTOHSCROLL : 0);
         c.edit =
             CreateWindowEx(0, "EDIT", "", editStyle, 0, 0, 0, 0, c.hwnd,
                            reinterpret_cast<HMENU>(static_cast<INT_PTR>(kEditId)), cs->hInstance, nullptr);
@@ -737,10 +727,10 @@ LRESULT ComboProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         const auto from = reinterpret_cast<HWND>(lParam);
         const WORD code = HIWORD(wParam);
         if (from && from == c.edit && !c.settingText) {
-            if (code == kEnUpdate) {
+            if (code == EN_UPDATE) {
                 c.sawEditUpdate = true;
                 c.Notify(CBN_EDITUPDATE);
-            } else if (code == kEnChange) {
+            } else if (code == EN_CHANGE) {
                 EditChanged(self);
             }
         } else if (from && from == c.list) {

@@ -7,6 +7,7 @@
 // takes the focus or activation, holds the capture while it is open, highlights
 // the line under the pointer and tells its combo box what the mouse did; the
 // combo box does its keyboard and keeps its selection.
+#include "platform/controls/ButtonControls.h" // the WM_GETDLGCODE answers
 #include "platform/controls/ControlSupport.h"
 #include "platform/controls/ListControls.h"
 #include "platform/controls/Register.h"
@@ -31,8 +32,6 @@ constexpr UINT kRepeatDelay = 400; // before a held scroll arrow or page area re
 constexpr UINT kRepeatInterval = 50;
 constexpr int kMinThumb = 8;
 constexpr int kTextIndent = 2;
-constexpr LRESULT kDlgcWantArrows = 0x0001; // DLGC_WANTARROWS
-constexpr LRESULT kDlgcWantChars = 0x0080;  // DLGC_WANTCHARS
 
 // ---------------------------------------------------------------------------
 // Texts
@@ -793,7 +792,7 @@ LRESULT ListProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         InvalidateRect(hwnd, nullptr, FALSE);
         return 0;
     case WM_GETDLGCODE:
-        return kDlgcWantArrows | kDlgcWantChars;
+        return DLGC_WANTARROWS | DLGC_WANTCHARS;
     case WM_MOUSEACTIVATE:
         if (lb.combo) return MA_NOACTIVATE;
         break;
