@@ -14,7 +14,7 @@
 #include "platform/controls/ControlSupport.h"
 #include "platform/controls/EditControl.h"
 #include "platform/controls/ListControls.h"
-#include "platform/core/Sjis.h"
+#include "platform/core/DoubleByteInput.h"
 #include "platform/graphics/Gdi.h"
 #include "platform/window/Window.h"
 
@@ -54,7 +54,7 @@ struct Combo {
     bool settingText = false; // the edit's text changed by the combo box itself
     bool sawEditUpdate = false;
     bool eatChar = false; // the character of the Return or Escape that closed the list
-    BYTE pendingLead = 0;
+    platform::DoubleByteInput input; // a typed lead byte waiting for its trail byte
     bool destroyed = false;
 
     bool DropDownList() const { return edit == nullptr; }
@@ -286,23 +286,13 @@ void Navigate(const Handle& self, WPARAM key) {
 // A character typed on a drop-down list moves to the next line that begins with it.
 void TypeOnList(const Handle& self, WPARAM code) {
     Combo& c = *self;
-    const auto byte = static_cast<BYTE>(code);
-    char typed[3] = {};
-    if (c.pendingLead) {
-        typed[0] = static_cast<char>(c.pendingLead);
-        typed[1] = static_cast<char>(byte);
-        c.pendingLead = 0;
-    } else if (IsDBCSLeadByte(byte)) {
-        c.pendingLead = byte;
-        return;
-    } else {
-        if (byte < 0x20) return;
-        typed[0] = static_cast<char>(byte);
-    }
+    const std::string typed = c.input.Feed(static_cast<BYTE>(code));
+    if (typed.empty()) return;
+    if (typed.size() == 1 && static_cast<BYTE>(typed[0]) < 0x20) return;
     const int from = c.dropped ? static_cast<int>(SendMessage(c.list, LB_GETCURSEL, 0, 0)) : c.selection;
     const int found =
         static_cast<int>(SendMessage(c.list, LB_FINDSTRING, static_cast<WPARAM>(static_cast<INT_PTR>(from)),
-                                     reinterpret_cast<LPARAM>(typed)));
+                                     reinterpret_cast<LPARAM>(typed.c_str())));
     if (found < 0 || found == from) return;
     if (c.dropped) {
         SendMessage(c.list, LB_SETCURSEL, static_cast<WPARAM>(found), 0);

@@ -5,7 +5,7 @@
 #include "platform/controls/ControlSupport.h"
 #include "platform/controls/EditControl.h"
 #include "platform/controls/Register.h"
-#include "platform/core/Sjis.h"
+#include "platform/core/DoubleByteInput.h"
 #include "platform/graphics/Gdi.h"
 #include "platform/window/Clipboard.h"
 #include "platform/window/Window.h"
@@ -25,14 +25,10 @@ constexpr size_t kDefaultLimit = 32767; // what Windows allows before EM_LIMITTE
 constexpr size_t kNoLimit = 0x7FFFFFFE;
 using platform::controls::kStateSlot;
 
-bool IsTrailByte(BYTE b) {
-    return (b >= 0x40 && b <= 0x7E) || (b >= 0x80 && b <= 0xFC);
-}
-
 // 2 for a lead byte followed by a trail byte, else 1.
 size_t UnitLength(const std::string& s, size_t i) {
     return i + 1 < s.size() && IsDBCSLeadByte(static_cast<BYTE>(s[i])) &&
-                   IsTrailByte(static_cast<BYTE>(s[i + 1]))
+                   IsDBCSTrailByte(static_cast<BYTE>(s[i + 1]))
                ? 2
                : 1;
 }
@@ -159,7 +155,7 @@ private:
     bool m_caretOn = false; // the blink phase
     bool m_dragging = false;
     bool m_typing = false;  // the last change was typing at the caret: more typing joins its undo step
-    int m_pendingLead = -1; // a lead byte whose trail byte has not arrived yet
+    platform::DoubleByteInput m_input; // a typed lead byte waits here for its trail byte
     HFONT m_font = nullptr;
     HDC m_measure = nullptr;
     int m_lineHeight = 1;
@@ -651,7 +647,7 @@ void Edit::SetText(const char* text) {
     m_undo.reset();
     m_typing = false;
     m_modified = false;
-    m_pendingLead = -1;
+    m_input.Reset();
     m_goalX = -1;
     Layout();
     RestartBlink();
@@ -677,17 +673,10 @@ void Edit::SelectWordAt(size_t p) {
 // Messages
 
 void Edit::OnChar(BYTE c) {
-    if (m_pendingLead >= 0) {
-        const char lead = static_cast<char>(m_pendingLead);
-        m_pendingLead = -1;
-        if (IsTrailByte(c)) {
-            Type(std::string{lead, static_cast<char>(c)});
-            return;
-        }
-        // The lead byte without a trail is dropped; this byte counts on its own.
-    }
-    if (IsDBCSLeadByte(c)) {
-        m_pendingLead = c;
+    const std::string typed = m_input.Feed(c);
+    if (typed.empty()) return; // a lead byte waits for its trail byte
+    if (typed.size() == 2) {
+        Type(typed);
         return;
     }
     switch (c) {
@@ -914,7 +903,7 @@ LRESULT Edit::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_KILLFOCUS:
         m_focused = false;
         m_caretOn = false;
-        m_pendingLead = -1;
+        m_input.Reset();
         KillTimer(m_hwnd, kBlinkTimer);
         Invalidate();
         Notify(EN_KILLFOCUS);

@@ -11,7 +11,7 @@
 #include "platform/controls/ControlSupport.h"
 #include "platform/controls/ListControls.h"
 #include "platform/controls/Register.h"
-#include "platform/core/Sjis.h"
+#include "platform/core/DoubleByteInput.h"
 #include "platform/graphics/Gdi.h"
 #include "platform/window/Window.h"
 
@@ -103,7 +103,7 @@ struct ListBox {
     int thumbGrab = 0; // where in the thumb the pointer holds it
     int selectionAtPress = -1;
     bool comboPressSeen = false; // a press began inside the open drop-down list
-    BYTE pendingLead = 0;        // the first byte of a two-byte character being typed
+    platform::DoubleByteInput input; // a typed lead byte waiting for its trail byte
 
     DWORD Style() const { return static_cast<DWORD>(GetWindowLongPtr(hwnd, GWL_STYLE)); }
     int Count() const { return static_cast<int>(items.size()); }
@@ -606,21 +606,11 @@ void OnKeyDown(const Handle& self, WPARAM key) {
 // character arrives as two messages, its lead byte first.
 void OnChar(const Handle& self, WPARAM code) {
     ListBox& lb = *self;
-    const auto byte = static_cast<BYTE>(code);
-    char typed[3] = {};
-    if (lb.pendingLead) {
-        typed[0] = static_cast<char>(lb.pendingLead);
-        typed[1] = static_cast<char>(byte);
-        lb.pendingLead = 0;
-    } else if (IsDBCSLeadByte(byte)) {
-        lb.pendingLead = byte;
-        return;
-    } else {
-        if (byte < 0x20) return; // Return, Escape, Tab and control keys are not text
-        typed[0] = static_cast<char>(byte);
-    }
+    const std::string typed = lb.input.Feed(static_cast<BYTE>(code));
+    if (typed.empty()) return;
+    if (typed.size() == 1 && static_cast<BYTE>(typed[0]) < 0x20) return; // Return, Escape, Tab: no text
     const int start = lb.selection >= 0 ? lb.selection : lb.caret - 1;
-    const int found = Find(lb, start, typed, false);
+    const int found = Find(lb, start, typed.c_str(), false);
     if (found >= 0) MoveSelection(self, found);
 }
 
