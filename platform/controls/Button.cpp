@@ -9,6 +9,7 @@
 #include "platform/window/Window.h"
 
 #include <algorithm>
+#include <memory>
 #include <string>
 
 namespace platform::controls {
@@ -20,7 +21,8 @@ void RegisterScrollBarClass();
 namespace {
 
 using platform::controls::AskParentForColours;
-using platform::controls::kStateSlot;
+using platform::controls::AttachState;
+using platform::controls::DetachState;
 using platform::controls::NotifyParent;
 using platform::controls::RegisterControlClass;
 using platform::controls::StateOf;
@@ -257,7 +259,7 @@ void PaintOwnerDraw(HWND hwnd, HDC hdc, const ButtonState& st, UINT action) {
 }
 
 void Paint(HWND hwnd, HDC hdc, UINT action) {
-    ButtonState* st = StateOf<ButtonState>(hwnd);
+    auto st = StateOf<ButtonState>(hwnd);
     if (!st) return;
     const ButtonState state = *st; // the parent's answers may change it while we draw
     const DWORD style = StyleOf(hwnd);
@@ -295,7 +297,7 @@ void Redraw(HWND hwnd, UINT action) {
 }
 
 void SetPushed(HWND hwnd, bool pushed) {
-    ButtonState* st = StateOf<ButtonState>(hwnd);
+    auto st = StateOf<ButtonState>(hwnd);
     if (!st || st->pushed == pushed) return;
     st->pushed = pushed;
     Redraw(hwnd, ODA_SELECT);
@@ -324,7 +326,7 @@ void UncheckOtherRadiosOfGroup(HWND hwnd) {
 // A completed click: automatic buttons change their check first, so that the
 // parent reads the new state when it hears of the click.
 void Clicked(HWND hwnd) {
-    ButtonState* st = StateOf<ButtonState>(hwnd);
+    auto st = StateOf<ButtonState>(hwnd);
     if (!st) return;
     switch (TypeOf(StyleOf(hwnd))) {
     case BS_AUTOCHECKBOX:
@@ -357,7 +359,7 @@ bool InClient(HWND hwnd, LPARAM lParam) {
 LRESULT OnButtonDown(HWND hwnd) {
     if (KindOf(StyleOf(hwnd)) == Kind::GroupBox) return 0;
     if (GetFocus() != hwnd) SetFocus(hwnd);
-    ButtonState* st = StateOf<ButtonState>(hwnd); // the focus change may have ended the window
+    auto st = StateOf<ButtonState>(hwnd); // the focus change may have ended the window
     if (!st) return 0;
     SetCapture(hwnd);
     st->mouseDown = true;
@@ -366,7 +368,7 @@ LRESULT OnButtonDown(HWND hwnd) {
 }
 
 LRESULT OnButtonUp(HWND hwnd, LPARAM lParam) {
-    ButtonState* st = StateOf<ButtonState>(hwnd);
+    auto st = StateOf<ButtonState>(hwnd);
     if (!st || !st->mouseDown) return 0;
     st->mouseDown = false;
     const bool inside = InClient(hwnd, lParam);
@@ -390,7 +392,7 @@ UINT DialogCode(DWORD style) {
 }
 
 LRESULT SetCheck(HWND hwnd, WPARAM wParam) {
-    ButtonState* st = StateOf<ButtonState>(hwnd);
+    auto st = StateOf<ButtonState>(hwnd);
     const DWORD style = StyleOf(hwnd);
     const Kind kind = KindOf(style);
     if (!st || (kind != Kind::Check && kind != Kind::Radio)) return 0;
@@ -408,15 +410,14 @@ LRESULT SetCheck(HWND hwnd, WPARAM wParam) {
 }
 
 LRESULT ButtonProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    ButtonState* st = StateOf<ButtonState>(hwnd);
+    auto st = StateOf<ButtonState>(hwnd);
     if (!st && message != WM_NCCREATE) return DefWindowProc(hwnd, message, wParam, lParam);
     switch (message) {
     case WM_NCCREATE:
-        if (!st) SetWindowLongPtr(hwnd, kStateSlot, reinterpret_cast<LONG_PTR>(new ButtonState));
+        if (!st) AttachState(hwnd, std::make_shared<ButtonState>());
         return DefWindowProc(hwnd, message, wParam, lParam);
     case WM_NCDESTROY:
-        SetWindowLongPtr(hwnd, kStateSlot, 0);
-        delete st;
+        DetachState<ButtonState>(hwnd);
         return DefWindowProc(hwnd, message, wParam, lParam);
     case WM_ERASEBKGND:
         return 1; // everything is painted in WM_PAINT

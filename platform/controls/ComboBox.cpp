@@ -26,7 +26,6 @@
 namespace {
 
 using platform::controls::FontHeight;
-using platform::controls::kStateSlot;
 
 constexpr int kEditId = 1001; // the id Windows gives the edit of a combo box
 constexpr int kTextIndent = 2;
@@ -66,7 +65,7 @@ struct Combo {
 using Handle = std::shared_ptr<Combo>;
 
 Handle Get(HWND hwnd) {
-    return platform::controls::SharedStateOf<Combo>(hwnd);
+    return platform::controls::StateOf<Combo>(hwnd);
 }
 
 HFONT FontOf(const Combo& c) {
@@ -612,11 +611,11 @@ LRESULT ComboProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_NCCREATE) {
         auto c = std::make_shared<Combo>();
         c->hwnd = hwnd;
-        platform::controls::AttachSharedState(hwnd, std::move(c));
+        platform::controls::AttachState(hwnd, std::move(c));
         return TRUE;
     }
     if (message == WM_NCDESTROY) {
-        if (Handle gone = platform::controls::DetachSharedState<Combo>(hwnd)) gone->destroyed = true;
+        if (Handle gone = platform::controls::DetachState<Combo>(hwnd)) gone->destroyed = true;
         return 0;
     }
     const Handle self = Get(hwnd);

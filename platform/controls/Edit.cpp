@@ -23,7 +23,6 @@ constexpr UINT_PTR kBlinkTimer = 0xEC01;
 constexpr UINT kBlinkMs = 530;
 constexpr size_t kDefaultLimit = 32767; // what Windows allows before EM_LIMITTEXT
 constexpr size_t kNoLimit = 0x7FFFFFFE;
-using platform::controls::kStateSlot;
 
 // 2 for a lead byte followed by a trail byte, else 1.
 size_t UnitLength(const std::string& s, size_t i) {
@@ -1114,30 +1113,19 @@ LRESULT Edit::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     }
 }
 
-// The state lives behind a shared pointer in the window's extra bytes, so that
-// a notification whose handler destroys the control leaves the running handler
-// a live object.
-using Holder = std::shared_ptr<Edit>;
-
 LRESULT EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    auto* holder = platform::controls::StateOf<Holder>(hwnd);
-    if (message == WM_NCCREATE && !holder) {
+    auto edit = platform::controls::StateOf<Edit>(hwnd);
+    if (message == WM_NCCREATE && !edit) {
         const auto* cs = reinterpret_cast<const CREATESTRUCT*>(lParam);
         if (!cs) return FALSE;
-        holder = new Holder(std::make_shared<Edit>(hwnd, *cs));
-        SetWindowLongPtr(hwnd, kStateSlot, reinterpret_cast<LONG_PTR>(holder));
+        platform::controls::AttachState(hwnd, std::make_shared<Edit>(hwnd, *cs));
         return TRUE;
     }
     if (message == WM_NCDESTROY) {
-        if (holder) {
-            SetWindowLongPtr(hwnd, kStateSlot, 0);
-            KillTimer(hwnd, kBlinkTimer);
-            delete holder;
-        }
+        if (platform::controls::DetachState<Edit>(hwnd)) KillTimer(hwnd, kBlinkTimer);
         return DefWindowProc(hwnd, message, wParam, lParam);
     }
-    if (!holder) return DefWindowProc(hwnd, message, wParam, lParam);
-    const Holder edit = *holder;
+    if (!edit) return DefWindowProc(hwnd, message, wParam, lParam);
     return edit->Handle(message, wParam, lParam);
 }
 

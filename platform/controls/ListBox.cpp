@@ -25,7 +25,6 @@
 
 namespace {
 
-using platform::controls::kStateSlot;
 
 constexpr UINT_PTR kRepeatTimer = 1;
 constexpr UINT kRepeatDelay = 400; // before a held scroll arrow or page area repeats
@@ -132,7 +131,7 @@ struct ListBox {
 using Handle = std::shared_ptr<ListBox>;
 
 Handle Get(HWND hwnd) {
-    return platform::controls::SharedStateOf<ListBox>(hwnd);
+    return platform::controls::StateOf<ListBox>(hwnd);
 }
 
 HFONT FontOf(const ListBox& lb) {
@@ -734,11 +733,11 @@ LRESULT ListProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         lb->combo = std::strcmp(cls, "ComboLBox") == 0;
         lb->notify = lb->combo ? static_cast<HWND>(cs->lpCreateParams) : GetParent(hwnd);
         lb->itemHeight = platform::controls::FontHeight(FontOf(*lb));
-        platform::controls::AttachSharedState(hwnd, std::move(lb));
+        platform::controls::AttachState(hwnd, std::move(lb));
         return TRUE;
     }
     if (message == WM_NCDESTROY) {
-        if (Handle gone = platform::controls::DetachSharedState<ListBox>(hwnd)) gone->destroyed = true;
+        if (Handle gone = platform::controls::DetachState<ListBox>(hwnd)) gone->destroyed = true;
         return 0;
     }
     const Handle self = Get(hwnd);

@@ -10,6 +10,7 @@
 #include "platform/window/Window.h"
 
 #include <algorithm>
+#include <memory>
 #include <cstddef>
 #include <vector>
 
@@ -19,7 +20,8 @@ void RegisterScrollBarClass();
 
 namespace {
 
-using platform::controls::kStateSlot;
+using platform::controls::AttachState;
+using platform::controls::DetachState;
 using platform::controls::StateOf;
 
 constexpr UINT_PTR kRepeatTimer = 0x5342; // auto-repeat while an arrow or the track is held
@@ -183,7 +185,7 @@ void PaintTrack(HDC hdc, bool vertical, const Layout& l, int pressedFrom, int pr
 }
 
 void Paint(HWND hwnd, HDC hdc) {
-    ScrollState* st = StateOf<ScrollState>(hwnd);
+    auto st = StateOf<ScrollState>(hwnd);
     if (!st) return;
     const bool vertical = IsVertical(hwnd);
     const Layout l = LayOut(hwnd, *st);
@@ -236,7 +238,7 @@ bool ArrowDisabled(const ScrollState& st, Part part) {
 }
 
 void BeginGesture(HWND hwnd, POINT p) {
-    ScrollState* st = StateOf<ScrollState>(hwnd);
+    auto st = StateOf<ScrollState>(hwnd);
     if (!st || st->pressed != Part::None) return;
     const Part part = HitTest(hwnd, *st, p);
     if (part == Part::None || ArrowDisabled(*st, part) || st->disabledArrows == ESB_DISABLE_BOTH) return;
@@ -264,7 +266,7 @@ void BeginGesture(HWND hwnd, POINT p) {
 }
 
 void Track(HWND hwnd, POINT p) {
-    ScrollState* st = StateOf<ScrollState>(hwnd);
+    auto st = StateOf<ScrollState>(hwnd);
     if (!st || st->pressed == Part::None) return;
     st->cursor = p;
     if (st->pressed != Part::Thumb) {
@@ -291,7 +293,7 @@ void Track(HWND hwnd, POINT p) {
 // The button came up (released) or the capture went elsewhere: a thumb drag
 // ends at its place only on a release; every gesture ends with SB_ENDSCROLL.
 void EndGesture(HWND hwnd, bool released) {
-    ScrollState* st = StateOf<ScrollState>(hwnd);
+    auto st = StateOf<ScrollState>(hwnd);
     if (!st || st->pressed == Part::None) return;
     const Part part = st->pressed;
     const int trackPos = st->trackPos;
@@ -305,7 +307,7 @@ void EndGesture(HWND hwnd, bool released) {
 }
 
 void Repeat(HWND hwnd) {
-    ScrollState* st = StateOf<ScrollState>(hwnd);
+    auto st = StateOf<ScrollState>(hwnd);
     if (!st || st->pressed == Part::None || st->pressed == Part::Thumb) {
         KillTimer(hwnd, kRepeatTimer);
         return;
@@ -370,17 +372,16 @@ LRESULT GetInfo(const ScrollState& st, SCROLLINFO* info) {
 }
 
 LRESULT ScrollBarProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    ScrollState* st = StateOf<ScrollState>(hwnd);
+    auto st = StateOf<ScrollState>(hwnd);
     if (!st && message != WM_NCCREATE) return DefWindowProc(hwnd, message, wParam, lParam);
     const POINT point{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
     switch (message) {
     case WM_NCCREATE:
-        if (!st) SetWindowLongPtr(hwnd, kStateSlot, reinterpret_cast<LONG_PTR>(new ScrollState));
+        if (!st) AttachState(hwnd, std::make_shared<ScrollState>());
         return DefWindowProc(hwnd, message, wParam, lParam);
     case WM_NCDESTROY:
         KillTimer(hwnd, kRepeatTimer);
-        SetWindowLongPtr(hwnd, kStateSlot, 0);
-        delete st;
+        DetachState<ScrollState>(hwnd);
         return DefWindowProc(hwnd, message, wParam, lParam);
     case WM_ERASEBKGND:
         return 1; // everything is painted in WM_PAINT
