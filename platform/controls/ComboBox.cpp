@@ -52,7 +52,7 @@ struct Combo {
     bool sizing = false;
     bool settingText = false; // the edit's text changed by the combo box itself
     bool sawEditUpdate = false;
-    bool eatChar = false; // the character of the Return or Escape that closed the list
+    bool eatChar = false;            // the character of the Return or Escape that closed the list
     platform::DoubleByteInput input; // a typed lead byte waiting for its trail byte
     bool destroyed = false;
 

@@ -10,8 +10,8 @@
 #include "platform/window/Window.h"
 
 #include <algorithm>
-#include <memory>
 #include <cstddef>
+#include <memory>
 #include <vector>
 
 namespace platform::controls {

@@ -1,5 +1,5 @@
-#include "platform/core/DoubleByteInput.h"
 #include "platform/core/Sjis.h"
+#include "platform/core/DoubleByteInput.h"
 
 #include <gtest/gtest.h>
 
@@ -33,7 +33,7 @@ TEST(Sjis, TypedBytesMakeWholeCharactersAndAHalfCharacterIsDropped) {
         std::string made;
     } cases[] = {
         {"single bytes", "a1\xB1", "a|1|\xB1"},
-        {"lead and trail", "\x83\x5C" "a", "\x83\x5C|a"},
+        {"lead and trail", "\x83\x5Cz", "\x83\x5C|z"},
         {"trail byte in the ASCII range", "\x83\x41", "\x83\x41"},
         {"trail byte 0xFC", "\xE0\xFC", "\xE0\xFC"},
         {"control byte drops the lead", "\x83\x08", "\x08"},
