@@ -11,6 +11,7 @@
 #include "platform/controls/ControlSupport.h"
 #include "platform/controls/ListControls.h"
 #include "platform/controls/Register.h"
+#include "platform/controls/ScrollBarEngine.h"
 #include "platform/core/DoubleByteInput.h"
 #include "platform/graphics/Gdi.h"
 #include "platform/window/Window.h"
@@ -25,11 +26,15 @@
 
 namespace {
 
+using platform::controls::LayOutScrollBar;
+using platform::controls::ScrollLayout;
+using platform::controls::ScrollPart;
+using platform::controls::ScrollRange;
+using platform::controls::ThumbRounding;
 
 constexpr UINT_PTR kRepeatTimer = 1;
 constexpr UINT kRepeatDelay = 400; // before a held scroll arrow or page area repeats
 constexpr UINT kRepeatInterval = 50;
-constexpr int kMinThumb = 8;
 constexpr int kTextIndent = 2;
 
 // ---------------------------------------------------------------------------
@@ -73,12 +78,15 @@ struct Item {
     LPARAM data = 0;
 };
 
-// What a held left button works on.
-enum class Press { None, Items, LineUp, LineDown, PageUp, PageDown, Thumb };
+// What a held left button works on: the items, or a part of the scroll bar.
+enum class Press { None, Items, Bar };
 
+// The bar inside the client area, its parts as rectangles of the client area.
 struct BarLayout {
     bool shown = false;
     bool enabled = false; // more lines than fit
+    ScrollRange range;    // the lines, a page of the lines that fit, the top line
+    ScrollLayout along;   // the parts along the bar, from its top
     RECT bar{}, up{}, down{}, track{}, thumb{};
 };
 
@@ -97,11 +105,12 @@ struct ListBox {
     bool destroyed = false;
     bool sizing = false;
     Press press = Press::None;
-    bool pressShown = false; // the held arrow or page area drawn pushed: the pointer is on it
+    ScrollPart barPart = ScrollPart::None; // the part of the bar a Bar press holds
+    bool pressShown = false;               // the held arrow or page area drawn pushed: the pointer is on it
     POINT pointer{};
     int thumbGrab = 0; // where in the thumb the pointer holds it
     int selectionAtPress = -1;
-    bool comboPressSeen = false; // a press began inside the open drop-down list
+    bool comboPressSeen = false;     // a press began inside the open drop-down list
     platform::DoubleByteInput input; // a typed lead byte waiting for its trail byte
 
     DWORD Style() const { return static_cast<DWORD>(GetWindowLongPtr(hwnd, GWL_STYLE)); }
@@ -163,20 +172,17 @@ BarLayout LayOutBar(const ListBox& lb) {
     b.shown = (lb.Style() & WS_VSCROLL) && (b.enabled || (lb.Style() & LBS_DISABLENOSCROLL));
     if (!b.shown) return b;
     const int width = std::min<int>(GetSystemMetrics(SM_CXVSCROLL), client.right);
-    const int height = client.bottom - client.top;
-    const int arrow = std::min(width, height / 2);
+    b.range = {0, std::max(0, lb.Count() - 1), static_cast<UINT>(rows), lb.top};
+    b.along = LayOutScrollBar(client.bottom - client.top, width, b.range, b.enabled, ThumbRounding::Down);
     b.bar = {client.right - width, client.top, client.right, client.bottom};
-    b.up = {b.bar.left, b.bar.top, b.bar.right, b.bar.top + arrow};
-    b.down = {b.bar.left, b.bar.bottom - arrow, b.bar.right, b.bar.bottom};
-    b.track = {b.bar.left, b.up.bottom, b.bar.right, b.down.top};
-    const int trackLength = b.track.bottom - b.track.top;
-    if (b.enabled) {
-        const int thumbLength = std::max(kMinThumb, trackLength * rows / std::max(1, lb.Count()));
-        if (thumbLength <= trackLength) {
-            const int y = b.track.top + (trackLength - thumbLength) * lb.top / std::max(1, lb.MaxTop());
-            b.thumb = {b.bar.left, y, b.bar.right, y + thumbLength};
-        }
-    }
+    auto span = [&b](int from, int to) {
+        return RECT{b.bar.left, b.bar.top + from, b.bar.right, b.bar.top + to};
+    };
+    const ScrollLayout& l = b.along;
+    b.up = span(0, l.arrow);
+    b.down = span(l.length - l.arrow, l.length);
+    b.track = span(l.trackStart, l.trackEnd);
+    if (l.thumbSize) b.thumb = span(l.thumbStart, l.thumbStart + l.thumbSize);
     return b;
 }
 
@@ -189,6 +195,19 @@ RECT ItemsArea(const ListBox& lb) {
 
 bool Inside(const RECT& r, POINT p) {
     return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
+}
+
+// The part of the bar under a point. A track too short for a thumb pages down,
+// as a press below the thumb would.
+ScrollPart BarPartAt(const BarLayout& b, POINT p) {
+    if (!b.shown || !Inside(b.bar, p)) return ScrollPart::None;
+    const ScrollPart part = b.along.HitTest(p.y - b.bar.top);
+    return part == ScrollPart::None ? ScrollPart::PageDown : part;
+}
+
+// The part of the bar the held button works on, if it is one.
+ScrollPart HeldPart(const ListBox& lb) {
+    return lb.press == Press::Bar ? lb.barPart : ScrollPart::None;
 }
 
 // The item under a point of the items area, or -1.
@@ -305,23 +324,24 @@ void FillDither(HDC hdc, const RECT& r, COLORREF even, COLORREF odd) {
 
 void PaintBar(const ListBox& lb, HDC hdc, const BarLayout& b) {
     const UINT inactive = (b.enabled && IsWindowEnabled(lb.hwnd)) ? 0 : DFCS_INACTIVE;
-    auto arrow = [&](RECT r, UINT kind, Press part) {
-        const UINT pushed = (lb.press == part && lb.pressShown) ? DFCS_PUSHED | DFCS_FLAT : 0;
+    const ScrollPart held = HeldPart(lb);
+    auto arrow = [&](RECT r, UINT kind, ScrollPart part) {
+        const UINT pushed = (held == part && lb.pressShown) ? DFCS_PUSHED | DFCS_FLAT : 0;
         DrawFrameControl(hdc, &r, DFC_SCROLL, kind | inactive | pushed);
     };
-    arrow(b.up, DFCS_SCROLLUP, Press::LineUp);
-    arrow(b.down, DFCS_SCROLLDOWN, Press::LineDown);
+    arrow(b.up, DFCS_SCROLLUP, ScrollPart::LineUp);
+    arrow(b.down, DFCS_SCROLLDOWN, ScrollPart::LineDown);
     // The classic track: white and face dots, darker where a held page press works.
     FillDither(hdc, b.track, GetSysColor(COLOR_3DHILIGHT), GetSysColor(COLOR_SCROLLBAR));
-    if (lb.pressShown && (lb.press == Press::PageUp || lb.press == Press::PageDown) &&
+    if (lb.pressShown && (held == ScrollPart::PageUp || held == ScrollPart::PageDown) &&
         !IsRectEmpty(&b.thumb)) {
-        RECT held = b.track;
-        if (lb.press == Press::PageUp) {
-            held.bottom = b.thumb.top;
+        RECT paging = b.track;
+        if (held == ScrollPart::PageUp) {
+            paging.bottom = b.thumb.top;
         } else {
-            held.top = b.thumb.bottom;
+            paging.top = b.thumb.bottom;
         }
-        FillDither(hdc, held, GetSysColor(COLOR_3DDKSHADOW), RGB(0, 0, 0));
+        FillDither(hdc, paging, GetSysColor(COLOR_3DDKSHADOW), RGB(0, 0, 0));
     }
     if (!inactive && !IsRectEmpty(&b.thumb)) {
         RECT thumb = b.thumb;
@@ -359,8 +379,8 @@ void Paint(ListBox& lb, HDC hdc) {
             DrawText(hdc, s.data(), static_cast<int>(s.size()), &textRect,
                      DT_SINGLELINE | DT_NOPREFIX | DT_EXPANDTABS);
         } else {
-            ExtTextOut(hdc, r.left + kTextIndent, r.top, ETO_CLIPPED, &r, s.data(), static_cast<UINT>(s.size()),
-                       nullptr);
+            ExtTextOut(hdc, r.left + kTextIndent, r.top, ETO_CLIPPED, &r, s.data(),
+                       static_cast<UINT>(s.size()), nullptr);
         }
         if (showFocus && i == lb.caret) DrawFocusRect(hdc, &r);
     }
@@ -378,51 +398,34 @@ void Paint(ListBox& lb, HDC hdc) {
 // Scroll bar by mouse
 
 // One step of the held arrow or page area; false when the pointer is not on it.
+// The page areas repeat until the thumb reaches the pointer.
 bool StepHeldPart(ListBox& lb) {
-    const BarLayout b = LayOutBar(lb);
+    const ScrollPart held = HeldPart(lb);
+    if (held == ScrollPart::None || held == ScrollPart::Thumb) return false;
+    if (BarPartAt(LayOutBar(lb), lb.pointer) != held) return false;
     const int page = std::max(1, lb.Rows() - 1);
-    switch (lb.press) {
-    case Press::LineUp:
-        if (!Inside(b.up, lb.pointer)) return false;
+    switch (held) {
+    case ScrollPart::LineUp:
         SetTop(lb, lb.top - 1);
-        return true;
-    case Press::LineDown:
-        if (!Inside(b.down, lb.pointer)) return false;
+        break;
+    case ScrollPart::LineDown:
         SetTop(lb, lb.top + 1);
-        return true;
-    case Press::PageUp:
-        // Until the thumb reaches the pointer.
-        if (!Inside(b.track, lb.pointer) || lb.pointer.y >= b.thumb.top) return false;
+        break;
+    case ScrollPart::PageUp:
         SetTop(lb, lb.top - page);
-        return true;
-    case Press::PageDown:
-        if (!Inside(b.track, lb.pointer) || lb.pointer.y < b.thumb.bottom) return false;
-        SetTop(lb, lb.top + page);
-        return true;
+        break;
     default:
-        return false;
+        SetTop(lb, lb.top + page);
+        break;
     }
+    return true;
 }
 
+// The held arrow or page area is drawn pushed while the pointer is on it.
 void UpdatePressShown(ListBox& lb) {
-    const BarLayout b = LayOutBar(lb);
-    bool shown = false;
-    switch (lb.press) {
-    case Press::LineUp:
-        shown = Inside(b.up, lb.pointer);
-        break;
-    case Press::LineDown:
-        shown = Inside(b.down, lb.pointer);
-        break;
-    case Press::PageUp:
-        shown = Inside(b.track, lb.pointer) && lb.pointer.y < b.thumb.top;
-        break;
-    case Press::PageDown:
-        shown = Inside(b.track, lb.pointer) && lb.pointer.y >= b.thumb.bottom;
-        break;
-    default:
-        break;
-    }
+    const ScrollPart held = HeldPart(lb);
+    const bool shown =
+        held != ScrollPart::None && held != ScrollPart::Thumb && BarPartAt(LayOutBar(lb), lb.pointer) == held;
     if (shown != lb.pressShown) {
         lb.pressShown = shown;
         lb.Invalidate();
@@ -431,12 +434,11 @@ void UpdatePressShown(ListBox& lb) {
 
 void DragThumb(ListBox& lb) {
     const BarLayout b = LayOutBar(lb);
-    const int trackLength = b.track.bottom - b.track.top;
-    const int thumbLength = b.thumb.bottom - b.thumb.top;
-    const int travel = trackLength - thumbLength;
+    const ScrollLayout& l = b.along;
+    const int travel = l.trackEnd - l.trackStart - l.thumbSize;
     if (travel <= 0) return;
     const int offset = std::clamp(static_cast<int>(lb.pointer.y - b.track.top) - lb.thumbGrab, 0, travel);
-    SetTop(lb, (offset * lb.MaxTop() + travel / 2) / travel);
+    SetTop(lb, l.PositionAt(b.range, l.trackStart + offset));
 }
 
 // Starts working the scroll bar when the press is on it; false otherwise.
@@ -445,20 +447,11 @@ bool PressBar(ListBox& lb, POINT p) {
     if (!b.shown || !Inside(b.bar, p)) return false;
     if (!b.enabled) return true;
     lb.pointer = p;
-    if (Inside(b.up, p)) {
-        lb.press = Press::LineUp;
-    } else if (Inside(b.down, p)) {
-        lb.press = Press::LineDown;
-    } else if (Inside(b.thumb, p)) {
-        lb.press = Press::Thumb;
-        lb.thumbGrab = p.y - b.thumb.top;
-    } else if (p.y < b.thumb.top) {
-        lb.press = Press::PageUp;
-    } else {
-        lb.press = Press::PageDown;
-    }
+    lb.press = Press::Bar;
+    lb.barPart = BarPartAt(b, p);
+    if (lb.barPart == ScrollPart::Thumb) lb.thumbGrab = p.y - b.thumb.top;
     if (GetCapture() != lb.hwnd) SetCapture(lb.hwnd);
-    if (lb.press != Press::Thumb) {
+    if (lb.barPart != ScrollPart::Thumb) {
         lb.pressShown = true;
         StepHeldPart(lb);
         UpdatePressShown(lb);
@@ -469,7 +462,7 @@ bool PressBar(ListBox& lb, POINT p) {
 }
 
 void EndPress(ListBox& lb) {
-    const bool bar = lb.press != Press::None && lb.press != Press::Items;
+    const bool bar = lb.press == Press::Bar;
     lb.press = Press::None;
     lb.pressShown = false;
     KillTimer(lb.hwnd, kRepeatTimer);
@@ -509,14 +502,12 @@ void OnButtonDown(const Handle& self, POINT p, bool doubleClick) {
 void OnMouseMove(ListBox& lb, POINT p) {
     lb.pointer = p;
     switch (lb.press) {
-    case Press::Thumb:
-        DragThumb(lb);
-        return;
-    case Press::LineUp:
-    case Press::LineDown:
-    case Press::PageUp:
-    case Press::PageDown:
-        UpdatePressShown(lb);
+    case Press::Bar:
+        if (lb.barPart == ScrollPart::Thumb) {
+            DragThumb(lb);
+        } else {
+            UpdatePressShown(lb);
+        }
         return;
     case Press::Items: {
         // Dragging past the ends scrolls a line a move.
@@ -546,7 +537,7 @@ void OnButtonUp(const Handle& self, POINT p) {
     const Press press = lb.press;
     EndPress(lb);
     if (lb.combo) {
-        if (press != Press::None && press != Press::Items) return; // the scroll bar
+        if (press == Press::Bar) return;
         if (ItemAt(lb, p) >= 0) {
             lb.Notify(platform::controls::kComboListChosen);
         } else if (!lb.comboPressSeen) {
