@@ -1,18 +1,16 @@
 // The list box ("LISTBOX") and the drop-down list of combo boxes ("ComboLBox"),
 // in the classic look: one line of Shift-JIS text per item, the selection white
 // on the highlight colour, a dotted focus rectangle on the caret line, and a
-// vertical scroll bar drawn inside the client area when the lines do not fit.
+// vertical scroll bar drawn inside the client area when the lines do not fit
+// (ListBoxBar.cpp).
 //
 // The drop-down list is the same control in combo mode: a popup that never
 // takes the focus or activation, holds the capture while it is open, highlights
 // the line under the pointer and tells its combo box what the mouse did; the
 // combo box does its keyboard and keeps its selection.
 #include "platform/controls/ButtonControls.h" // the WM_GETDLGCODE answers
-#include "platform/controls/ControlSupport.h"
-#include "platform/controls/ListControls.h"
+#include "platform/controls/ListBoxState.h"
 #include "platform/controls/Register.h"
-#include "platform/controls/ScrollBarEngine.h"
-#include "platform/core/DoubleByteInput.h"
 #include "platform/graphics/Gdi.h"
 #include "platform/window/Window.h"
 
@@ -26,15 +24,9 @@
 
 namespace {
 
-using platform::controls::LayOutScrollBar;
-using platform::controls::ScrollLayout;
+using namespace platform::controls::list;
 using platform::controls::ScrollPart;
-using platform::controls::ScrollRange;
-using platform::controls::ThumbRounding;
 
-constexpr UINT_PTR kRepeatTimer = 1;
-constexpr UINT kRepeatDelay = 400; // before a held scroll arrow or page area repeats
-constexpr UINT kRepeatInterval = 50;
 constexpr int kTextIndent = 2;
 
 // ---------------------------------------------------------------------------
@@ -73,70 +65,6 @@ bool MatchesIgnoringCase(std::string_view text, std::string_view prefix, bool wh
 // ---------------------------------------------------------------------------
 // State
 
-struct Item {
-    std::string text;
-    LPARAM data = 0;
-};
-
-// What a held left button works on: the items, or a part of the scroll bar.
-enum class Press { None, Items, Bar };
-
-// The bar inside the client area, its parts as rectangles of the client area.
-struct BarLayout {
-    bool shown = false;
-    bool enabled = false; // more lines than fit
-    ScrollRange range;    // the lines, a page of the lines that fit, the top line
-    ScrollLayout along;   // the parts along the bar, from its top
-    RECT bar{}, up{}, down{}, track{}, thumb{};
-};
-
-struct ListBox {
-    HWND hwnd = nullptr;
-    bool combo = false;    // the drop-down list of a combo box
-    HWND notify = nullptr; // where notifications go: the parent, or the combo box
-    std::vector<Item> items;
-    int selection = -1;
-    int caret = 0;
-    int top = 0;
-    HFONT font = nullptr;
-    int itemHeight = 12;
-    bool focused = false;
-    bool redraw = true;
-    bool destroyed = false;
-    bool sizing = false;
-    Press press = Press::None;
-    ScrollPart barPart = ScrollPart::None; // the part of the bar a Bar press holds
-    bool pressShown = false;               // the held arrow or page area drawn pushed: the pointer is on it
-    POINT pointer{};
-    int thumbGrab = 0; // where in the thumb the pointer holds it
-    int selectionAtPress = -1;
-    bool comboPressSeen = false;     // a press began inside the open drop-down list
-    platform::DoubleByteInput input; // a typed lead byte waiting for its trail byte
-
-    DWORD Style() const { return static_cast<DWORD>(GetWindowLongPtr(hwnd, GWL_STYLE)); }
-    int Count() const { return static_cast<int>(items.size()); }
-    bool Valid(int i) const { return i >= 0 && i < Count(); }
-    RECT Client() const {
-        RECT r;
-        GetClientRect(hwnd, &r);
-        return r;
-    }
-    // Lines wholly visible, at least one so that paging and scrolling always move.
-    int Rows() const {
-        const RECT c = Client();
-        return std::max(1, static_cast<int>(c.bottom - c.top) / std::max(1, itemHeight));
-    }
-    int MaxTop() const { return std::max(0, Count() - Rows()); }
-    void Invalidate() const {
-        if (redraw) InvalidateRect(hwnd, nullptr, FALSE);
-    }
-    void Notify(int code) const { platform::controls::SendCommand(notify, hwnd, static_cast<WORD>(code)); }
-    // The notifications that only a list box with LBS_NOTIFY sends.
-    void NotifyIfAsked(int code) const {
-        if (!combo && (Style() & LBS_NOTIFY)) Notify(code);
-    }
-};
-
 using Handle = std::shared_ptr<ListBox>;
 
 Handle Get(HWND hwnd) {
@@ -164,50 +92,11 @@ void FitIntegralHeight(ListBox& lb) {
 // ---------------------------------------------------------------------------
 // Geometry
 
-BarLayout LayOutBar(const ListBox& lb) {
-    BarLayout b;
-    const RECT client = lb.Client();
-    const int rows = lb.Rows();
-    b.enabled = lb.Count() > rows;
-    b.shown = (lb.Style() & WS_VSCROLL) && (b.enabled || (lb.Style() & LBS_DISABLENOSCROLL));
-    if (!b.shown) return b;
-    const int width = std::min<int>(GetSystemMetrics(SM_CXVSCROLL), client.right);
-    b.range = {0, std::max(0, lb.Count() - 1), static_cast<UINT>(rows), lb.top};
-    b.along = LayOutScrollBar(client.bottom - client.top, width, b.range, b.enabled, ThumbRounding::Down);
-    b.bar = {client.right - width, client.top, client.right, client.bottom};
-    auto span = [&b](int from, int to) {
-        return RECT{b.bar.left, b.bar.top + from, b.bar.right, b.bar.top + to};
-    };
-    const ScrollLayout& l = b.along;
-    b.up = span(0, l.arrow);
-    b.down = span(l.length - l.arrow, l.length);
-    b.track = span(l.trackStart, l.trackEnd);
-    if (l.thumbSize) b.thumb = span(l.thumbStart, l.thumbStart + l.thumbSize);
-    return b;
-}
-
 RECT ItemsArea(const ListBox& lb) {
     RECT area = lb.Client();
     const BarLayout bar = LayOutBar(lb);
     if (bar.shown) area.right = bar.bar.left;
     return area;
-}
-
-bool Inside(const RECT& r, POINT p) {
-    return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
-}
-
-// The part of the bar under a point. A track too short for a thumb pages down,
-// as a press below the thumb would.
-ScrollPart BarPartAt(const BarLayout& b, POINT p) {
-    if (!b.shown || !Inside(b.bar, p)) return ScrollPart::None;
-    const ScrollPart part = b.along.HitTest(p.y - b.bar.top);
-    return part == ScrollPart::None ? ScrollPart::PageDown : part;
-}
-
-// The part of the bar the held button works on, if it is one.
-ScrollPart HeldPart(const ListBox& lb) {
-    return lb.press == Press::Bar ? lb.barPart : ScrollPart::None;
 }
 
 // The item under a point of the items area, or -1.
@@ -220,13 +109,6 @@ int ItemAt(const ListBox& lb, POINT p) {
 
 // ---------------------------------------------------------------------------
 // Changes
-
-void SetTop(ListBox& lb, int top) {
-    top = std::clamp(top, 0, lb.MaxTop());
-    if (top == lb.top) return;
-    lb.top = top;
-    lb.Invalidate();
-}
 
 void EnsureVisible(ListBox& lb, int i) {
     if (!lb.Valid(i)) return;
@@ -313,42 +195,6 @@ int Find(const ListBox& lb, int start, const char* text, bool whole) {
     return LB_ERR;
 }
 
-// ---------------------------------------------------------------------------
-// Painting
-
-void FillDither(HDC hdc, const RECT& r, COLORREF even, COLORREF odd) {
-    for (int y = r.top; y < r.bottom; ++y) {
-        for (int x = r.left; x < r.right; ++x) SetPixel(hdc, x, y, ((x + y) & 1) ? odd : even);
-    }
-}
-
-void PaintBar(const ListBox& lb, HDC hdc, const BarLayout& b) {
-    const UINT inactive = (b.enabled && IsWindowEnabled(lb.hwnd)) ? 0 : DFCS_INACTIVE;
-    const ScrollPart held = HeldPart(lb);
-    auto arrow = [&](RECT r, UINT kind, ScrollPart part) {
-        const UINT pushed = (held == part && lb.pressShown) ? DFCS_PUSHED | DFCS_FLAT : 0;
-        DrawFrameControl(hdc, &r, DFC_SCROLL, kind | inactive | pushed);
-    };
-    arrow(b.up, DFCS_SCROLLUP, ScrollPart::LineUp);
-    arrow(b.down, DFCS_SCROLLDOWN, ScrollPart::LineDown);
-    // The classic track: white and face dots, darker where a held page press works.
-    FillDither(hdc, b.track, GetSysColor(COLOR_3DHILIGHT), GetSysColor(COLOR_SCROLLBAR));
-    if (lb.pressShown && (held == ScrollPart::PageUp || held == ScrollPart::PageDown) &&
-        !IsRectEmpty(&b.thumb)) {
-        RECT paging = b.track;
-        if (held == ScrollPart::PageUp) {
-            paging.bottom = b.thumb.top;
-        } else {
-            paging.top = b.thumb.bottom;
-        }
-        FillDither(hdc, paging, GetSysColor(COLOR_3DDKSHADOW), RGB(0, 0, 0));
-    }
-    if (!inactive && !IsRectEmpty(&b.thumb)) {
-        RECT thumb = b.thumb;
-        DrawEdge(hdc, &thumb, EDGE_RAISED, BF_RECT | BF_MIDDLE);
-    }
-}
-
 void Paint(ListBox& lb, HDC hdc) {
     SetTextColor(hdc, GetSysColor(COLOR_WINDOWTEXT));
     SetBkColor(hdc, GetSysColor(COLOR_WINDOW));
@@ -392,83 +238,6 @@ void Paint(ListBox& lb, HDC hdc) {
     SelectObject(hdc, oldFont);
     const BarLayout bar = LayOutBar(lb);
     if (bar.shown) PaintBar(lb, hdc, bar);
-}
-
-// ---------------------------------------------------------------------------
-// Scroll bar by mouse
-
-// One step of the held arrow or page area; false when the pointer is not on it.
-// The page areas repeat until the thumb reaches the pointer.
-bool StepHeldPart(ListBox& lb) {
-    const ScrollPart held = HeldPart(lb);
-    if (held == ScrollPart::None || held == ScrollPart::Thumb) return false;
-    if (BarPartAt(LayOutBar(lb), lb.pointer) != held) return false;
-    const int page = std::max(1, lb.Rows() - 1);
-    switch (held) {
-    case ScrollPart::LineUp:
-        SetTop(lb, lb.top - 1);
-        break;
-    case ScrollPart::LineDown:
-        SetTop(lb, lb.top + 1);
-        break;
-    case ScrollPart::PageUp:
-        SetTop(lb, lb.top - page);
-        break;
-    default:
-        SetTop(lb, lb.top + page);
-        break;
-    }
-    return true;
-}
-
-// The held arrow or page area is drawn pushed while the pointer is on it.
-void UpdatePressShown(ListBox& lb) {
-    const ScrollPart held = HeldPart(lb);
-    const bool shown =
-        held != ScrollPart::None && held != ScrollPart::Thumb && BarPartAt(LayOutBar(lb), lb.pointer) == held;
-    if (shown != lb.pressShown) {
-        lb.pressShown = shown;
-        lb.Invalidate();
-    }
-}
-
-void DragThumb(ListBox& lb) {
-    const BarLayout b = LayOutBar(lb);
-    const ScrollLayout& l = b.along;
-    const int travel = l.trackEnd - l.trackStart - l.thumbSize;
-    if (travel <= 0) return;
-    const int offset = std::clamp(static_cast<int>(lb.pointer.y - b.track.top) - lb.thumbGrab, 0, travel);
-    SetTop(lb, l.PositionAt(b.range, l.trackStart + offset));
-}
-
-// Starts working the scroll bar when the press is on it; false otherwise.
-bool PressBar(ListBox& lb, POINT p) {
-    const BarLayout b = LayOutBar(lb);
-    if (!b.shown || !Inside(b.bar, p)) return false;
-    if (!b.enabled) return true;
-    lb.pointer = p;
-    lb.press = Press::Bar;
-    lb.barPart = BarPartAt(b, p);
-    if (lb.barPart == ScrollPart::Thumb) lb.thumbGrab = p.y - b.thumb.top;
-    if (GetCapture() != lb.hwnd) SetCapture(lb.hwnd);
-    if (lb.barPart != ScrollPart::Thumb) {
-        lb.pressShown = true;
-        StepHeldPart(lb);
-        UpdatePressShown(lb);
-        SetTimer(lb.hwnd, kRepeatTimer, kRepeatDelay, nullptr);
-    }
-    lb.Invalidate();
-    return true;
-}
-
-void EndPress(ListBox& lb) {
-    const bool bar = lb.press == Press::Bar;
-    lb.press = Press::None;
-    lb.pressShown = false;
-    KillTimer(lb.hwnd, kRepeatTimer);
-    // The open drop-down list keeps the capture until it closes.
-    if (!lb.combo && GetCapture() == lb.hwnd) ReleaseCapture();
-    if (bar) lb.Invalidate();
 }
 
 // ---------------------------------------------------------------------------
