@@ -57,6 +57,18 @@ void EditWindow::MoveCaret(size_t p, bool extend) {
     ScrollCaretIntoView();
 }
 
+// After a change of the text: the lines again, the caret in view and shown,
+// and the parent told.
+void EditWindow::TextChanged() {
+    m_goalX = -1;
+    Layout();
+    ScrollCaretIntoView();
+    RestartBlink();
+    Invalidate();
+    Notify(EN_UPDATE);
+    Notify(EN_CHANGE);
+}
+
 // Puts text in place of the selection, within the text limit and, for a single
 // line that does not scroll, within the width; cut short at a character
 // boundary, with EN_MAXTEXT. False when nothing changed.
@@ -89,13 +101,7 @@ bool EditWindow::ReplaceSelection(std::string insert, bool canUndo, bool typing)
         return false;
     }
     m_model.ReplaceSelection(insert, canUndo, typing);
-    m_goalX = -1;
-    Layout();
-    ScrollCaretIntoView();
-    RestartBlink();
-    Invalidate();
-    Notify(EN_UPDATE);
-    Notify(EN_CHANGE);
+    TextChanged();
     if (cut) Notify(EN_MAXTEXT);
     return true;
 }
@@ -185,13 +191,7 @@ void EditWindow::Paste() {
 void EditWindow::Undo() {
     if (!m_model.CanUndo() || ReadOnly()) return;
     m_model.Undo();
-    m_goalX = -1;
-    Layout();
-    ScrollCaretIntoView();
-    RestartBlink();
-    Invalidate();
-    Notify(EN_UPDATE);
-    Notify(EN_CHANGE);
+    TextChanged();
 }
 
 void EditWindow::SetText(const char* text) {

@@ -83,6 +83,7 @@ private:
     void RestartBlink();
     void SetSelection(size_t anchor, size_t caret);
     void MoveCaret(size_t p, bool extend);
+    void TextChanged();
     bool ReplaceSelection(std::string insert, bool canUndo, bool typing);
     void Type(std::string chars);
     void DeleteBack();
