@@ -413,9 +413,14 @@ LRESULT ButtonProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     auto st = StateOf<ButtonState>(hwnd);
     if (!st && message != WM_NCCREATE) return DefWindowProc(hwnd, message, wParam, lParam);
     switch (message) {
-    case WM_NCCREATE:
+    case WM_NCCREATE: {
         if (!st) AttachState(hwnd, std::make_shared<ButtonState>());
+        // A group box draws no interior: the controls it frames show through it.
+        const LONG_PTR exStyle = GetWindowLongPtr(hwnd, GWL_EXSTYLE);
+        if (KindOf(StyleOf(hwnd)) == Kind::GroupBox && !(exStyle & WS_EX_TRANSPARENT))
+            SetWindowLongPtr(hwnd, GWL_EXSTYLE, exStyle | WS_EX_TRANSPARENT);
         return DefWindowProc(hwnd, message, wParam, lParam);
+    }
     case WM_NCDESTROY:
         DetachState<ButtonState>(hwnd);
         return DefWindowProc(hwnd, message, wParam, lParam);

@@ -65,12 +65,15 @@ RECT ScreenRectOf(const Window& w) {
     return w.minimized ? MinimizedStripRect(w.handle) : w.rect;
 }
 
-// The window under a point and where on it the point falls.
+bool InsideRect(const RECT& r, POINT p) {
+    return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
+}
+
+// The window under a point and where on it the point falls. Whether the window
+// takes the mouse there is for its own thread to ask (PassMouseThrough).
 HWND Target(POINT p, int* hit) {
-    auto& s = S();
     for (HWND m : MinimizedWindows()) {
-        const RECT r = MinimizedStripRect(m);
-        if (p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom) {
+        if (InsideRect(MinimizedStripRect(m), p)) {
             *hit = HTCAPTION;
             return m;
         }
@@ -78,14 +81,7 @@ HWND Target(POINT p, int* hit) {
     HWND hwnd = WindowAtPoint(p);
     Window* w = Find(hwnd);
     if (!w) return nullptr;
-    RECT screen;
-    screen = w->rect;
-    if (w->IsChild()) {
-        const POINT origin = ClientOriginOnScreen(w->parent);
-        OffsetRect(&screen, origin.x, origin.y);
-    }
-    *hit = FrameHitTest(*w, {p.x - screen.left, p.y - screen.top});
-    (void)s;
+    *hit = HitTestAt(*w, p);
     return hwnd;
 }
 
@@ -128,6 +124,73 @@ void FrameGesture(Window& w, bool down, POINT p, InputEvent& e) {
     }
 }
 
+bool IsDoubleClick(UINT m) {
+    return m == WM_LBUTTONDBLCLK || m == WM_RBUTTONDBLCLK || m == WM_MBUTTONDBLCLK;
+}
+
+// The mouse event, found for one window, made the event of the window w beneath
+// it, whose hit test answered hit: in w's client coordinates, or on its frame.
+// Under the lock; false when w takes no such event.
+bool Retarget(InputEvent& e, Window& w, int hit) {
+    const POINT p = e.msg.pt;
+    UINT message = e.msg.message;
+    e.msg.hwnd = w.handle;
+    e.hit = hit;
+    if (hit == HTCLIENT) {
+        // A double click counts only for a class that asks for double clicks.
+        if (IsDoubleClick(message) && !(w.cls->wc.style & CS_DBLCLKS))
+            message = message - WM_LBUTTONDBLCLK + WM_LBUTTONDOWN;
+        e.msg.message = message;
+        e.msg.lParam = ClientPoint(w.handle, p);
+        return true;
+    }
+    e.msg.wParam = static_cast<WPARAM>(hit);
+    e.msg.lParam = MAKEPOINTLPARAM(p.x, p.y);
+    if (message == WM_MOUSEMOVE) {
+        e.msg.message = WM_NCMOUSEMOVE;
+        return true;
+    }
+    // The frame answers the left button only.
+    const bool down = message == WM_LBUTTONDOWN || message == WM_LBUTTONDBLCLK;
+    if (!down && message != WM_LBUTTONUP) return false;
+    e.msg.message = down ? WM_NCLBUTTONDOWN : WM_NCLBUTTONUP;
+    FrameGesture(w, down, p, e);
+    return true;
+}
+
+// Asks the window under the pointer with WM_NCHITTEST whether it takes the
+// mouse there. A window that answers HTTRANSPARENT (a group box over the
+// controls it frames) lets the event through to the window beneath it, whose
+// own thread asks that one in turn. True when the event is this thread's to
+// deliver; false when nothing beneath takes it, the window that does is
+// disabled, or another thread's queue now has it.
+bool PassMouseThrough(InputEvent& e) {
+    const POINT p = e.msg.pt;
+    HWND hwnd = e.msg.hwnd;
+    for (;;) {
+        {
+            std::lock_guard lock(S().lock);
+            Window* w = Find(hwnd);
+            if (!w) return false;
+            if (w->threadId != GetCurrentThreadId()) {
+                if (Retarget(e, *w, HitTestAt(*w, p)) && w->Enabled()) Enqueue(hwnd, e, false);
+                return false;
+            }
+        }
+        const LRESULT hit = SendMessage(hwnd, WM_NCHITTEST, 0, MAKEPOINTLPARAM(p.x, p.y));
+        std::lock_guard lock(S().lock);
+        Window* w = Find(hwnd);
+        if (!w) return false;
+        if (hit != HTTRANSPARENT) {
+            if (hwnd != e.msg.hwnd && !Retarget(e, *w, static_cast<int>(hit))) return false;
+            return w->Enabled();
+        }
+        e.passedThrough.push_back(hwnd);
+        hwnd = WindowAtPoint(p, e.passedThrough);
+        if (!hwnd) return false;
+    }
+}
+
 } // namespace
 
 namespace platform::wm {
@@ -141,7 +204,18 @@ RECT MinimizedStripRect(HWND hwnd) {
     return {x, s.screenHeight - height, x + kMinimizedWidth, s.screenHeight};
 }
 
+int HitTestAt(const Window& w, POINT p) {
+    if (w.minimized) return InsideRect(MinimizedStripRect(w.handle), p) ? HTCAPTION : HTNOWHERE;
+    RECT screen = w.rect;
+    if (w.IsChild()) {
+        const POINT origin = ClientOriginOnScreen(w.parent);
+        OffsetRect(&screen, origin.x, origin.y);
+    }
+    return FrameHitTest(w, {p.x - screen.left, p.y - screen.top});
+}
+
 bool ProcessInputEvent(InputEvent& event, MSG* msg) {
+    if (event.hitTest && !PassMouseThrough(event)) return false;
     const HWND hwnd = event.msg.hwnd;
     const UINT message = event.msg.message;
     HWND top;
@@ -217,7 +291,11 @@ void InjectMouseMove(int x, int y) {
         hwnd = Target({x, y}, &hit);
     }
     Window* w = Find(hwnd);
-    if (!w || !w->Enabled()) return;
+    if (!w) return;
+    // A disabled child under the pointer may still let it through to the window
+    // beneath; its thread decides.
+    e.hitTest = !s.dragWindow && !s.capture && hit == HTCLIENT;
+    if (!w->Enabled() && !(e.hitTest && w->IsChild())) return;
     e.hit = hit;
     if (s.dragWindow == hwnd) {
         e.move = true;
@@ -245,6 +323,7 @@ void InjectMouseButton(int button, bool down, int x, int y) {
 
     int hit = HTCLIENT;
     HWND hwnd = nullptr;
+    bool underPointer = false;
     if (s.dragWindow) {
         hwnd = s.dragWindow;
         hit = HTCAPTION;
@@ -252,21 +331,27 @@ void InjectMouseButton(int button, bool down, int x, int y) {
         hwnd = s.capture;
     } else {
         hwnd = Target({x, y}, &hit);
+        underPointer = true;
         // A press on a frame button is finished where it started.
         if (!down && s.pressWindow && Find(s.pressWindow)) {
             hwnd = s.pressWindow;
             hit = Find(hwnd)->pressedHit;
+            underPointer = false;
         }
     }
     Window* w = Find(hwnd);
     if (!w) return;
-    if (!w->Enabled()) return; // disabled windows take no input
     InputEvent e;
     e.keys = s.keys;
     e.hit = hit;
+    e.hitTest = underPointer && hit == HTCLIENT;
+    // Disabled windows take no input; a disabled child under the pointer may
+    // still let it through to the window beneath, which its thread decides.
+    const bool enabled = w->Enabled();
+    if (!enabled && !(e.hitTest && w->IsChild())) return;
     const unsigned long long now = ClockNow();
     UINT message = down ? downs[button] : ups[button];
-    if (hit == HTCLIENT && down) {
+    if (hit == HTCLIENT && down && enabled) {
         const bool wantsDouble = (w->cls->wc.style & CS_DBLCLKS) != 0;
         if (wantsDouble && s.lastDownWindow == hwnd && s.lastDownMessage == message &&
             now - s.lastDownTime <= GetDoubleClickTime() &&

@@ -8,16 +8,6 @@
 
 namespace platform::wm {
 
-namespace {
-std::string UpperName(LPCSTR name);
-}
-
-bool Window::IsGroupBox() const {
-    constexpr DWORD kTypeMask = 0x0F, kGroupBox = 0x07; // BS_TYPEMASK, BS_GROUPBOX
-    return IsChild() && cls && cls->name.size() == 6 && UpperName(cls->name.c_str()) == "BUTTON" &&
-           (style & kTypeMask) == kGroupBox;
-}
-
 State& S() {
     static State* state = new State; // lives to the very end: threads may still run at exit
     return *state;
@@ -717,8 +707,13 @@ BOOL GetWindowPlacement(HWND hwnd, WINDOWPLACEMENT* placement) {
 
 namespace {
 
-// The deepest visible window at a point of the window w, given in w's own coordinates.
-HWND DeepestAt(Window& w, POINT windowPoint) {
+bool Listed(const std::vector<HWND>& list, HWND hwnd) {
+    return std::find(list.begin(), list.end(), hwnd) != list.end();
+}
+
+// The deepest visible window at a point of the window w, given in w's own
+// coordinates, passing through the windows listed.
+HWND DeepestAt(Window& w, POINT windowPoint, const std::vector<HWND>& passThrough) {
     const RECT client = ClientRectInWindow(w);
     POINT p{windowPoint.x - client.left, windowPoint.y - client.top};
     if (windowPoint.x < client.left || windowPoint.y < client.top || windowPoint.x >= client.right ||
@@ -727,9 +722,9 @@ HWND DeepestAt(Window& w, POINT windowPoint) {
     }
     for (HWND child : w.children) {
         Window* c = Find(child);
-        if (!c || !c->Visible() || c->IsGroupBox()) continue;
+        if (!c || !c->Visible() || Listed(passThrough, child)) continue;
         if (p.x >= c->rect.left && p.x < c->rect.right && p.y >= c->rect.top && p.y < c->rect.bottom) {
-            return DeepestAt(*c, {p.x - c->rect.left, p.y - c->rect.top});
+            return DeepestAt(*c, {p.x - c->rect.left, p.y - c->rect.top}, passThrough);
         }
     }
     return w.handle;
@@ -740,15 +735,15 @@ HWND DeepestAt(Window& w, POINT windowPoint) {
 namespace platform::wm {
 
 // The window under a screen point, topmost first; minimised windows are their caption strip.
-HWND WindowAtPoint(POINT point) {
+HWND WindowAtPoint(POINT point, const std::vector<HWND>& passThrough) {
     auto& s = S();
     for (HWND top : s.topLevels) {
         Window* w = Find(top);
-        if (!w || !w->Visible()) continue;
+        if (!w || !w->Visible() || Listed(passThrough, top)) continue;
         if (w->minimized) continue;
         if (point.x >= w->rect.left && point.x < w->rect.right && point.y >= w->rect.top &&
             point.y < w->rect.bottom) {
-            return DeepestAt(*w, {point.x - w->rect.left, point.y - w->rect.top});
+            return DeepestAt(*w, {point.x - w->rect.left, point.y - w->rect.top}, passThrough);
         }
     }
     return nullptr;
@@ -756,9 +751,22 @@ HWND WindowAtPoint(POINT point) {
 
 } // namespace platform::wm
 
+// Each window found is asked, as the mouse's own hit testing asks it: one that
+// answers WM_NCHITTEST with HTTRANSPARENT lets the point through to the window
+// beneath it.
 HWND WindowFromPoint(POINT point) {
-    std::lock_guard lock(S().lock);
-    return WindowAtPoint(point);
+    std::vector<HWND> passedThrough;
+    for (;;) {
+        HWND hwnd;
+        {
+            std::lock_guard lock(S().lock);
+            hwnd = WindowAtPoint(point, passedThrough);
+        }
+        if (!hwnd) return nullptr;
+        if (SendMessage(hwnd, WM_NCHITTEST, 0, MAKEPOINTLPARAM(point.x, point.y)) != HTTRANSPARENT)
+            return hwnd;
+        passedThrough.push_back(hwnd);
+    }
 }
 
 HWND ChildWindowFromPoint(HWND parent, POINT clientPoint) {
