@@ -20,14 +20,7 @@ void RegisterScrollBarClass();
 
 namespace {
 
-using platform::controls::AskParentForColours;
-using platform::controls::AttachState;
-using platform::controls::DetachState;
-using platform::controls::NotifyParent;
-using platform::controls::RegisterControlClass;
-using platform::controls::StateOf;
-using platform::controls::StyleOf;
-using platform::controls::WindowTextOf;
+using namespace platform::controls;
 
 constexpr int kBoxSize = 13; // the check box square and the radio circle's cell
 constexpr int kBoxGap = 4;   // between the box and its text

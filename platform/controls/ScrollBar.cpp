@@ -21,15 +21,7 @@ void RegisterScrollBarClass();
 
 namespace {
 
-using platform::controls::AttachState;
-using platform::controls::DetachState;
-using platform::controls::LayOutScrollBar;
-using platform::controls::ScrollCode;
-using platform::controls::ScrollLayout;
-using platform::controls::ScrollPart;
-using platform::controls::ScrollRange;
-using platform::controls::StateOf;
-using platform::controls::ThumbRounding;
+using namespace platform::controls;
 
 constexpr UINT_PTR kRepeatTimer = 0x5342; // auto-repeat while an arrow or the track is held
 constexpr UINT kFirstRepeat = 400;        // ms before the first repeat

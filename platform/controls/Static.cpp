@@ -17,12 +17,7 @@ void RegisterStaticClass();
 
 namespace {
 
-using platform::controls::AttachState;
-using platform::controls::DetachState;
-using platform::controls::NotifyParent;
-using platform::controls::StateOf;
-using platform::controls::StyleOf;
-using platform::controls::WindowTextOf;
+using namespace platform::controls;
 
 struct StaticState {
     HFONT font = nullptr;     // from WM_SETFONT; null draws with the default GUI font
