@@ -2,7 +2,9 @@
 // Windows program receives, queued to the thread of the window they are for.
 // What depends on the window's own thread (activation by a click, the frame's
 // gestures: dragging the caption, the minimise and close boxes) happens when
-// that thread takes the event from its queue.
+// that thread takes the event from its queue. The window under the mouse is
+// the deepest one at the point that takes it there, as its answer to
+// WM_NCHITTEST says; WindowFromPoint finds it the same way.
 #include "platform/window/Input.h"
 
 #include "platform/core/Sjis.h"
@@ -63,6 +65,29 @@ std::vector<HWND> MinimizedWindows() {
 // The top-level window w in screen coordinates as it is seen: its strip when minimised.
 RECT ScreenRectOf(const Window& w) {
     return w.minimized ? MinimizedStripRect(w.handle) : w.rect;
+}
+
+bool Listed(const std::vector<HWND>& list, HWND hwnd) {
+    return std::find(list.begin(), list.end(), hwnd) != list.end();
+}
+
+// The deepest visible window at a point of the window w, given in w's own
+// coordinates, passing through the windows listed.
+HWND DeepestAt(Window& w, POINT windowPoint, const std::vector<HWND>& passThrough) {
+    const RECT client = ClientRectInWindow(w);
+    POINT p{windowPoint.x - client.left, windowPoint.y - client.top};
+    if (windowPoint.x < client.left || windowPoint.y < client.top || windowPoint.x >= client.right ||
+        windowPoint.y >= client.bottom) {
+        return w.handle;
+    }
+    for (HWND child : w.children) {
+        Window* c = Find(child);
+        if (!c || !c->Visible() || Listed(passThrough, child)) continue;
+        if (p.x >= c->rect.left && p.x < c->rect.right && p.y >= c->rect.top && p.y < c->rect.bottom) {
+            return DeepestAt(*c, {p.x - c->rect.left, p.y - c->rect.top}, passThrough);
+        }
+    }
+    return w.handle;
 }
 
 bool InsideRect(const RECT& r, POINT p) {
@@ -202,6 +227,21 @@ RECT MinimizedStripRect(HWND hwnd) {
     const int height = GetSystemMetrics(SM_CYMINIMIZED);
     const int x = index * (kMinimizedWidth + 2);
     return {x, s.screenHeight - height, x + kMinimizedWidth, s.screenHeight};
+}
+
+// The window under a screen point, topmost first; minimised windows are their caption strip.
+HWND WindowAtPoint(POINT point, const std::vector<HWND>& passThrough) {
+    auto& s = S();
+    for (HWND top : s.topLevels) {
+        Window* w = Find(top);
+        if (!w || !w->Visible() || Listed(passThrough, top)) continue;
+        if (w->minimized) continue;
+        if (point.x >= w->rect.left && point.x < w->rect.right && point.y >= w->rect.top &&
+            point.y < w->rect.bottom) {
+            return DeepestAt(*w, {point.x - w->rect.left, point.y - w->rect.top}, passThrough);
+        }
+    }
+    return nullptr;
 }
 
 int HitTestAt(const Window& w, POINT p) {
@@ -425,3 +465,21 @@ void InjectText(const char* sjis) {
 }
 
 } // namespace platform
+
+// Each window found is asked, as the mouse's own hit testing asks it: one that
+// answers WM_NCHITTEST with HTTRANSPARENT lets the point through to the window
+// beneath it.
+HWND WindowFromPoint(POINT point) {
+    std::vector<HWND> passedThrough;
+    for (;;) {
+        HWND hwnd;
+        {
+            std::lock_guard lock(S().lock);
+            hwnd = WindowAtPoint(point, passedThrough);
+        }
+        if (!hwnd) return nullptr;
+        if (SendMessage(hwnd, WM_NCHITTEST, 0, MAKEPOINTLPARAM(point.x, point.y)) != HTTRANSPARENT)
+            return hwnd;
+        passedThrough.push_back(hwnd);
+    }
+}
