@@ -9,16 +9,12 @@
 #include "platform/window/Window.h"
 
 #include <algorithm>
+#include <memory>
 #include <string>
 
 namespace {
 
-using platform::controls::AskParentForColours;
-using platform::controls::kStateSlot;
-using platform::controls::NotifyParent;
-using platform::controls::StateOf;
-using platform::controls::StyleOf;
-using platform::controls::WindowTextOf;
+using namespace platform::controls;
 
 constexpr int kBoxSize = 13; // the check box square and the radio circle's cell
 constexpr int kBoxGap = 4;   // between the box and its text
@@ -250,7 +246,7 @@ void PaintOwnerDraw(HWND hwnd, HDC hdc, const ButtonState& st, UINT action) {
 }
 
 void Paint(HWND hwnd, HDC hdc, UINT action) {
-    ButtonState* st = StateOf<ButtonState>(hwnd);
+    auto st = StateOf<ButtonState>(hwnd);
     if (!st) return;
     const ButtonState state = *st; // the parent's answers may change it while we draw
     const DWORD style = StyleOf(hwnd);
@@ -288,7 +284,7 @@ void Redraw(HWND hwnd, UINT action) {
 }
 
 void SetPushed(HWND hwnd, bool pushed) {
-    ButtonState* st = StateOf<ButtonState>(hwnd);
+    auto st = StateOf<ButtonState>(hwnd);
     if (!st || st->pushed == pushed) return;
     st->pushed = pushed;
     Redraw(hwnd, ODA_SELECT);
@@ -317,7 +313,7 @@ void UncheckOtherRadiosOfGroup(HWND hwnd) {
 // A completed click: automatic buttons change their check first, so that the
 // parent reads the new state when it hears of the click.
 void Clicked(HWND hwnd) {
-    ButtonState* st = StateOf<ButtonState>(hwnd);
+    auto st = StateOf<ButtonState>(hwnd);
     if (!st) return;
     switch (TypeOf(StyleOf(hwnd))) {
     case BS_AUTOCHECKBOX:
@@ -350,7 +346,7 @@ bool InClient(HWND hwnd, LPARAM lParam) {
 LRESULT OnButtonDown(HWND hwnd) {
     if (KindOf(StyleOf(hwnd)) == Kind::GroupBox) return 0;
     if (GetFocus() != hwnd) SetFocus(hwnd);
-    ButtonState* st = StateOf<ButtonState>(hwnd); // the focus change may have ended the window
+    auto st = StateOf<ButtonState>(hwnd); // the focus change may have ended the window
     if (!st) return 0;
     SetCapture(hwnd);
     st->mouseDown = true;
@@ -359,7 +355,7 @@ LRESULT OnButtonDown(HWND hwnd) {
 }
 
 LRESULT OnButtonUp(HWND hwnd, LPARAM lParam) {
-    ButtonState* st = StateOf<ButtonState>(hwnd);
+    auto st = StateOf<ButtonState>(hwnd);
     if (!st || !st->mouseDown) return 0;
     st->mouseDown = false;
     const bool inside = InClient(hwnd, lParam);
@@ -383,7 +379,7 @@ UINT DialogCode(DWORD style) {
 }
 
 LRESULT SetCheck(HWND hwnd, WPARAM wParam) {
-    ButtonState* st = StateOf<ButtonState>(hwnd);
+    auto st = StateOf<ButtonState>(hwnd);
     const DWORD style = StyleOf(hwnd);
     const Kind kind = KindOf(style);
     if (!st || (kind != Kind::Check && kind != Kind::Radio)) return 0;
@@ -401,15 +397,19 @@ LRESULT SetCheck(HWND hwnd, WPARAM wParam) {
 }
 
 LRESULT ButtonProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    ButtonState* st = StateOf<ButtonState>(hwnd);
+    auto st = StateOf<ButtonState>(hwnd);
     if (!st && message != WM_NCCREATE) return DefWindowProc(hwnd, message, wParam, lParam);
     switch (message) {
-    case WM_NCCREATE:
-        if (!st) SetWindowLongPtr(hwnd, kStateSlot, reinterpret_cast<LONG_PTR>(new ButtonState));
+    case WM_NCCREATE: {
+        if (!st) AttachState(hwnd, std::make_shared<ButtonState>());
+        // A group box draws no interior: the controls it frames show through it.
+        const LONG_PTR exStyle = GetWindowLongPtr(hwnd, GWL_EXSTYLE);
+        if (KindOf(StyleOf(hwnd)) == Kind::GroupBox && !(exStyle & WS_EX_TRANSPARENT))
+            SetWindowLongPtr(hwnd, GWL_EXSTYLE, exStyle | WS_EX_TRANSPARENT);
         return DefWindowProc(hwnd, message, wParam, lParam);
+    }
     case WM_NCDESTROY:
-        SetWindowLongPtr(hwnd, kStateSlot, 0);
-        delete st;
+        DetachState<ButtonState>(hwnd);
         return DefWindowProc(hwnd, message, wParam, lParam);
     case WM_ERASEBKGND:
         return 1; // everything is painted in WM_PAINT

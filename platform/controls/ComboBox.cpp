@@ -13,8 +13,9 @@
 // clears the selection, as on Windows, so typed text never counts as chosen.
 #include "platform/controls/Classes.h"
 #include "platform/controls/ControlSupport.h"
+#include "platform/controls/EditControl.h"
 #include "platform/controls/ListControls.h"
-#include "platform/core/Sjis.h"
+#include "platform/core/DoubleByteInput.h"
 #include "platform/graphics/Gdi.h"
 #include "platform/window/Window.h"
 
@@ -26,21 +27,9 @@
 namespace {
 
 using platform::controls::FontHeight;
-using platform::controls::kStateSlot;
 
 constexpr int kEditId = 1001; // the id Windows gives the edit of a combo box
 constexpr int kTextIndent = 2;
-
-// The numbers of the edit control and the dialog manager that the combo box speaks.
-constexpr UINT kEmGetSel = 0x00B0;
-constexpr UINT kEmSetSel = 0x00B1;
-constexpr UINT kEmLimitText = 0x00C5;
-constexpr WORD kEnChange = 0x0300;
-constexpr WORD kEnUpdate = 0x0400;
-constexpr DWORD kEsAutoHScroll = 0x0080;
-constexpr LRESULT kDlgcWantArrows = 0x0001;
-constexpr LRESULT kDlgcWantMessage = 0x0004;
-constexpr LRESULT kDlgcWantChars = 0x0080;
 
 // How an open list closes.
 enum class Close {
@@ -64,8 +53,8 @@ struct Combo {
     bool sizing = false;
     bool settingText = false; // the edit's text changed by the combo box itself
     bool sawEditUpdate = false;
-    bool eatChar = false; // the character of the Return or Escape that closed the list
-    BYTE pendingLead = 0;
+    bool eatChar = false;            // the character of the Return or Escape that closed the list
+    platform::DoubleByteInput input; // a typed lead byte waiting for its trail byte
     bool destroyed = false;
 
     bool DropDownList() const { return edit == nullptr; }
@@ -77,7 +66,7 @@ struct Combo {
 using Handle = std::shared_ptr<Combo>;
 
 Handle Get(HWND hwnd) {
-    return platform::controls::SharedStateOf<Combo>(hwnd);
+    return platform::controls::StateOf<Combo>(hwnd);
 }
 
 HFONT FontOf(const Combo& c) {
@@ -170,7 +159,7 @@ void ShowSelection(Combo& c) {
         c.settingText = true;
         SetWindowText(c.edit, ItemText(c, c.selection).c_str());
         c.settingText = false;
-        if (GetFocus() == c.edit) SendMessage(c.edit, kEmSetSel, 0, static_cast<LPARAM>(-1));
+        if (GetFocus() == c.edit) SendMessage(c.edit, EM_SETSEL, 0, static_cast<LPARAM>(-1));
     }
     c.Invalidate();
 }
@@ -297,23 +286,13 @@ void Navigate(const Handle& self, WPARAM key) {
 // A character typed on a drop-down list moves to the next line that begins with it.
 void TypeOnList(const Handle& self, WPARAM code) {
     Combo& c = *self;
-    const auto byte = static_cast<BYTE>(code);
-    char typed[3] = {};
-    if (c.pendingLead) {
-        typed[0] = static_cast<char>(c.pendingLead);
-        typed[1] = static_cast<char>(byte);
-        c.pendingLead = 0;
-    } else if (IsDBCSLeadByte(byte)) {
-        c.pendingLead = byte;
-        return;
-    } else {
-        if (byte < 0x20) return;
-        typed[0] = static_cast<char>(byte);
-    }
+    const std::string typed = c.input.Feed(static_cast<BYTE>(code));
+    if (typed.empty()) return;
+    if (typed.size() == 1 && static_cast<BYTE>(typed[0]) < 0x20) return;
     const int from = c.dropped ? static_cast<int>(SendMessage(c.list, LB_GETCURSEL, 0, 0)) : c.selection;
     const int found =
         static_cast<int>(SendMessage(c.list, LB_FINDSTRING, static_cast<WPARAM>(static_cast<INT_PTR>(from)),
-                                     reinterpret_cast<LPARAM>(typed)));
+                                     reinterpret_cast<LPARAM>(typed.c_str())));
     if (found < 0 || found == from) return;
     if (c.dropped) {
         SendMessage(c.list, LB_SETCURSEL, static_cast<WPARAM>(found), 0);
@@ -346,11 +325,11 @@ bool TakeKey(const Handle& self, UINT message, WPARAM key) {
 }
 
 LRESULT DialogCode(const Combo& c, LPARAM lParam) {
-    LRESULT code = kDlgcWantArrows | kDlgcWantChars;
+    LRESULT code = DLGC_WANTARROWS | DLGC_WANTCHARS;
     const auto* msg = reinterpret_cast<const MSG*>(lParam);
     if (c.dropped && msg && (msg->message == WM_KEYDOWN || msg->message == WM_CHAR) &&
         (msg->wParam == VK_RETURN || msg->wParam == VK_ESCAPE)) {
-        code |= kDlgcWantMessage; // the open list takes Return and Escape, not the dialog
+        code |= DLGC_WANTMESSAGE; // the open list takes Return and Escape, not the dialog
     }
     return code;
 }
@@ -363,7 +342,7 @@ void FocusIn(const Handle& self) {
     Combo& c = *self;
     if (c.focused) return;
     c.focused = true;
-    if (c.edit) SendMessage(c.edit, kEmSetSel, 0, static_cast<LPARAM>(-1));
+    if (c.edit) SendMessage(c.edit, EM_SETSEL, 0, static_cast<LPARAM>(-1));
     c.Invalidate();
     c.Notify(CBN_SETFOCUS);
 }
@@ -576,14 +555,14 @@ LRESULT ComboMessage(const Handle& self, UINT message, WPARAM wParam, LPARAM lPa
         return Forward(c, LB_SETTOPINDEX, wParam, 0);
     case CB_LIMITTEXT:
         if (!c.edit) return CB_ERR;
-        SendMessage(c.edit, kEmLimitText, wParam, 0);
+        SendMessage(c.edit, EM_LIMITTEXT, wParam, 0);
         return TRUE;
     case CB_GETEDITSEL:
         if (!c.edit) return CB_ERR;
-        return SendMessage(c.edit, kEmGetSel, wParam, lParam);
+        return SendMessage(c.edit, EM_GETSEL, wParam, lParam);
     case CB_SETEDITSEL:
         if (!c.edit) return CB_ERR;
-        SendMessage(c.edit, kEmSetSel,
+        SendMessage(c.edit, EM_SETSEL,
                     static_cast<WPARAM>(static_cast<INT_PTR>(static_cast<SHORT>(LOWORD(lParam)))),
                     static_cast<LPARAM>(static_cast<SHORT>(HIWORD(lParam))));
         return TRUE;
@@ -615,7 +594,7 @@ bool Create(const Handle& self, const CREATESTRUCT* cs) {
     if (!c.list) return false;
     // A combo box that cannot have its edit works as a drop-down list.
     if ((style & 3) != CBS_DROPDOWNLIST) {
-        const DWORD editStyle = WS_CHILD | WS_VISIBLE | ((style & CBS_AUTOHSCROLL) ? kEsAutoHScroll : 0);
+        const DWORD editStyle = WS_CHILD | WS_VISIBLE | ((style & CBS_AUTOHSCROLL) ? ES_AUTOHSCROLL : 0);
         c.edit =
             CreateWindowEx(0, "EDIT", "", editStyle, 0, 0, 0, 0, c.hwnd,
                            reinterpret_cast<HMENU>(static_cast<INT_PTR>(kEditId)), cs->hInstance, nullptr);
@@ -633,11 +612,11 @@ LRESULT ComboProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_NCCREATE) {
         auto c = std::make_shared<Combo>();
         c->hwnd = hwnd;
-        platform::controls::AttachSharedState(hwnd, std::move(c));
+        platform::controls::AttachState(hwnd, std::move(c));
         return TRUE;
     }
     if (message == WM_NCDESTROY) {
-        if (Handle gone = platform::controls::DetachSharedState<Combo>(hwnd)) gone->destroyed = true;
+        if (Handle gone = platform::controls::DetachState<Combo>(hwnd)) gone->destroyed = true;
         return 0;
     }
     const Handle self = Get(hwnd);
@@ -738,10 +717,10 @@ LRESULT ComboProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         const auto from = reinterpret_cast<HWND>(lParam);
         const WORD code = HIWORD(wParam);
         if (from && from == c.edit && !c.settingText) {
-            if (code == kEnUpdate) {
+            if (code == EN_UPDATE) {
                 c.sawEditUpdate = true;
                 c.Notify(CBN_EDITUPDATE);
-            } else if (code == kEnChange) {
+            } else if (code == EN_CHANGE) {
                 EditChanged(self);
             }
         } else if (from && from == c.list) {

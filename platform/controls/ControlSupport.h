@@ -10,31 +10,28 @@
 
 namespace platform::controls {
 
-// The window bytes (cbWndExtra) where every control keeps its state.
+// Every control keeps its state the same way: behind a shared pointer in its
+// window bytes (cbWndExtra), from WM_NCCREATE to WM_NCDESTROY. A handler holds
+// its own reference, so a parent that destroys the control while a notification
+// is out does not pull the state from under it; a handler that must know whether
+// its window still stands after such a call asks StateOf again.
 inline constexpr int kStateSlot = 0;
 
-// The state a control keeps as a plain pointer in its slot.
-template <class State> State* StateOf(HWND hwnd) {
-    return reinterpret_cast<State*>(GetWindowLongPtr(hwnd, kStateSlot));
-}
-
-// The state a control keeps behind a shared pointer in its slot. A handler holds
-// its own reference, so a parent that destroys the control while a notification
-// is out does not pull the state from under it.
-template <class State> std::shared_ptr<State> SharedStateOf(HWND hwnd) {
-    auto* slot = StateOf<std::shared_ptr<State>>(hwnd);
+// The control's state, or null before WM_NCCREATE and after WM_NCDESTROY.
+template <class State> std::shared_ptr<State> StateOf(HWND hwnd) {
+    auto* slot = reinterpret_cast<std::shared_ptr<State>*>(GetWindowLongPtr(hwnd, kStateSlot));
     return slot ? *slot : nullptr;
 }
 
-// Keeps the state in the window's slot, from WM_NCCREATE on.
-template <class State> void AttachSharedState(HWND hwnd, std::shared_ptr<State> state) {
+// Keeps the state in the window's slot, on WM_NCCREATE.
+template <class State> void AttachState(HWND hwnd, std::shared_ptr<State> state) {
     SetWindowLongPtr(hwnd, kStateSlot,
                      reinterpret_cast<LONG_PTR>(new std::shared_ptr<State>(std::move(state))));
 }
 
 // Takes the state out of the slot on WM_NCDESTROY; handlers still running keep
 // their own references to it.
-template <class State> std::shared_ptr<State> DetachSharedState(HWND hwnd) {
+template <class State> std::shared_ptr<State> DetachState(HWND hwnd) {
     auto* slot = reinterpret_cast<std::shared_ptr<State>*>(SetWindowLongPtr(hwnd, kStateSlot, 0));
     if (!slot) return nullptr;
     std::shared_ptr<State> state = std::move(*slot);

@@ -1,16 +1,16 @@
 // The list box ("LISTBOX") and the drop-down list of combo boxes ("ComboLBox"),
 // in the classic look: one line of Shift-JIS text per item, the selection white
 // on the highlight colour, a dotted focus rectangle on the caret line, and a
-// vertical scroll bar drawn inside the client area when the lines do not fit.
+// vertical scroll bar drawn inside the client area when the lines do not fit
+// (ListBoxBar.cpp).
 //
 // The drop-down list is the same control in combo mode: a popup that never
 // takes the focus or activation, holds the capture while it is open, highlights
 // the line under the pointer and tells its combo box what the mouse did; the
 // combo box does its keyboard and keeps its selection.
+#include "platform/controls/ButtonControls.h" // the WM_GETDLGCODE answers
+#include "platform/controls/ListBoxState.h"
 #include "platform/controls/Classes.h"
-#include "platform/controls/ControlSupport.h"
-#include "platform/controls/ListControls.h"
-#include "platform/core/Sjis.h"
 #include "platform/graphics/Gdi.h"
 #include "platform/window/Window.h"
 
@@ -24,15 +24,10 @@
 
 namespace {
 
-using platform::controls::kStateSlot;
+using namespace platform::controls::list;
+using platform::controls::ScrollPart;
 
-constexpr UINT_PTR kRepeatTimer = 1;
-constexpr UINT kRepeatDelay = 400; // before a held scroll arrow or page area repeats
-constexpr UINT kRepeatInterval = 50;
-constexpr int kMinThumb = 8;
 constexpr int kTextIndent = 2;
-constexpr LRESULT kDlgcWantArrows = 0x0001; // DLGC_WANTARROWS
-constexpr LRESULT kDlgcWantChars = 0x0080;  // DLGC_WANTCHARS
 
 // ---------------------------------------------------------------------------
 // Texts
@@ -70,70 +65,10 @@ bool MatchesIgnoringCase(std::string_view text, std::string_view prefix, bool wh
 // ---------------------------------------------------------------------------
 // State
 
-struct Item {
-    std::string text;
-    LPARAM data = 0;
-};
-
-// What a held left button works on.
-enum class Press { None, Items, LineUp, LineDown, PageUp, PageDown, Thumb };
-
-struct BarLayout {
-    bool shown = false;
-    bool enabled = false; // more lines than fit
-    RECT bar{}, up{}, down{}, track{}, thumb{};
-};
-
-struct ListBox {
-    HWND hwnd = nullptr;
-    bool combo = false;    // the drop-down list of a combo box
-    HWND notify = nullptr; // where notifications go: the parent, or the combo box
-    std::vector<Item> items;
-    int selection = -1;
-    int caret = 0;
-    int top = 0;
-    HFONT font = nullptr;
-    int itemHeight = 12;
-    bool focused = false;
-    bool redraw = true;
-    bool destroyed = false;
-    bool sizing = false;
-    Press press = Press::None;
-    bool pressShown = false; // the held arrow or page area drawn pushed: the pointer is on it
-    POINT pointer{};
-    int thumbGrab = 0; // where in the thumb the pointer holds it
-    int selectionAtPress = -1;
-    bool comboPressSeen = false; // a press began inside the open drop-down list
-    BYTE pendingLead = 0;        // the first byte of a two-byte character being typed
-
-    DWORD Style() const { return static_cast<DWORD>(GetWindowLongPtr(hwnd, GWL_STYLE)); }
-    int Count() const { return static_cast<int>(items.size()); }
-    bool Valid(int i) const { return i >= 0 && i < Count(); }
-    RECT Client() const {
-        RECT r;
-        GetClientRect(hwnd, &r);
-        return r;
-    }
-    // Lines wholly visible, at least one so that paging and scrolling always move.
-    int Rows() const {
-        const RECT c = Client();
-        return std::max(1, static_cast<int>(c.bottom - c.top) / std::max(1, itemHeight));
-    }
-    int MaxTop() const { return std::max(0, Count() - Rows()); }
-    void Invalidate() const {
-        if (redraw) InvalidateRect(hwnd, nullptr, FALSE);
-    }
-    void Notify(int code) const { platform::controls::SendCommand(notify, hwnd, static_cast<WORD>(code)); }
-    // The notifications that only a list box with LBS_NOTIFY sends.
-    void NotifyIfAsked(int code) const {
-        if (!combo && (Style() & LBS_NOTIFY)) Notify(code);
-    }
-};
-
 using Handle = std::shared_ptr<ListBox>;
 
 Handle Get(HWND hwnd) {
-    return platform::controls::SharedStateOf<ListBox>(hwnd);
+    return platform::controls::StateOf<ListBox>(hwnd);
 }
 
 HFONT FontOf(const ListBox& lb) {
@@ -157,40 +92,11 @@ void FitIntegralHeight(ListBox& lb) {
 // ---------------------------------------------------------------------------
 // Geometry
 
-BarLayout LayOutBar(const ListBox& lb) {
-    BarLayout b;
-    const RECT client = lb.Client();
-    const int rows = lb.Rows();
-    b.enabled = lb.Count() > rows;
-    b.shown = (lb.Style() & WS_VSCROLL) && (b.enabled || (lb.Style() & LBS_DISABLENOSCROLL));
-    if (!b.shown) return b;
-    const int width = std::min<int>(GetSystemMetrics(SM_CXVSCROLL), client.right);
-    const int height = client.bottom - client.top;
-    const int arrow = std::min(width, height / 2);
-    b.bar = {client.right - width, client.top, client.right, client.bottom};
-    b.up = {b.bar.left, b.bar.top, b.bar.right, b.bar.top + arrow};
-    b.down = {b.bar.left, b.bar.bottom - arrow, b.bar.right, b.bar.bottom};
-    b.track = {b.bar.left, b.up.bottom, b.bar.right, b.down.top};
-    const int trackLength = b.track.bottom - b.track.top;
-    if (b.enabled) {
-        const int thumbLength = std::max(kMinThumb, trackLength * rows / std::max(1, lb.Count()));
-        if (thumbLength <= trackLength) {
-            const int y = b.track.top + (trackLength - thumbLength) * lb.top / std::max(1, lb.MaxTop());
-            b.thumb = {b.bar.left, y, b.bar.right, y + thumbLength};
-        }
-    }
-    return b;
-}
-
 RECT ItemsArea(const ListBox& lb) {
     RECT area = lb.Client();
     const BarLayout bar = LayOutBar(lb);
     if (bar.shown) area.right = bar.bar.left;
     return area;
-}
-
-bool Inside(const RECT& r, POINT p) {
-    return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
 }
 
 // The item under a point of the items area, or -1.
@@ -203,13 +109,6 @@ int ItemAt(const ListBox& lb, POINT p) {
 
 // ---------------------------------------------------------------------------
 // Changes
-
-void SetTop(ListBox& lb, int top) {
-    top = std::clamp(top, 0, lb.MaxTop());
-    if (top == lb.top) return;
-    lb.top = top;
-    lb.Invalidate();
-}
 
 void EnsureVisible(ListBox& lb, int i) {
     if (!lb.Valid(i)) return;
@@ -296,41 +195,6 @@ int Find(const ListBox& lb, int start, const char* text, bool whole) {
     return LB_ERR;
 }
 
-// ---------------------------------------------------------------------------
-// Painting
-
-void FillDither(HDC hdc, const RECT& r, COLORREF even, COLORREF odd) {
-    for (int y = r.top; y < r.bottom; ++y) {
-        for (int x = r.left; x < r.right; ++x) SetPixel(hdc, x, y, ((x + y) & 1) ? odd : even);
-    }
-}
-
-void PaintBar(const ListBox& lb, HDC hdc, const BarLayout& b) {
-    const UINT inactive = (b.enabled && IsWindowEnabled(lb.hwnd)) ? 0 : DFCS_INACTIVE;
-    auto arrow = [&](RECT r, UINT kind, Press part) {
-        const UINT pushed = (lb.press == part && lb.pressShown) ? DFCS_PUSHED | DFCS_FLAT : 0;
-        DrawFrameControl(hdc, &r, DFC_SCROLL, kind | inactive | pushed);
-    };
-    arrow(b.up, DFCS_SCROLLUP, Press::LineUp);
-    arrow(b.down, DFCS_SCROLLDOWN, Press::LineDown);
-    // The classic track: white and face dots, darker where a held page press works.
-    FillDither(hdc, b.track, GetSysColor(COLOR_3DHILIGHT), GetSysColor(COLOR_SCROLLBAR));
-    if (lb.pressShown && (lb.press == Press::PageUp || lb.press == Press::PageDown) &&
-        !IsRectEmpty(&b.thumb)) {
-        RECT held = b.track;
-        if (lb.press == Press::PageUp) {
-            held.bottom = b.thumb.top;
-        } else {
-            held.top = b.thumb.bottom;
-        }
-        FillDither(hdc, held, GetSysColor(COLOR_3DDKSHADOW), RGB(0, 0, 0));
-    }
-    if (!inactive && !IsRectEmpty(&b.thumb)) {
-        RECT thumb = b.thumb;
-        DrawEdge(hdc, &thumb, EDGE_RAISED, BF_RECT | BF_MIDDLE);
-    }
-}
-
 void Paint(ListBox& lb, HDC hdc) {
     SetTextColor(hdc, GetSysColor(COLOR_WINDOWTEXT));
     SetBkColor(hdc, GetSysColor(COLOR_WINDOW));
@@ -361,8 +225,8 @@ void Paint(ListBox& lb, HDC hdc) {
             DrawText(hdc, s.data(), static_cast<int>(s.size()), &textRect,
                      DT_SINGLELINE | DT_NOPREFIX | DT_EXPANDTABS);
         } else {
-            ExtTextOut(hdc, r.left + kTextIndent, r.top, ETO_CLIPPED, &r, s.data(), static_cast<UINT>(s.size()),
-                       nullptr);
+            ExtTextOut(hdc, r.left + kTextIndent, r.top, ETO_CLIPPED, &r, s.data(),
+                       static_cast<UINT>(s.size()), nullptr);
         }
         if (showFocus && i == lb.caret) DrawFocusRect(hdc, &r);
     }
@@ -374,110 +238,6 @@ void Paint(ListBox& lb, HDC hdc) {
     SelectObject(hdc, oldFont);
     const BarLayout bar = LayOutBar(lb);
     if (bar.shown) PaintBar(lb, hdc, bar);
-}
-
-// ---------------------------------------------------------------------------
-// Scroll bar by mouse
-
-// One step of the held arrow or page area; false when the pointer is not on it.
-bool StepHeldPart(ListBox& lb) {
-    const BarLayout b = LayOutBar(lb);
-    const int page = std::max(1, lb.Rows() - 1);
-    switch (lb.press) {
-    case Press::LineUp:
-        if (!Inside(b.up, lb.pointer)) return false;
-        SetTop(lb, lb.top - 1);
-        return true;
-    case Press::LineDown:
-        if (!Inside(b.down, lb.pointer)) return false;
-        SetTop(lb, lb.top + 1);
-        return true;
-    case Press::PageUp:
-        // Until the thumb reaches the pointer.
-        if (!Inside(b.track, lb.pointer) || lb.pointer.y >= b.thumb.top) return false;
-        SetTop(lb, lb.top - page);
-        return true;
-    case Press::PageDown:
-        if (!Inside(b.track, lb.pointer) || lb.pointer.y < b.thumb.bottom) return false;
-        SetTop(lb, lb.top + page);
-        return true;
-    default:
-        return false;
-    }
-}
-
-void UpdatePressShown(ListBox& lb) {
-    const BarLayout b = LayOutBar(lb);
-    bool shown = false;
-    switch (lb.press) {
-    case Press::LineUp:
-        shown = Inside(b.up, lb.pointer);
-        break;
-    case Press::LineDown:
-        shown = Inside(b.down, lb.pointer);
-        break;
-    case Press::PageUp:
-        shown = Inside(b.track, lb.pointer) && lb.pointer.y < b.thumb.top;
-        break;
-    case Press::PageDown:
-        shown = Inside(b.track, lb.pointer) && lb.pointer.y >= b.thumb.bottom;
-        break;
-    default:
-        break;
-    }
-    if (shown != lb.pressShown) {
-        lb.pressShown = shown;
-        lb.Invalidate();
-    }
-}
-
-void DragThumb(ListBox& lb) {
-    const BarLayout b = LayOutBar(lb);
-    const int trackLength = b.track.bottom - b.track.top;
-    const int thumbLength = b.thumb.bottom - b.thumb.top;
-    const int travel = trackLength - thumbLength;
-    if (travel <= 0) return;
-    const int offset = std::clamp(static_cast<int>(lb.pointer.y - b.track.top) - lb.thumbGrab, 0, travel);
-    SetTop(lb, (offset * lb.MaxTop() + travel / 2) / travel);
-}
-
-// Starts working the scroll bar when the press is on it; false otherwise.
-bool PressBar(ListBox& lb, POINT p) {
-    const BarLayout b = LayOutBar(lb);
-    if (!b.shown || !Inside(b.bar, p)) return false;
-    if (!b.enabled) return true;
-    lb.pointer = p;
-    if (Inside(b.up, p)) {
-        lb.press = Press::LineUp;
-    } else if (Inside(b.down, p)) {
-        lb.press = Press::LineDown;
-    } else if (Inside(b.thumb, p)) {
-        lb.press = Press::Thumb;
-        lb.thumbGrab = p.y - b.thumb.top;
-    } else if (p.y < b.thumb.top) {
-        lb.press = Press::PageUp;
-    } else {
-        lb.press = Press::PageDown;
-    }
-    if (GetCapture() != lb.hwnd) SetCapture(lb.hwnd);
-    if (lb.press != Press::Thumb) {
-        lb.pressShown = true;
-        StepHeldPart(lb);
-        UpdatePressShown(lb);
-        SetTimer(lb.hwnd, kRepeatTimer, kRepeatDelay, nullptr);
-    }
-    lb.Invalidate();
-    return true;
-}
-
-void EndPress(ListBox& lb) {
-    const bool bar = lb.press != Press::None && lb.press != Press::Items;
-    lb.press = Press::None;
-    lb.pressShown = false;
-    KillTimer(lb.hwnd, kRepeatTimer);
-    // The open drop-down list keeps the capture until it closes.
-    if (!lb.combo && GetCapture() == lb.hwnd) ReleaseCapture();
-    if (bar) lb.Invalidate();
 }
 
 // ---------------------------------------------------------------------------
@@ -511,14 +271,12 @@ void OnButtonDown(const Handle& self, POINT p, bool doubleClick) {
 void OnMouseMove(ListBox& lb, POINT p) {
     lb.pointer = p;
     switch (lb.press) {
-    case Press::Thumb:
-        DragThumb(lb);
-        return;
-    case Press::LineUp:
-    case Press::LineDown:
-    case Press::PageUp:
-    case Press::PageDown:
-        UpdatePressShown(lb);
+    case Press::Bar:
+        if (lb.barPart == ScrollPart::Thumb) {
+            DragThumb(lb);
+        } else {
+            UpdatePressShown(lb);
+        }
         return;
     case Press::Items: {
         // Dragging past the ends scrolls a line a move.
@@ -548,7 +306,7 @@ void OnButtonUp(const Handle& self, POINT p) {
     const Press press = lb.press;
     EndPress(lb);
     if (lb.combo) {
-        if (press != Press::None && press != Press::Items) return; // the scroll bar
+        if (press == Press::Bar) return;
         if (ItemAt(lb, p) >= 0) {
             lb.Notify(platform::controls::kComboListChosen);
         } else if (!lb.comboPressSeen) {
@@ -607,21 +365,11 @@ void OnKeyDown(const Handle& self, WPARAM key) {
 // character arrives as two messages, its lead byte first.
 void OnChar(const Handle& self, WPARAM code) {
     ListBox& lb = *self;
-    const auto byte = static_cast<BYTE>(code);
-    char typed[3] = {};
-    if (lb.pendingLead) {
-        typed[0] = static_cast<char>(lb.pendingLead);
-        typed[1] = static_cast<char>(byte);
-        lb.pendingLead = 0;
-    } else if (IsDBCSLeadByte(byte)) {
-        lb.pendingLead = byte;
-        return;
-    } else {
-        if (byte < 0x20) return; // Return, Escape, Tab and control keys are not text
-        typed[0] = static_cast<char>(byte);
-    }
+    const std::string typed = lb.input.Feed(static_cast<BYTE>(code));
+    if (typed.empty()) return;
+    if (typed.size() == 1 && static_cast<BYTE>(typed[0]) < 0x20) return; // Return, Escape, Tab: no text
     const int start = lb.selection >= 0 ? lb.selection : lb.caret - 1;
-    const int found = Find(lb, start, typed, false);
+    const int found = Find(lb, start, typed.c_str(), false);
     if (found >= 0) MoveSelection(self, found);
 }
 
@@ -745,11 +493,11 @@ LRESULT ListProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         lb->combo = std::strcmp(cls, "ComboLBox") == 0;
         lb->notify = lb->combo ? static_cast<HWND>(cs->lpCreateParams) : GetParent(hwnd);
         lb->itemHeight = platform::controls::FontHeight(FontOf(*lb));
-        platform::controls::AttachSharedState(hwnd, std::move(lb));
+        platform::controls::AttachState(hwnd, std::move(lb));
         return TRUE;
     }
     if (message == WM_NCDESTROY) {
-        if (Handle gone = platform::controls::DetachSharedState<ListBox>(hwnd)) gone->destroyed = true;
+        if (Handle gone = platform::controls::DetachState<ListBox>(hwnd)) gone->destroyed = true;
         return 0;
     }
     const Handle self = Get(hwnd);
@@ -793,7 +541,7 @@ LRESULT ListProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         InvalidateRect(hwnd, nullptr, FALSE);
         return 0;
     case WM_GETDLGCODE:
-        return kDlgcWantArrows | kDlgcWantChars;
+        return DLGC_WANTARROWS | DLGC_WANTCHARS;
     case WM_MOUSEACTIVATE:
         if (lb.combo) return MA_NOACTIVATE;
         break;

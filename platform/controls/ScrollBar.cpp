@@ -6,33 +6,29 @@
 #include "platform/controls/ButtonControls.h"
 #include "platform/controls/Classes.h"
 #include "platform/controls/ControlSupport.h"
+#include "platform/controls/ScrollBarEngine.h"
 #include "platform/graphics/DeviceContext.h"
 #include "platform/graphics/Gdi.h"
 #include "platform/window/Window.h"
 
 #include <algorithm>
 #include <cstddef>
+#include <memory>
 #include <vector>
 
 namespace {
 
-using platform::controls::kStateSlot;
-using platform::controls::StateOf;
+using namespace platform::controls;
 
 constexpr UINT_PTR kRepeatTimer = 0x5342; // auto-repeat while an arrow or the track is held
 constexpr UINT kFirstRepeat = 400;        // ms before the first repeat
 constexpr UINT kNextRepeat = 100;         // ms between the following ones
-constexpr int kMinThumb = 8;              // the thumb never gets thinner than this
 
-enum class Part { None, LineUp, PageUp, Thumb, PageDown, LineDown };
-
-struct ScrollState {
-    int min = 0, max = 0;
-    UINT page = 0;
-    int pos = 0;
+// The range and the gesture in progress.
+struct ScrollState : ScrollRange {
     UINT disabledArrows = ESB_ENABLE_BOTH;
     // A gesture in progress: the part the button went down on, where the cursor is.
-    Part pressed = Part::None;
+    ScrollPart pressed = ScrollPart::None;
     bool over = false; // the cursor is over the pressed part (it is drawn pushed in)
     POINT cursor{};
     // Dragging the thumb.
@@ -45,57 +41,17 @@ bool IsVertical(HWND hwnd) {
     return (GetWindowLongPtr(hwnd, GWL_STYLE) & SBS_VERT) != 0;
 }
 
-// The highest position the thumb can take: a page shows nPage positions at once.
-long long MaxPos(const ScrollState& st) {
-    return static_cast<long long>(st.max) - std::max<long long>(st.page, 1) + 1;
-}
-
-bool Scrollable(const ScrollState& st) {
-    return MaxPos(st) > st.min;
-}
-
-// Page and position kept within the range, as Windows keeps them.
-void Clamp(ScrollState& st) {
-    const long long range = static_cast<long long>(st.max) - st.min + 1;
-    if (st.page > range) st.page = static_cast<UINT>(range);
-    const long long top = std::max<long long>(MaxPos(st), st.min);
-    st.pos = static_cast<int>(std::clamp<long long>(st.pos, st.min, top));
-}
-
-// The bar's parts along its length (x for a horizontal bar, y for a vertical one).
-struct Layout {
-    int length = 0, thickness = 0;
-    int arrow = 0; // each arrow button's length
-    int trackStart = 0, trackEnd = 0;
-    int thumbStart = 0, thumbSize = 0; // no thumb when the size is 0
-};
-
-Layout LayOut(HWND hwnd, const ScrollState& st) {
+ScrollLayout LayOut(HWND hwnd, const ScrollState& st) {
     RECT rc;
     GetClientRect(hwnd, &rc);
-    Layout l;
     const bool vertical = IsVertical(hwnd);
-    l.length = vertical ? rc.bottom - rc.top : rc.right - rc.left;
-    l.thickness = vertical ? rc.right - rc.left : rc.bottom - rc.top;
-    l.arrow = std::max(0, std::min(l.thickness, l.length / 2));
-    l.trackStart = l.arrow;
-    l.trackEnd = l.length - l.arrow;
-    const int track = l.trackEnd - l.trackStart;
+    const int length = vertical ? rc.bottom - rc.top : rc.right - rc.left;
+    const int thickness = vertical ? rc.right - rc.left : rc.bottom - rc.top;
     const bool disabled = !IsWindowEnabled(hwnd) || st.disabledArrows == ESB_DISABLE_BOTH;
-    if (disabled || track <= 0) return l;
-    const long long range = static_cast<long long>(st.max) - st.min + 1;
-    int size = l.thickness; // without a page the thumb is square
-    if (st.page)
-        size = std::max<int>(kMinThumb, static_cast<int>(track * static_cast<long long>(st.page) / range));
-    if (size > track) return l; // no room for a thumb
-    l.thumbSize = size;
-    const long long span = MaxPos(st) - st.min;
-    const long long room = track - size;
-    l.thumbStart = l.trackStart;
-    const long long offset = static_cast<long long>(st.pos) - st.min;
-    if (span > 0) l.thumbStart += static_cast<int>((room * offset * 2 + span) / (2 * span));
+    ScrollLayout l = LayOutScrollBar(length, thickness, st, !disabled, ThumbRounding::Nearest);
     // While dragged the thumb follows the mouse, within the track even if the range changed meanwhile.
-    if (st.pressed == Part::Thumb) l.thumbStart = std::clamp(st.thumbAt, l.trackStart, l.trackEnd - size);
+    if (st.pressed == ScrollPart::Thumb && l.thumbSize)
+        l.thumbStart = std::clamp(st.thumbAt, l.trackStart, l.trackEnd - l.thumbSize);
     return l;
 }
 
@@ -103,26 +59,11 @@ int Along(HWND hwnd, POINT p) {
     return IsVertical(hwnd) ? p.y : p.x;
 }
 
-Part HitTest(HWND hwnd, const ScrollState& st, POINT p) {
+ScrollPart HitTest(HWND hwnd, const ScrollState& st, POINT p) {
     RECT rc;
     GetClientRect(hwnd, &rc);
-    if (!PtInRect(&rc, p)) return Part::None;
-    const Layout l = LayOut(hwnd, st);
-    const int at = Along(hwnd, p);
-    if (at < l.trackStart) return Part::LineUp;
-    if (at >= l.trackEnd) return Part::LineDown;
-    if (!l.thumbSize) return Part::None;
-    if (at < l.thumbStart) return Part::PageUp;
-    if (at >= l.thumbStart + l.thumbSize) return Part::PageDown;
-    return Part::Thumb;
-}
-
-// The position a thumb drawn at thumbStart stands for, rounded to the nearest.
-int PositionAt(const ScrollState& st, const Layout& l, int thumbStart) {
-    const long long room = l.trackEnd - l.trackStart - l.thumbSize;
-    const long long span = MaxPos(st) - st.min;
-    if (room <= 0 || span <= 0) return st.min;
-    return static_cast<int>(st.min + ((thumbStart - l.trackStart) * span * 2 + room) / (2 * room));
+    if (!PtInRect(&rc, p)) return ScrollPart::None;
+    return LayOut(hwnd, st).HitTest(Along(hwnd, p));
 }
 
 void SendScroll(HWND hwnd, WORD code, int pos = 0) {
@@ -132,19 +73,6 @@ void SendScroll(HWND hwnd, WORD code, int pos = 0) {
                 reinterpret_cast<LPARAM>(hwnd));
 }
 
-WORD CodeOf(Part part) {
-    switch (part) {
-    case Part::LineUp:
-        return SB_LINEUP;
-    case Part::LineDown:
-        return SB_LINEDOWN;
-    case Part::PageUp:
-        return SB_PAGEUP;
-    default:
-        return SB_PAGEDOWN;
-    }
-}
-
 // A RECT from positions along and across the bar.
 RECT Span(bool vertical, int from, int to, int thickness) {
     return vertical ? RECT{0, from, thickness, to} : RECT{from, 0, to, thickness};
@@ -152,7 +80,7 @@ RECT Span(bool vertical, int from, int to, int thickness) {
 
 // The track's classic pattern, alternate pixels of highlight and face; the part
 // held down for paging shows inverted.
-void PaintTrack(HDC hdc, bool vertical, const Layout& l, int pressedFrom, int pressedTo) {
+void PaintTrack(HDC hdc, bool vertical, const ScrollLayout& l, int pressedFrom, int pressedTo) {
     const RECT track = Span(vertical, l.trackStart, l.trackEnd, l.thickness);
     const int width = track.right - track.left, height = track.bottom - track.top;
     if (width <= 0 || height <= 0) return;
@@ -180,13 +108,13 @@ void PaintTrack(HDC hdc, bool vertical, const Layout& l, int pressedFrom, int pr
 }
 
 void Paint(HWND hwnd, HDC hdc) {
-    ScrollState* st = StateOf<ScrollState>(hwnd);
+    auto st = StateOf<ScrollState>(hwnd);
     if (!st) return;
     const bool vertical = IsVertical(hwnd);
-    const Layout l = LayOut(hwnd, *st);
+    const ScrollLayout l = LayOut(hwnd, *st);
     const bool enabled = IsWindowEnabled(hwnd);
 
-    auto arrowState = [&](Part part, UINT direction, UINT disableBit) {
+    auto arrowState = [&](ScrollPart part, UINT direction, UINT disableBit) {
         UINT state = direction;
         if (st->pressed == part && st->over) state |= DFCS_PUSHED | DFCS_FLAT;
         if (!enabled || (st->disabledArrows & disableBit)) state |= DFCS_INACTIVE;
@@ -197,17 +125,17 @@ void Paint(HWND hwnd, HDC hdc) {
     if (l.arrow > 0) {
         DrawFrameControl(
             hdc, &up, DFC_SCROLL,
-            arrowState(Part::LineUp, vertical ? DFCS_SCROLLUP : DFCS_SCROLLLEFT, ESB_DISABLE_LTUP));
-        DrawFrameControl(
-            hdc, &down, DFC_SCROLL,
-            arrowState(Part::LineDown, vertical ? DFCS_SCROLLDOWN : DFCS_SCROLLRIGHT, ESB_DISABLE_RTDN));
+            arrowState(ScrollPart::LineUp, vertical ? DFCS_SCROLLUP : DFCS_SCROLLLEFT, ESB_DISABLE_LTUP));
+        DrawFrameControl(hdc, &down, DFC_SCROLL,
+                         arrowState(ScrollPart::LineDown, vertical ? DFCS_SCROLLDOWN : DFCS_SCROLLRIGHT,
+                                    ESB_DISABLE_RTDN));
     }
 
     int pressedFrom = 0, pressedTo = 0;
-    if (st->over && st->pressed == Part::PageUp) {
+    if (st->over && st->pressed == ScrollPart::PageUp) {
         pressedFrom = l.trackStart;
         pressedTo = l.thumbStart;
-    } else if (st->over && st->pressed == Part::PageDown) {
+    } else if (st->over && st->pressed == ScrollPart::PageDown) {
         pressedFrom = l.thumbStart + l.thumbSize;
         pressedTo = l.trackEnd;
     }
@@ -226,17 +154,18 @@ void Redraw(HWND hwnd) {
     ReleaseDC(hwnd, hdc);
 }
 
-bool ArrowDisabled(const ScrollState& st, Part part) {
-    if (part == Part::LineUp) return st.disabledArrows & ESB_DISABLE_LTUP;
-    if (part == Part::LineDown) return st.disabledArrows & ESB_DISABLE_RTDN;
+bool ArrowDisabled(const ScrollState& st, ScrollPart part) {
+    if (part == ScrollPart::LineUp) return st.disabledArrows & ESB_DISABLE_LTUP;
+    if (part == ScrollPart::LineDown) return st.disabledArrows & ESB_DISABLE_RTDN;
     return false;
 }
 
 void BeginGesture(HWND hwnd, POINT p) {
-    ScrollState* st = StateOf<ScrollState>(hwnd);
-    if (!st || st->pressed != Part::None) return;
-    const Part part = HitTest(hwnd, *st, p);
-    if (part == Part::None || ArrowDisabled(*st, part) || st->disabledArrows == ESB_DISABLE_BOTH) return;
+    auto st = StateOf<ScrollState>(hwnd);
+    if (!st || st->pressed != ScrollPart::None) return;
+    const ScrollPart part = HitTest(hwnd, *st, p);
+    if (part == ScrollPart::None || ArrowDisabled(*st, part) || st->disabledArrows == ESB_DISABLE_BOTH)
+        return;
     if ((GetWindowLongPtr(hwnd, GWL_STYLE) & WS_TABSTOP) && GetFocus() != hwnd) {
         SetFocus(hwnd);
         st = StateOf<ScrollState>(hwnd); // the focus change may have ended the window
@@ -246,8 +175,8 @@ void BeginGesture(HWND hwnd, POINT p) {
     st->pressed = part;
     st->over = true;
     st->cursor = p;
-    if (part == Part::Thumb) {
-        const Layout l = LayOut(hwnd, *st);
+    if (part == ScrollPart::Thumb) {
+        const ScrollLayout l = LayOut(hwnd, *st);
         st->grab = Along(hwnd, p) - l.thumbStart;
         st->thumbAt = l.thumbStart;
         st->trackPos = st->pos;
@@ -255,16 +184,16 @@ void BeginGesture(HWND hwnd, POINT p) {
         return;
     }
     Redraw(hwnd);
-    SendScroll(hwnd, CodeOf(part));
+    SendScroll(hwnd, ScrollCode(part));
     st = StateOf<ScrollState>(hwnd);
     if (st && st->pressed == part) SetTimer(hwnd, kRepeatTimer, kFirstRepeat, nullptr);
 }
 
 void Track(HWND hwnd, POINT p) {
-    ScrollState* st = StateOf<ScrollState>(hwnd);
-    if (!st || st->pressed == Part::None) return;
+    auto st = StateOf<ScrollState>(hwnd);
+    if (!st || st->pressed == ScrollPart::None) return;
     st->cursor = p;
-    if (st->pressed != Part::Thumb) {
+    if (st->pressed != ScrollPart::Thumb) {
         const bool over = HitTest(hwnd, *st, p) == st->pressed;
         if (over != st->over) {
             st->over = over;
@@ -272,12 +201,12 @@ void Track(HWND hwnd, POINT p) {
         }
         return;
     }
-    const Layout l = LayOut(hwnd, *st);
+    const ScrollLayout l = LayOut(hwnd, *st);
     if (!l.thumbSize) return; // the thumb went away under the mouse (disabled, or no room left)
     const int thumbAt = std::clamp(Along(hwnd, p) - st->grab, l.trackStart, l.trackEnd - l.thumbSize);
     if (thumbAt == st->thumbAt) return;
     st->thumbAt = thumbAt;
-    const int trackPos = PositionAt(*st, l, thumbAt);
+    const int trackPos = l.PositionAt(*st, thumbAt);
     Redraw(hwnd);
     if (trackPos != st->trackPos) {
         st->trackPos = trackPos;
@@ -288,22 +217,22 @@ void Track(HWND hwnd, POINT p) {
 // The button came up (released) or the capture went elsewhere: a thumb drag
 // ends at its place only on a release; every gesture ends with SB_ENDSCROLL.
 void EndGesture(HWND hwnd, bool released) {
-    ScrollState* st = StateOf<ScrollState>(hwnd);
-    if (!st || st->pressed == Part::None) return;
-    const Part part = st->pressed;
+    auto st = StateOf<ScrollState>(hwnd);
+    if (!st || st->pressed == ScrollPart::None) return;
+    const ScrollPart part = st->pressed;
     const int trackPos = st->trackPos;
-    st->pressed = Part::None;
+    st->pressed = ScrollPart::None;
     st->over = false;
     KillTimer(hwnd, kRepeatTimer);
     Redraw(hwnd);
     if (GetCapture() == hwnd) ReleaseCapture();
-    if (part == Part::Thumb && released) SendScroll(hwnd, SB_THUMBPOSITION, trackPos);
+    if (part == ScrollPart::Thumb && released) SendScroll(hwnd, SB_THUMBPOSITION, trackPos);
     if (IsWindow(hwnd)) SendScroll(hwnd, SB_ENDSCROLL);
 }
 
 void Repeat(HWND hwnd) {
-    ScrollState* st = StateOf<ScrollState>(hwnd);
-    if (!st || st->pressed == Part::None || st->pressed == Part::Thumb) {
+    auto st = StateOf<ScrollState>(hwnd);
+    if (!st || st->pressed == ScrollPart::None || st->pressed == ScrollPart::Thumb) {
         KillTimer(hwnd, kRepeatTimer);
         return;
     }
@@ -314,7 +243,7 @@ void Repeat(HWND hwnd) {
         st->over = over;
         Redraw(hwnd);
     }
-    if (over) SendScroll(hwnd, CodeOf(st->pressed));
+    if (over) SendScroll(hwnd, ScrollCode(st->pressed));
 }
 
 WORD KeyCode(WPARAM key) {
@@ -346,9 +275,9 @@ LRESULT SetInfo(HWND hwnd, ScrollState& st, const SCROLLINFO* info, bool redraw)
         st.max = std::max(info->nMin, info->nMax); // an inverted range is empty
     }
     if (info->fMask & SIF_POS) st.pos = info->nPos;
-    Clamp(st);
+    st.Clamp();
     if (info->fMask & SIF_DISABLENOSCROLL)
-        st.disabledArrows = Scrollable(st) ? ESB_ENABLE_BOTH : ESB_DISABLE_BOTH;
+        st.disabledArrows = st.Scrollable() ? ESB_ENABLE_BOTH : ESB_DISABLE_BOTH;
     if (redraw) Redraw(hwnd);
     return st.pos;
 }
@@ -362,22 +291,21 @@ LRESULT GetInfo(const ScrollState& st, SCROLLINFO* info) {
     if (info->fMask & SIF_PAGE) info->nPage = st.page;
     if (info->fMask & SIF_POS) info->nPos = st.pos;
     if ((info->fMask & SIF_TRACKPOS) && info->cbSize >= sizeof(SCROLLINFO))
-        info->nTrackPos = st.pressed == Part::Thumb ? st.trackPos : st.pos;
+        info->nTrackPos = st.pressed == ScrollPart::Thumb ? st.trackPos : st.pos;
     return TRUE;
 }
 
 LRESULT ScrollBarProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    ScrollState* st = StateOf<ScrollState>(hwnd);
+    auto st = StateOf<ScrollState>(hwnd);
     if (!st && message != WM_NCCREATE) return DefWindowProc(hwnd, message, wParam, lParam);
     const POINT point{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
     switch (message) {
     case WM_NCCREATE:
-        if (!st) SetWindowLongPtr(hwnd, kStateSlot, reinterpret_cast<LONG_PTR>(new ScrollState));
+        if (!st) AttachState(hwnd, std::make_shared<ScrollState>());
         return DefWindowProc(hwnd, message, wParam, lParam);
     case WM_NCDESTROY:
         KillTimer(hwnd, kRepeatTimer);
-        SetWindowLongPtr(hwnd, kStateSlot, 0);
-        delete st;
+        DetachState<ScrollState>(hwnd);
         return DefWindowProc(hwnd, message, wParam, lParam);
     case WM_ERASEBKGND:
         return 1; // everything is painted in WM_PAINT
@@ -414,7 +342,7 @@ LRESULT ScrollBarProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     case WM_KEYDOWN: {
         const WORD code = KeyCode(wParam);
-        if (code == 0xFFFF || st->pressed != Part::None) return 0;
+        if (code == 0xFFFF || st->pressed != ScrollPart::None) return 0;
         SendScroll(hwnd, code);
         if (IsWindow(hwnd)) SendScroll(hwnd, SB_ENDSCROLL);
         return 0;
@@ -422,7 +350,7 @@ LRESULT ScrollBarProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case SBM_SETPOS: {
         const int previous = st->pos;
         st->pos = static_cast<int>(wParam);
-        Clamp(*st);
+        st->Clamp();
         if (lParam) Redraw(hwnd);
         return previous;
     }
@@ -434,7 +362,7 @@ LRESULT ScrollBarProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         const int low = static_cast<int>(wParam), high = static_cast<int>(lParam);
         st->min = low;
         st->max = std::max(low, high);
-        Clamp(*st);
+        st->Clamp();
         if (message == SBM_SETRANGEREDRAW) Redraw(hwnd);
         return previous;
     }

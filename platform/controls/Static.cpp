@@ -9,15 +9,12 @@
 #include "platform/module/Module.h"
 #include "platform/window/Window.h"
 
+#include <memory>
 #include <string>
 
 namespace {
 
-using platform::controls::kStateSlot;
-using platform::controls::NotifyParent;
-using platform::controls::StateOf;
-using platform::controls::StyleOf;
-using platform::controls::WindowTextOf;
+using namespace platform::controls;
 
 struct StaticState {
     HFONT font = nullptr;     // from WM_SETFONT; null draws with the default GUI font
@@ -111,7 +108,7 @@ void FrameWith(HDC hdc, const RECT& rc, int colour) {
 }
 
 void Paint(HWND hwnd, HDC hdc) {
-    StaticState* st = StateOf<StaticState>(hwnd);
+    auto st = StateOf<StaticState>(hwnd);
     if (!st) return;
     const StaticState state = *st;
     const DWORD style = StyleOf(hwnd);
@@ -197,11 +194,11 @@ LRESULT SetImage(HWND hwnd, StaticState& st, WPARAM kind, LPARAM image) {
 }
 
 LRESULT StaticProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    StaticState* st = StateOf<StaticState>(hwnd);
+    auto st = StateOf<StaticState>(hwnd);
     if (!st && message != WM_NCCREATE) return DefWindowProc(hwnd, message, wParam, lParam);
     switch (message) {
     case WM_NCCREATE: {
-        if (!st) SetWindowLongPtr(hwnd, kStateSlot, reinterpret_cast<LONG_PTR>(new StaticState));
+        if (!st) AttachState(hwnd, std::make_shared<StaticState>());
         // A sunken static is one with the half-sunken edge, which the frame draws.
         const LONG_PTR exStyle = GetWindowLongPtr(hwnd, GWL_EXSTYLE);
         if ((StyleOf(hwnd) & SS_SUNKEN) && !(exStyle & WS_EX_STATICEDGE))
@@ -209,8 +206,7 @@ LRESULT StaticProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         return DefWindowProc(hwnd, message, wParam, lParam);
     }
     case WM_NCDESTROY:
-        SetWindowLongPtr(hwnd, kStateSlot, 0);
-        delete st;
+        DetachState<StaticState>(hwnd);
         return DefWindowProc(hwnd, message, wParam, lParam);
     case WM_ERASEBKGND:
         return 1; // everything is painted in WM_PAINT

@@ -20,7 +20,6 @@
 
 namespace {
 
-using platform::controls::kStateSlot;
 
 constexpr UINT_PTR kShowTimer = 1; // the initial or reshow delay
 constexpr UINT_PTR kPopTimer = 2;  // the automatic pop
@@ -79,7 +78,7 @@ struct ToolTip {
 using Handle = std::shared_ptr<ToolTip>;
 
 Handle Get(HWND hwnd) {
-    return platform::controls::SharedStateOf<ToolTip>(hwnd);
+    return platform::controls::StateOf<ToolTip>(hwnd);
 }
 
 HFONT FontOf(const ToolTip& tt) {
@@ -519,7 +518,7 @@ LRESULT ToolTipProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_NCCREATE) {
         auto tt = std::make_shared<ToolTip>();
         tt->hwnd = hwnd;
-        platform::controls::AttachSharedState(hwnd, std::move(tt));
+        platform::controls::AttachState(hwnd, std::move(tt));
         // Always a bordered popup above the others, whatever the creator asked for.
         const auto style = static_cast<DWORD>(GetWindowLongPtr(hwnd, GWL_STYLE));
         SetWindowLongPtr(hwnd, GWL_STYLE, (style & ~(WS_CHILD | WS_CAPTION)) | WS_POPUP | WS_BORDER);
@@ -528,7 +527,7 @@ LRESULT ToolTipProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         return TRUE;
     }
     if (message == WM_NCDESTROY) {
-        platform::controls::DetachSharedState<ToolTip>(hwnd);
+        platform::controls::DetachState<ToolTip>(hwnd);
         return 0;
     }
     const Handle self = Get(hwnd);

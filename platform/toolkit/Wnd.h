@@ -2,6 +2,9 @@
 // whose messages go through the message maps of its class and its bases.
 #pragma once
 
+#include "platform/controls/ButtonControls.h" // the notification codes the maps name
+#include "platform/controls/EditControl.h"
+#include "platform/controls/ListControls.h"
 #include "platform/core/CString.h"
 #include "platform/toolkit/Geometry.h"
 #include "platform/window/Window.h"
@@ -134,13 +137,13 @@ protected:                                                                      
     AFX_MSG_ENTRY(message, 0, 0, *result_ = self->memberFxn(wParam_, lParam_))
 #define ON_COMMAND(id, memberFxn) AFX_MSG_ENTRY(WM_COMMAND, 0, id, self->memberFxn())
 #define ON_CONTROL(code, id, memberFxn) AFX_MSG_ENTRY(WM_COMMAND, code, id, self->memberFxn())
-#define ON_BN_CLICKED(id, memberFxn) ON_CONTROL(0 /* BN_CLICKED */, id, memberFxn)
+#define ON_BN_CLICKED(id, memberFxn) ON_CONTROL(BN_CLICKED, id, memberFxn)
 #define ON_BN_DOUBLECLICKED(id, memberFxn) ON_CONTROL(5 /* BN_DOUBLECLICKED */, id, memberFxn)
 #define ON_EN_CHANGE(id, memberFxn) ON_CONTROL(0x0300 /* EN_CHANGE */, id, memberFxn)
 #define ON_EN_SETFOCUS(id, memberFxn) ON_CONTROL(0x0100 /* EN_SETFOCUS */, id, memberFxn)
-#define ON_EN_KILLFOCUS(id, memberFxn) ON_CONTROL(0x0200 /* EN_KILLFOCUS */, id, memberFxn)
+#define ON_EN_KILLFOCUS(id, memberFxn) ON_CONTROL(EN_KILLFOCUS, id, memberFxn)
 #define ON_LBN_SELCHANGE(id, memberFxn) ON_CONTROL(1 /* LBN_SELCHANGE */, id, memberFxn)
-#define ON_LBN_DBLCLK(id, memberFxn) ON_CONTROL(2 /* LBN_DBLCLK */, id, memberFxn)
+#define ON_LBN_DBLCLK(id, memberFxn) ON_CONTROL(LBN_DBLCLK, id, memberFxn)
 #define ON_CBN_SELCHANGE(id, memberFxn) ON_CONTROL(1 /* CBN_SELCHANGE */, id, memberFxn)
 #define ON_CBN_EDITCHANGE(id, memberFxn) ON_CONTROL(5 /* CBN_EDITCHANGE */, id, memberFxn)
 

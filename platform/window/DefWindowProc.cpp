@@ -95,6 +95,11 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
             RestoreFocus(hwnd);
         }
         return 0;
+    case WM_NCHITTEST: {
+        std::lock_guard lock(S().lock);
+        Window* w = Find(hwnd);
+        return w ? HitTestAt(*w, {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}) : HTNOWHERE;
+    }
     case WM_MOUSEACTIVATE: {
         // A child asks its parent first.
         HWND parent = GetParent(hwnd);

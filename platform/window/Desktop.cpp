@@ -51,16 +51,16 @@ void CollectChildren(const Window& parent, POINT parentAt, RECT clip, bool activ
     const RECT clientOnScreen{origin.x, origin.y, origin.x + client.right - client.left,
                               origin.y + client.bottom - client.top};
     clip = Intersect(clip, clientOnScreen);
-    // Bottom of the z-order first, so the top ends up over it; group boxes go
-    // beneath all their siblings.
+    // Bottom of the z-order first, so the top ends up over it; the children that
+    // let their siblings show through (group boxes) go beneath them all.
     std::vector<HWND> order;
     for (HWND child : parent.children) {
         Window* c = Find(child);
-        if (c && c->IsGroupBox()) order.push_back(child);
+        if (c && c->ComposedBeneath()) order.push_back(child);
     }
     for (auto it = parent.children.rbegin(); it != parent.children.rend(); ++it) {
         Window* c = Find(*it);
-        if (c && !c->IsGroupBox()) order.push_back(*it);
+        if (c && !c->ComposedBeneath()) order.push_back(*it);
     }
     for (HWND child : order) {
         Window* c = Find(child);

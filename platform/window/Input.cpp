@@ -2,7 +2,9 @@
 // Windows program receives, queued to the thread of the window they are for.
 // What depends on the window's own thread (activation by a click, the frame's
 // gestures: dragging the caption, the minimise and close boxes) happens when
-// that thread takes the event from its queue.
+// that thread takes the event from its queue. The window under the mouse is
+// the deepest one at the point that takes it there, as its answer to
+// WM_NCHITTEST says; WindowFromPoint finds it the same way.
 #include "platform/window/Input.h"
 
 #include "platform/core/Sjis.h"
@@ -65,12 +67,38 @@ RECT ScreenRectOf(const Window& w) {
     return w.minimized ? MinimizedStripRect(w.handle) : w.rect;
 }
 
-// The window under a point and where on it the point falls.
+bool Listed(const std::vector<HWND>& list, HWND hwnd) {
+    return std::find(list.begin(), list.end(), hwnd) != list.end();
+}
+
+// The deepest visible window at a point of the window w, given in w's own
+// coordinates, passing through the windows listed.
+HWND DeepestAt(Window& w, POINT windowPoint, const std::vector<HWND>& passThrough) {
+    const RECT client = ClientRectInWindow(w);
+    POINT p{windowPoint.x - client.left, windowPoint.y - client.top};
+    if (windowPoint.x < client.left || windowPoint.y < client.top || windowPoint.x >= client.right ||
+        windowPoint.y >= client.bottom) {
+        return w.handle;
+    }
+    for (HWND child : w.children) {
+        Window* c = Find(child);
+        if (!c || !c->Visible() || Listed(passThrough, child)) continue;
+        if (p.x >= c->rect.left && p.x < c->rect.right && p.y >= c->rect.top && p.y < c->rect.bottom) {
+            return DeepestAt(*c, {p.x - c->rect.left, p.y - c->rect.top}, passThrough);
+        }
+    }
+    return w.handle;
+}
+
+bool InsideRect(const RECT& r, POINT p) {
+    return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
+}
+
+// The window under a point and where on it the point falls. Whether the window
+// takes the mouse there is for its own thread to ask (PassMouseThrough).
 HWND Target(POINT p, int* hit) {
-    auto& s = S();
     for (HWND m : MinimizedWindows()) {
-        const RECT r = MinimizedStripRect(m);
-        if (p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom) {
+        if (InsideRect(MinimizedStripRect(m), p)) {
             *hit = HTCAPTION;
             return m;
         }
@@ -78,14 +106,7 @@ HWND Target(POINT p, int* hit) {
     HWND hwnd = WindowAtPoint(p);
     Window* w = Find(hwnd);
     if (!w) return nullptr;
-    RECT screen;
-    screen = w->rect;
-    if (w->IsChild()) {
-        const POINT origin = ClientOriginOnScreen(w->parent);
-        OffsetRect(&screen, origin.x, origin.y);
-    }
-    *hit = FrameHitTest(*w, {p.x - screen.left, p.y - screen.top});
-    (void)s;
+    *hit = HitTestAt(*w, p);
     return hwnd;
 }
 
@@ -128,6 +149,73 @@ void FrameGesture(Window& w, bool down, POINT p, InputEvent& e) {
     }
 }
 
+bool IsDoubleClick(UINT m) {
+    return m == WM_LBUTTONDBLCLK || m == WM_RBUTTONDBLCLK || m == WM_MBUTTONDBLCLK;
+}
+
+// The mouse event, found for one window, made the event of the window w beneath
+// it, whose hit test answered hit: in w's client coordinates, or on its frame.
+// Under the lock; false when w takes no such event.
+bool Retarget(InputEvent& e, Window& w, int hit) {
+    const POINT p = e.msg.pt;
+    UINT message = e.msg.message;
+    e.msg.hwnd = w.handle;
+    e.hit = hit;
+    if (hit == HTCLIENT) {
+        // A double click counts only for a class that asks for double clicks.
+        if (IsDoubleClick(message) && !(w.cls->wc.style & CS_DBLCLKS))
+            message = message - WM_LBUTTONDBLCLK + WM_LBUTTONDOWN;
+        e.msg.message = message;
+        e.msg.lParam = ClientPoint(w.handle, p);
+        return true;
+    }
+    e.msg.wParam = static_cast<WPARAM>(hit);
+    e.msg.lParam = MAKEPOINTLPARAM(p.x, p.y);
+    if (message == WM_MOUSEMOVE) {
+        e.msg.message = WM_NCMOUSEMOVE;
+        return true;
+    }
+    // The frame answers the left button only.
+    const bool down = message == WM_LBUTTONDOWN || message == WM_LBUTTONDBLCLK;
+    if (!down && message != WM_LBUTTONUP) return false;
+    e.msg.message = down ? WM_NCLBUTTONDOWN : WM_NCLBUTTONUP;
+    FrameGesture(w, down, p, e);
+    return true;
+}
+
+// Asks the window under the pointer with WM_NCHITTEST whether it takes the
+// mouse there. A window that answers HTTRANSPARENT (a group box over the
+// controls it frames) lets the event through to the window beneath it, whose
+// own thread asks that one in turn. True when the event is this thread's to
+// deliver; false when nothing beneath takes it, the window that does is
+// disabled, or another thread's queue now has it.
+bool PassMouseThrough(InputEvent& e) {
+    const POINT p = e.msg.pt;
+    HWND hwnd = e.msg.hwnd;
+    for (;;) {
+        {
+            std::lock_guard lock(S().lock);
+            Window* w = Find(hwnd);
+            if (!w) return false;
+            if (w->threadId != GetCurrentThreadId()) {
+                if (Retarget(e, *w, HitTestAt(*w, p)) && w->Enabled()) Enqueue(hwnd, e, false);
+                return false;
+            }
+        }
+        const LRESULT hit = SendMessage(hwnd, WM_NCHITTEST, 0, MAKEPOINTLPARAM(p.x, p.y));
+        std::lock_guard lock(S().lock);
+        Window* w = Find(hwnd);
+        if (!w) return false;
+        if (hit != HTTRANSPARENT) {
+            if (hwnd != e.msg.hwnd && !Retarget(e, *w, static_cast<int>(hit))) return false;
+            return w->Enabled();
+        }
+        e.passedThrough.push_back(hwnd);
+        hwnd = WindowAtPoint(p, e.passedThrough);
+        if (!hwnd) return false;
+    }
+}
+
 } // namespace
 
 namespace platform::wm {
@@ -141,7 +229,33 @@ RECT MinimizedStripRect(HWND hwnd) {
     return {x, s.screenHeight - height, x + kMinimizedWidth, s.screenHeight};
 }
 
+// The window under a screen point, topmost first; minimised windows are their caption strip.
+HWND WindowAtPoint(POINT point, const std::vector<HWND>& passThrough) {
+    auto& s = S();
+    for (HWND top : s.topLevels) {
+        Window* w = Find(top);
+        if (!w || !w->Visible() || Listed(passThrough, top)) continue;
+        if (w->minimized) continue;
+        if (point.x >= w->rect.left && point.x < w->rect.right && point.y >= w->rect.top &&
+            point.y < w->rect.bottom) {
+            return DeepestAt(*w, {point.x - w->rect.left, point.y - w->rect.top}, passThrough);
+        }
+    }
+    return nullptr;
+}
+
+int HitTestAt(const Window& w, POINT p) {
+    if (w.minimized) return InsideRect(MinimizedStripRect(w.handle), p) ? HTCAPTION : HTNOWHERE;
+    RECT screen = w.rect;
+    if (w.IsChild()) {
+        const POINT origin = ClientOriginOnScreen(w.parent);
+        OffsetRect(&screen, origin.x, origin.y);
+    }
+    return FrameHitTest(w, {p.x - screen.left, p.y - screen.top});
+}
+
 bool ProcessInputEvent(InputEvent& event, MSG* msg) {
+    if (event.hitTest && !PassMouseThrough(event)) return false;
     const HWND hwnd = event.msg.hwnd;
     const UINT message = event.msg.message;
     HWND top;
@@ -217,7 +331,11 @@ void InjectMouseMove(int x, int y) {
         hwnd = Target({x, y}, &hit);
     }
     Window* w = Find(hwnd);
-    if (!w || !w->Enabled()) return;
+    if (!w) return;
+    // A disabled child under the pointer may still let it through to the window
+    // beneath; its thread decides.
+    e.hitTest = !s.dragWindow && !s.capture && hit == HTCLIENT;
+    if (!w->Enabled() && !(e.hitTest && w->IsChild())) return;
     e.hit = hit;
     if (s.dragWindow == hwnd) {
         e.move = true;
@@ -245,6 +363,7 @@ void InjectMouseButton(int button, bool down, int x, int y) {
 
     int hit = HTCLIENT;
     HWND hwnd = nullptr;
+    bool underPointer = false;
     if (s.dragWindow) {
         hwnd = s.dragWindow;
         hit = HTCAPTION;
@@ -252,21 +371,27 @@ void InjectMouseButton(int button, bool down, int x, int y) {
         hwnd = s.capture;
     } else {
         hwnd = Target({x, y}, &hit);
+        underPointer = true;
         // A press on a frame button is finished where it started.
         if (!down && s.pressWindow && Find(s.pressWindow)) {
             hwnd = s.pressWindow;
             hit = Find(hwnd)->pressedHit;
+            underPointer = false;
         }
     }
     Window* w = Find(hwnd);
     if (!w) return;
-    if (!w->Enabled()) return; // disabled windows take no input
     InputEvent e;
     e.keys = s.keys;
     e.hit = hit;
+    e.hitTest = underPointer && hit == HTCLIENT;
+    // Disabled windows take no input; a disabled child under the pointer may
+    // still let it through to the window beneath, which its thread decides.
+    const bool enabled = w->Enabled();
+    if (!enabled && !(e.hitTest && w->IsChild())) return;
     const unsigned long long now = ClockNow();
     UINT message = down ? downs[button] : ups[button];
-    if (hit == HTCLIENT && down) {
+    if (hit == HTCLIENT && down && enabled) {
         const bool wantsDouble = (w->cls->wc.style & CS_DBLCLKS) != 0;
         if (wantsDouble && s.lastDownWindow == hwnd && s.lastDownMessage == message &&
             now - s.lastDownTime <= GetDoubleClickTime() &&
@@ -340,3 +465,21 @@ void InjectText(const char* sjis) {
 }
 
 } // namespace platform
+
+// Each window found is asked, as the mouse's own hit testing asks it: one that
+// answers WM_NCHITTEST with HTTRANSPARENT lets the point through to the window
+// beneath it.
+HWND WindowFromPoint(POINT point) {
+    std::vector<HWND> passedThrough;
+    for (;;) {
+        HWND hwnd;
+        {
+            std::lock_guard lock(S().lock);
+            hwnd = WindowAtPoint(point, passedThrough);
+        }
+        if (!hwnd) return nullptr;
+        if (SendMessage(hwnd, WM_NCHITTEST, 0, MAKEPOINTLPARAM(point.x, point.y)) != HTTRANSPARENT)
+            return hwnd;
+        passedThrough.push_back(hwnd);
+    }
+}

@@ -64,10 +64,9 @@ struct Window {
     int pressedHit = HTNOWHERE;
 
     bool IsChild() const { return (style & WS_CHILD) != 0; }
-    // A group box frames the siblings inside it: Windows draws it without its
-    // interior and lets the mouse through, so it is composed beneath its siblings
-    // and never hit.
-    bool IsGroupBox() const;
+    // A child that lets its siblings show through it (a group box, which draws no
+    // interior) is composed beneath them.
+    bool ComposedBeneath() const { return IsChild() && (exStyle & WS_EX_TRANSPARENT); }
     bool Visible() const { return (style & WS_VISIBLE) != 0; }
     bool Enabled() const { return (style & WS_DISABLED) == 0; }
 };
@@ -92,6 +91,11 @@ struct InputEvent {
     UINT_PTR command = 0; // a WM_SYSCOMMAND to post (SC_CLOSE, SC_MINIMIZE, SC_RESTORE)
     bool move = false;    // move the dragged window to moveTo
     POINT moveTo{};
+    // The window was found under the pointer (not by the capture or a frame
+    // gesture): its thread asks it with WM_NCHITTEST whether it takes the mouse
+    // there, and passes the event on beneath the windows that answer HTTRANSPARENT.
+    bool hitTest = false;
+    std::vector<HWND> passedThrough;
 };
 
 struct Timer {
@@ -170,8 +174,13 @@ RECT ClientRectInWindow(const Window& w);    // the client area within the windo
 POINT ClientOriginOnScreen(HWND hwnd);
 void Changed(); // something on screen changed
 void NotifyQueue(ThreadQueue& q);
-void RaiseTopLevel(HWND hwnd);         // to the top of its band, its owned windows above it
-HWND WindowAtPoint(POINT screenPoint); // the deepest visible window there, topmost first
+void RaiseTopLevel(HWND hwnd); // to the top of its band, its owned windows above it
+// The deepest visible window at a screen point, topmost first, passing through
+// (as if they were not there) the windows listed.
+HWND WindowAtPoint(POINT screenPoint, const std::vector<HWND>& passThrough = {});
+// Where a screen point falls on a window: HTCLIENT, a part of its frame, or
+// HTCAPTION on a minimised window's strip; what DefWindowProc answers to WM_NCHITTEST.
+int HitTestAt(const Window& w, POINT screenPoint);
 
 // Without the lock.
 LRESULT SendInternal(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);

@@ -7,16 +7,6 @@
 
 namespace platform::wm {
 
-namespace {
-std::string UpperName(LPCSTR name);
-}
-
-bool Window::IsGroupBox() const {
-    constexpr DWORD kTypeMask = 0x0F, kGroupBox = 0x07; // BS_TYPEMASK, BS_GROUPBOX
-    return IsChild() && cls && cls->name.size() == 6 && UpperName(cls->name.c_str()) == "BUTTON" &&
-           (style & kTypeMask) == kGroupBox;
-}
-
 State& S() {
     static State* state = new State; // lives to the very end: threads may still run at exit
     return *state;
@@ -704,52 +694,6 @@ BOOL GetWindowPlacement(HWND hwnd, WINDOWPLACEMENT* placement) {
     if (w->placedAt)
         OffsetRect(&placement->rcNormalPosition, w->placedAt->x - w->rect.left, w->placedAt->y - w->rect.top);
     return TRUE;
-}
-
-namespace {
-
-// The deepest visible window at a point of the window w, given in w's own coordinates.
-HWND DeepestAt(Window& w, POINT windowPoint) {
-    const RECT client = ClientRectInWindow(w);
-    POINT p{windowPoint.x - client.left, windowPoint.y - client.top};
-    if (windowPoint.x < client.left || windowPoint.y < client.top || windowPoint.x >= client.right ||
-        windowPoint.y >= client.bottom) {
-        return w.handle;
-    }
-    for (HWND child : w.children) {
-        Window* c = Find(child);
-        if (!c || !c->Visible() || c->IsGroupBox()) continue;
-        if (p.x >= c->rect.left && p.x < c->rect.right && p.y >= c->rect.top && p.y < c->rect.bottom) {
-            return DeepestAt(*c, {p.x - c->rect.left, p.y - c->rect.top});
-        }
-    }
-    return w.handle;
-}
-
-} // namespace
-
-namespace platform::wm {
-
-// The window under a screen point, topmost first; minimised windows are their caption strip.
-HWND WindowAtPoint(POINT point) {
-    auto& s = S();
-    for (HWND top : s.topLevels) {
-        Window* w = Find(top);
-        if (!w || !w->Visible()) continue;
-        if (w->minimized) continue;
-        if (point.x >= w->rect.left && point.x < w->rect.right && point.y >= w->rect.top &&
-            point.y < w->rect.bottom) {
-            return DeepestAt(*w, {point.x - w->rect.left, point.y - w->rect.top});
-        }
-    }
-    return nullptr;
-}
-
-} // namespace platform::wm
-
-HWND WindowFromPoint(POINT point) {
-    std::lock_guard lock(S().lock);
-    return WindowAtPoint(point);
 }
 
 HWND ChildWindowFromPoint(HWND parent, POINT clientPoint) {

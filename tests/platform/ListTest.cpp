@@ -7,6 +7,7 @@
 #include "platform/display/Headless.h"
 #include "platform/graphics/Gdi.h"
 #include "platform/graphics/Surface.h"
+#include "platform/window/Input.h"
 #include "platform/window/Window.h"
 #include "tests/support/MessageLog.h"
 #include "tests/support/UiThread.h"
@@ -332,6 +333,21 @@ TEST_F(ListBoxTest, KeysMoveTheSelection) {
     EXPECT_EQ(Send(list, LB_GETCURSEL), 9);
     // Keeping the caret line in view.
     EXPECT_EQ(Send(list, LB_GETTOPINDEX), 10 - rows);
+}
+
+// A lead byte whose next byte cannot follow it is half a character: it is
+// dropped, and the next byte is typed on its own.
+TEST_F(ListBoxTest, ALeadByteWithoutItsTrailByteIsDropped) {
+    HWND list = MakeList(LBS_NOTIFY, 10, 10, 200, 100);
+    for (const char* s : {"alpha", ";-)", "\x95\x5C"}) Add(list, s);
+    ui.Run([&] { SetFocus(list); });
+    Idle();
+    platform::InjectText("\x95;"); // a semicolon is no trail byte
+    Idle();
+    EXPECT_EQ(Send(list, LB_GETCURSEL), 1);
+    platform::InjectText("\x95\x5C"); // a whole character
+    Idle();
+    EXPECT_EQ(Send(list, LB_GETCURSEL), 2);
 }
 
 TEST_F(ListBoxTest, FocusShowsAsADottedRectangleAndLeavesWithANotification) {

@@ -1,4 +1,5 @@
 #include "platform/core/Sjis.h"
+#include "platform/core/DoubleByteInput.h"
 
 #include <gtest/gtest.h>
 
@@ -22,6 +23,46 @@ TEST(Sjis, LeadBytesAreTheCp932Ranges) {
         const bool lead = (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
         EXPECT_EQ(IsDBCSLeadByte(static_cast<BYTE>(b)), lead ? TRUE : FALSE) << "byte " << b;
     }
+}
+
+// Bytes typed one WM_CHAR at a time, and the characters they make, joined by '|'.
+TEST(Sjis, TypedBytesMakeWholeCharactersAndAHalfCharacterIsDropped) {
+    const struct {
+        const char* name;
+        std::string typed;
+        std::string made;
+    } cases[] = {
+        {"single bytes", "a1\xB1", "a|1|\xB1"},
+        {"lead and trail", "\x83\x5Cz", "\x83\x5C|z"},
+        {"trail byte in the ASCII range", "\x83\x41", "\x83\x41"},
+        {"trail byte 0xFC", "\xE0\xFC", "\xE0\xFC"},
+        {"control byte drops the lead", "\x83\x08", "\x08"},
+        {"0x7F is no trail byte", "\x83\x7F", "\x7F"},
+        {"0xFD is no trail byte", "\x95\xFD", "\xFD"},
+        {"a lead byte may be a trail byte", "\x83\x83\x5C", "\x83\x83|\\"},
+        {"a space drops the lead", "\x95 x", " |x"},
+        {"a lead byte at the end waits", "a\x95", "a"},
+    };
+    for (const auto& c : cases) {
+        platform::DoubleByteInput input;
+        std::string made;
+        for (char b : c.typed) {
+            const std::string ch = input.Feed(static_cast<BYTE>(b));
+            if (ch.empty()) continue;
+            if (!made.empty()) made += '|';
+            made += ch;
+        }
+        EXPECT_EQ(made, c.made) << c.name;
+    }
+}
+
+TEST(Sjis, AResetForgetsTheWaitingLeadByte) {
+    platform::DoubleByteInput input;
+    EXPECT_EQ(input.Feed(0x83), "");
+    EXPECT_TRUE(input.Waiting());
+    input.Reset();
+    EXPECT_FALSE(input.Waiting());
+    EXPECT_EQ(input.Feed(0x5C), "\\"); // now a byte of its own
 }
 
 // The same text in all three encodings.

@@ -578,6 +578,72 @@ TEST_F(WindowTest, AGroupBoxNeitherCoversNorCatchesTheControlsInsideIt) {
     ui.Run([&] { DestroyWindow(w); });
 }
 
+// A window that the mouse passes through wherever it is.
+LRESULT SeeThroughProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_NCHITTEST) return HTTRANSPARENT;
+    return LoggedProc(hwnd, message, wParam, lParam);
+}
+
+TEST_F(WindowTest, AWindowAnsweringTransparentToTheHitTestLetsTheMouseThrough) {
+    UiThread ui;
+    HWND w = nullptr, inner = nullptr, group = nullptr;
+    ui.Run([&] {
+        WNDCLASS wc{};
+        wc.lpfnWndProc = SeeThroughProc;
+        wc.lpszClassName = "SeeThrough";
+        RegisterClass(&wc);
+        w = MakeWindow("W", WS_POPUP | WS_VISIBLE, 0, 0, 200, 200);
+        MakeWindow("Glass", WS_CHILD | WS_VISIBLE, 0, 0, 100, 200, w, "SeeThrough");
+        // A disabled group box is still only a frame around its controls.
+        group =
+            CreateWindowEx(0, "BUTTON", "group", WS_CHILD | WS_VISIBLE | WS_DISABLED | 0x07 /* BS_GROUPBOX */,
+                           100, 0, 100, 200, w, nullptr, nullptr, nullptr);
+        inner = MakeWindow("Inner", WS_CHILD | WS_VISIBLE, 20, 20, 160, 160, w);
+    });
+    Idle();
+    g_log.Take();
+    for (const POINT p : {POINT{50, 50}, POINT{150, 150}}) {
+        platform::headless::Click(p.x, p.y);
+        Idle();
+        const Log_ log = g_log.Take();
+        EXPECT_NE(std::find(log.begin(), log.end(), "Inner LDOWN"), log.end()) << p.x;
+        EXPECT_EQ(std::find(log.begin(), log.end(), "Glass LDOWN"), log.end()) << p.x;
+        EXPECT_EQ(WindowFromPoint(p), inner) << p.x;
+    }
+    // Where nothing is beneath but the parent, the parent takes the click.
+    platform::headless::Click(5, 5);
+    Idle();
+    const Log_ log = g_log.Take();
+    EXPECT_NE(std::find(log.begin(), log.end(), "W LDOWN"), log.end());
+    EXPECT_EQ(WindowFromPoint({195, 195}), w);
+    EXPECT_EQ(GetWindowLongPtr(group, GWL_EXSTYLE) & WS_EX_TRANSPARENT, WS_EX_TRANSPARENT);
+    ui.Run([&] { DestroyWindow(w); });
+}
+
+TEST_F(WindowTest, DefWindowProcAnswersTheHitTestWithTheClientAreaOrThePartOfTheFrame) {
+    UiThread ui;
+    HWND w = nullptr, child = nullptr;
+    ui.Run([&] {
+        w = MakeWindow("W", WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE, 100, 100, 300, 200);
+        child = MakeWindow("C", WS_CHILD | WS_VISIBLE, 10, 10, 50, 50, w);
+    });
+    Idle();
+    RECT frame{};
+    GetWindowRect(w, &frame);
+    POINT client{0, 0};
+    ClientToScreen(w, &client);
+    auto hit = [](HWND hwnd, POINT p) {
+        return SendMessage(hwnd, WM_NCHITTEST, 0, MAKELPARAM(static_cast<WORD>(p.x), static_cast<WORD>(p.y)));
+    };
+    EXPECT_EQ(hit(w, {client.x + 100, client.y + 100}), HTCLIENT);
+    EXPECT_EQ(hit(w, {client.x + 100, client.y - 4}), HTCAPTION);
+    EXPECT_EQ(hit(w, {frame.right - 1, client.y + 100}), HTBORDER);
+    EXPECT_EQ(hit(w, {frame.right + 10, client.y + 100}), HTNOWHERE);
+    EXPECT_EQ(hit(child, {client.x + 20, client.y + 20}), HTCLIENT);
+    EXPECT_EQ(hit(child, {client.x + 100, client.y + 100}), HTNOWHERE);
+    ui.Run([&] { DestroyWindow(w); });
+}
+
 // ---------------------------------------------------------------------------
 // Geometry
 
