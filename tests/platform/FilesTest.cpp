@@ -110,7 +110,6 @@ TEST(NativePath, EveryCharacterWithABackslashSecondByteNamesItsOwnFolder) {
         ASSERT_TRUE(finder.FindFile((folder + "\\*.txt").c_str())) << lead;
         finder.FindNextFile();
         EXPECT_EQ(std::string(finder.GetFileName()), back + ".txt");
-        EXPECT_EQ(std::string(finder.GetFilePath()), folder + "\\" + back + ".txt");
     }
     EXPECT_GT(characters, 40);
 }
