@@ -136,10 +136,6 @@
 #define DSTINVERT 0x00550009u
 #define BLACKNESS 0x00000042u
 #define WHITENESS 0x00FF0062u
-#define BLACKONWHITE 1
-#define WHITEONBLACK 2
-#define COLORONCOLOR 3
-#define HALFTONE 4
 
 // DrawEdge
 #define BDR_RAISEDOUTER 0x0001
@@ -194,14 +190,6 @@
 #define DI_IMAGE 0x0002
 #define DI_NORMAL 0x0003
 #define DI_DEFAULTSIZE 0x0008
-
-// Device capabilities
-#define HORZRES 8
-#define VERTRES 10
-#define BITSPIXEL 12
-#define PLANES 14
-#define LOGPIXELSX 88
-#define LOGPIXELSY 90
 
 // Fonts
 #define LF_FACESIZE 32
@@ -333,23 +321,18 @@ HPEN CreatePen(int style, int width, COLORREF color);
 HBRUSH CreateSolidBrush(COLORREF color);
 DWORD GetSysColor(int index);
 HBRUSH GetSysColorBrush(int index);
-int GetDeviceCaps(HDC hdc, int index);
 
 // DC state
 COLORREF SetTextColor(HDC hdc, COLORREF color);
 COLORREF GetTextColor(HDC hdc);
 COLORREF SetBkColor(HDC hdc, COLORREF color);
-COLORREF GetBkColor(HDC hdc);
 int SetBkMode(HDC hdc, int mode);
 int GetBkMode(HDC hdc);
 UINT SetTextAlign(HDC hdc, UINT align);
-UINT GetTextAlign(HDC hdc);
-int SetStretchBltMode(HDC hdc, int mode);
 int SaveDC(HDC hdc);
 BOOL RestoreDC(HDC hdc, int saved); // a level from SaveDC, or -n for n levels back
 BOOL SetViewportOrgEx(HDC hdc, int x, int y, POINT* old);
 BOOL GetViewportOrgEx(HDC hdc, POINT* origin);
-BOOL OffsetViewportOrgEx(HDC hdc, int dx, int dy, POINT* old);
 int IntersectClipRect(HDC hdc, int left, int top, int right, int bottom);
 int GetClipBox(HDC hdc, RECT* rect);
 
@@ -376,7 +359,6 @@ BOOL DrawFocusRect(HDC hdc, const RECT* rect);
 BOOL DrawFrameControl(HDC hdc, RECT* rect, UINT type, UINT state);
 BOOL DrawIconEx(HDC hdc, int x, int y, HICON icon, int width, int height, UINT step, HBRUSH flickerFree,
                 UINT flags);
-BOOL DrawIcon(HDC hdc, int x, int y, HICON icon);
 BOOL DestroyIcon(HICON icon);
 
 // Fonts and text (Shift-JIS)
