@@ -33,14 +33,6 @@ HDC CreateSurfaceDC(std::shared_ptr<Surface> surface, POINT origin, RECT clip) {
     return static_cast<HDC>(Register(std::move(dc)));
 }
 
-BOOL SetSurfaceDCClip(HDC hdc, RECT clip) {
-    auto dc = LookupDc(hdc);
-    if (!dc || dc->memory) return FALSE;
-    dc->baseClip = clip;
-    dc->hasBaseClip = true;
-    return TRUE;
-}
-
 Surface* SurfaceOfDC(HDC hdc) {
     auto dc = LookupDc(hdc);
     return dc ? dc->DrawSurface() : nullptr;
@@ -60,23 +52,6 @@ HDC CreateCompatibleDC(HDC hdc) {
 BOOL DeleteDC(HDC hdc) {
     if (!LookupDc(hdc)) return FALSE;
     return Unregister(hdc) ? TRUE : FALSE;
-}
-
-HGDIOBJ GetCurrentObject(HDC hdc, UINT type) {
-    auto dc = LookupDc(hdc);
-    if (!dc) return nullptr;
-    switch (type) {
-    case OBJ_PEN:
-        return dc->state.pen.handle;
-    case OBJ_BRUSH:
-        return dc->state.brush.handle;
-    case OBJ_FONT:
-        return dc->state.font.handle ? dc->state.font.handle : Stock(SYSTEM_FONT);
-    case OBJ_BITMAP:
-        return dc->memory ? dc->bitmap.handle : nullptr;
-    default:
-        return nullptr;
-    }
 }
 
 COLORREF SetTextColor(HDC hdc, COLORREF color) {
