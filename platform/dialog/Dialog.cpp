@@ -668,42 +668,6 @@ BOOL SetDlgItemText(HWND dialog, int id, LPCSTR text) {
     return control ? SetWindowText(control, text) : FALSE;
 }
 
-UINT GetDlgItemInt(HWND dialog, int id, BOOL* translated, BOOL isSigned) {
-    if (translated) *translated = FALSE;
-    char text[64];
-    HWND control = GetDlgItem(dialog, id);
-    if (!control || GetWindowTextLength(control) >= static_cast<int>(sizeof text)) return 0;
-    GetWindowText(control, text, sizeof text);
-    const char* p = text;
-    while (*p == ' ') ++p;
-    bool negative = false;
-    if (isSigned && *p == '-') {
-        negative = true;
-        ++p;
-    }
-    if (*p < '0' || *p > '9') return 0;
-    unsigned long long value = 0;
-    for (; *p >= '0' && *p <= '9'; ++p) {
-        value = value * 10 + static_cast<unsigned>(*p - '0');
-        if (value > 0xFFFFFFFFull) return 0;
-    }
-    while (*p == ' ') ++p;
-    if (*p) return 0;
-    if (isSigned && value > (negative ? 0x80000000ull : 0x7FFFFFFFull)) return 0;
-    if (translated) *translated = TRUE;
-    return negative ? static_cast<UINT>(0u - static_cast<UINT>(value)) : static_cast<UINT>(value);
-}
-
-BOOL SetDlgItemInt(HWND dialog, int id, UINT value, BOOL isSigned) {
-    char text[16];
-    if (isSigned) {
-        std::snprintf(text, sizeof text, "%d", static_cast<int>(value));
-    } else {
-        std::snprintf(text, sizeof text, "%u", value);
-    }
-    return SetDlgItemText(dialog, id, text);
-}
-
 BOOL CheckDlgButton(HWND dialog, int id, UINT check) {
     HWND control = GetDlgItem(dialog, id);
     if (!control) return FALSE;
@@ -713,15 +677,4 @@ BOOL CheckDlgButton(HWND dialog, int id, UINT check) {
 
 UINT IsDlgButtonChecked(HWND dialog, int id) {
     return static_cast<UINT>(SendDlgItemMessage(dialog, id, BM_GETCHECK, 0, 0));
-}
-
-BOOL CheckRadioButton(HWND dialog, int first, int last, int check) {
-    bool found = false;
-    for (HWND control : Controls(dialog)) {
-        const int id = GetDlgCtrlID(control);
-        if (id < first || id > last) continue;
-        SendMessage(control, BM_SETCHECK, id == check ? 1 : 0, 0);
-        found = true;
-    }
-    return found ? TRUE : FALSE;
 }

@@ -59,11 +59,5 @@ LONG GetDialogBaseUnits();
 LRESULT SendDlgItemMessage(HWND dialog, int id, UINT message, WPARAM wParam, LPARAM lParam);
 UINT GetDlgItemText(HWND dialog, int id, LPSTR buffer, int size);
 BOOL SetDlgItemText(HWND dialog, int id, LPCSTR text);
-// Decimal text with optional spaces around it and, when isSigned, a minus sign;
-// anything else (or a number out of range) gives 0 and *translated FALSE.
-UINT GetDlgItemInt(HWND dialog, int id, BOOL* translated, BOOL isSigned);
-BOOL SetDlgItemInt(HWND dialog, int id, UINT value, BOOL isSigned);
 BOOL CheckDlgButton(HWND dialog, int id, UINT check);
 UINT IsDlgButtonChecked(HWND dialog, int id);
-// Checks the button check and clears every other button numbered first to last.
-BOOL CheckRadioButton(HWND dialog, int first, int last, int check);

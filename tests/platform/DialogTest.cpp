@@ -527,33 +527,6 @@ TEST_F(DialogTest, ItemHelpersAddressControlsByNumber) {
         EXPECT_EQ(GetDlgItemText(dialog, 999, text, sizeof text), 0u);
         EXPECT_STREQ(text, "");
 
-        struct Case {
-            const char* text;
-            BOOL isSigned;
-            UINT value;
-            BOOL translated;
-        };
-        const Case cases[] = {
-            {"  123 ", FALSE, 123, TRUE},
-            {"-45", TRUE, static_cast<UINT>(-45), TRUE},
-            {"-45", FALSE, 0, FALSE},
-            {"12a", FALSE, 0, FALSE},
-            {"", FALSE, 0, FALSE},
-            {"4294967295", FALSE, 4294967295u, TRUE},
-            {"4294967296", FALSE, 0, FALSE},
-            {"2147483648", TRUE, 0, FALSE},
-            {"-2147483648", TRUE, 0x80000000u, TRUE},
-        };
-        for (const Case& c : cases) {
-            SetDlgItemText(dialog, kP1, c.text);
-            BOOL translated = -1;
-            EXPECT_EQ(GetDlgItemInt(dialog, kP1, &translated, c.isSigned), c.value) << c.text;
-            EXPECT_EQ(translated, c.translated) << c.text;
-        }
-        SetDlgItemInt(dialog, kP1, static_cast<UINT>(-7), TRUE);
-        EXPECT_EQ(TextOf(GetDlgItem(dialog, kP1)), "-7");
-        SetDlgItemInt(dialog, kP1, 4000000000u, FALSE);
-        EXPECT_EQ(TextOf(GetDlgItem(dialog, kP1)), "4000000000");
         EXPECT_EQ(SendDlgItemMessage(dialog, kSel, WM_GETDLGCODE, 0, 0), DLGC_HASSETSEL);
         EXPECT_EQ(SendDlgItemMessage(dialog, 999, WM_GETDLGCODE, 0, 0), 0);
 
@@ -825,10 +798,6 @@ TEST_F(DialogTest, ArrowKeysMoveWithinARadioGroupAndChooseTheButton) {
     EXPECT_EQ(IsDlgButtonChecked(dialog, kKeepMemo), static_cast<UINT>(BST_UNCHECKED));
     Press(VK_UP);
     EXPECT_EQ(GetDlgCtrlID(GetFocus()), kKeepMemo);
-    ui->Run([&] { EXPECT_TRUE(CheckRadioButton(dialog, kIncome, kKeepMemo, kExpense)); });
-    EXPECT_EQ(IsDlgButtonChecked(dialog, kIncome), static_cast<UINT>(BST_UNCHECKED));
-    EXPECT_EQ(IsDlgButtonChecked(dialog, kExpense), static_cast<UINT>(BST_CHECKED));
-    EXPECT_EQ(IsDlgButtonChecked(dialog, kKeepMemo), static_cast<UINT>(BST_UNCHECKED));
     ui->Run([&] { DestroyWindow(dialog); });
 }
 
