@@ -354,12 +354,6 @@ LRESULT DefaultDialogProcessing(HWND dialog, UINT message, WPARAM wParam, LPARAM
     }
 }
 
-int TemplateNumber(LPCSTR name) {
-    if (IS_INTRESOURCE(name)) return LOWORD(reinterpret_cast<uintptr_t>(name));
-    if (name && name[0] == '#') return std::atoi(name + 1);
-    return -1;
-}
-
 // Makes the dialog and its controls and sends WM_INITDIALOG. A modal dialog is
 // left hidden for DialogBox to show.
 HWND CreateFromTemplate(HINSTANCE instance, const DialogTemplate* t, HWND parent, DLGPROC proc,
@@ -508,12 +502,6 @@ HWND CreateDialogIndirectParam(HINSTANCE instance, const DialogTemplate* dialogT
     return CreateFromTemplate(instance, dialogTemplate, parent, proc, initParam, false, info);
 }
 
-HWND CreateDialogParam(HINSTANCE instance, LPCSTR name, HWND parent, DLGPROC proc, LPARAM initParam) {
-    const int id = TemplateNumber(name);
-    const DialogTemplate* t = id >= 0 ? platform::FindDialogTemplate(instance, id) : nullptr;
-    return CreateDialogIndirectParam(instance, t, parent, proc, initParam);
-}
-
 INT_PTR DialogBoxIndirectParam(HINSTANCE instance, const DialogTemplate* dialogTemplate, HWND parent,
                                DLGPROC proc, LPARAM initParam) {
     HWND owner = parent ? GetAncestorTopLevel(parent) : nullptr;
@@ -556,12 +544,6 @@ INT_PTR DialogBoxIndirectParam(HINSTANCE instance, const DialogTemplate* dialogT
         SetActiveWindow(owner); // the dialog destroyed itself while it was active
     }
     return info->ended ? info->result : -1;
-}
-
-INT_PTR DialogBoxParam(HINSTANCE instance, LPCSTR name, HWND parent, DLGPROC proc, LPARAM initParam) {
-    const int id = TemplateNumber(name);
-    const DialogTemplate* t = id >= 0 ? platform::FindDialogTemplate(instance, id) : nullptr;
-    return DialogBoxIndirectParam(instance, t, parent, proc, initParam);
 }
 
 BOOL EndDialog(HWND dialog, INT_PTR result) {

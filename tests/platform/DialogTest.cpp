@@ -582,26 +582,15 @@ TEST_F(DialogTest, TemplatesAreFoundInTheirModuleByNumber) {
     HMODULE module = LoadLibrary(
         (std::filesystem::read_symlink("/proc/self/exe").parent_path() / "TestModule.dll").string().c_str());
     ASSERT_TRUE(module);
-    struct EndAtOnce {
-        static INT_PTR Proc(HWND dialog, UINT message, WPARAM, LPARAM lParam) {
-            if (message == WM_INITDIALOG) EndDialog(dialog, lParam);
-            return message == WM_INITDIALOG;
-        }
-    };
+    const DialogTemplate* seven = platform::FindDialogTemplate(module, 7);
+    ASSERT_TRUE(seven);
+    EXPECT_FALSE(platform::FindDialogTemplate(module, 8));
     ui->Run([&] {
-        HWND byNumber = CreateDialogParam(module, MAKEINTRESOURCE(7), owner, nullptr, 0);
-        ASSERT_TRUE(byNumber);
-        EXPECT_EQ(TextOf(byNumber), "module");
-        DestroyWindow(byNumber);
-        HWND byName = CreateDialogParam(module, "#7", owner, nullptr, 0);
-        EXPECT_TRUE(byName);
-        DestroyWindow(byName);
-        EXPECT_FALSE(CreateDialogParam(module, MAKEINTRESOURCE(8), owner, nullptr, 0));
-        EXPECT_FALSE(CreateDialogParam(module, "seven", owner, nullptr, 0));
-        EXPECT_EQ(DialogBoxParam(module, MAKEINTRESOURCE(7), owner, EndAtOnce::Proc, 33), 33);
-        EXPECT_EQ(DialogBoxParam(module, MAKEINTRESOURCE(8), owner, EndAtOnce::Proc, 33), -1);
+        HWND dialog = CreateDialogIndirectParam(module, seven, owner, nullptr, 0);
+        ASSERT_TRUE(dialog);
+        EXPECT_EQ(TextOf(dialog), "module");
+        DestroyWindow(dialog);
     });
-    EXPECT_TRUE(IsWindowEnabled(owner));
     FreeLibrary(module);
 }
 
