@@ -246,5 +246,3 @@ int SetScrollPos(HWND hwnd, int bar, int pos, BOOL redraw); // the previous posi
 int GetScrollPos(HWND hwnd, int bar);
 BOOL SetScrollRange(HWND hwnd, int bar, int minPos, int maxPos, BOOL redraw);
 BOOL GetScrollRange(HWND hwnd, int bar, int* minPos, int* maxPos);
-BOOL EnableScrollBar(HWND hwnd, UINT bar, UINT arrows); // FALSE when nothing changed
-BOOL ShowScrollBar(HWND hwnd, int bar, BOOL show);

@@ -118,15 +118,14 @@ void CToolTipCtrl::RelayEvent(LPMSG msg) {
 BOOL CFileFind::FindFile(LPCSTR pattern, DWORD) {
     Close();
     CString spec = pattern ? pattern : "*.*";
-    // The folder keeps the caller's spelling; the kernel gets slashes.
+    // The folder as given (Windows spelling); NativePath turns it into the kernel's.
     int slash = std::max(spec.ReverseFind('\\'), spec.ReverseFind('/'));
     const CString given = slash >= 0 ? spec.Left(slash) : CString(".");
     CString wildcard = slash >= 0 ? spec.Mid(slash + 1) : spec;
     if (wildcard == "*.*") wildcard = "*";
     // The names are matched as the file system spells them, in UTF-8.
     std::string folder, nativeWildcard;
-    if (!platform::NativePath(given, folder) || !platform::NativePath(wildcard, nativeWildcard))
-        return FALSE;
+    if (!platform::NativePath(given, folder) || !platform::NativePath(wildcard, nativeWildcard)) return FALSE;
     DIR* dir = opendir(folder.c_str());
     if (!dir) return FALSE;
     std::vector<std::pair<CString, bool>> found;
