@@ -198,16 +198,8 @@ protected:
     static const AFX_MSGMAP* PASCAL GetThisMessageMap();
     virtual const AFX_MSGMAP* GetMessageMap() const;
 
-    // Handlers a map may name; the defaults pass the message on.
-    afx_msg void OnClose() { Default(); }
-    afx_msg void OnDestroy() { Default(); }
-    afx_msg void OnPaint() { Default(); }
+    // A map names its own handlers; the colour one may pass the message on to this default.
     afx_msg HBRUSH OnCtlColor(CDC*, CWnd*, UINT) { return reinterpret_cast<HBRUSH>(Default()); }
-    afx_msg void OnLButtonDown(UINT, CPoint) { Default(); }
-    afx_msg void OnLButtonDblClk(UINT, CPoint) { Default(); }
-    afx_msg void OnRButtonDown(UINT, CPoint) { Default(); }
-    afx_msg void OnHScroll(UINT, UINT, CScrollBar*) { Default(); }
-    afx_msg void OnKillFocus(CWnd*) { Default(); }
     // The current message, handed to DefWindowProc.
     LRESULT Default();
 

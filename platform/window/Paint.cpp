@@ -99,18 +99,6 @@ BOOL InvalidateRect(HWND hwnd, const RECT* rect, BOOL erase) {
     return TRUE;
 }
 
-BOOL UpdateWindow(HWND hwnd) {
-    bool needed;
-    {
-        std::lock_guard lock(S().lock);
-        Window* w = Find(hwnd);
-        if (!w) return FALSE;
-        needed = w->update.right > w->update.left && w->update.bottom > w->update.top && w->Visible();
-    }
-    if (needed) SendMessage(hwnd, WM_PAINT, 0, 0);
-    return TRUE;
-}
-
 HDC BeginPaint(HWND hwnd, PAINTSTRUCT* paint) {
     if (!paint) return nullptr;
     *paint = PAINTSTRUCT{};
