@@ -162,7 +162,7 @@
 #define SIF_TRACKPOS 0x0010
 #define SIF_ALL (SIF_RANGE | SIF_PAGE | SIF_POS | SIF_TRACKPOS)
 
-// EnableScrollBar's arrows
+// The arrows SBM_ENABLE_ARROWS disables
 #define ESB_ENABLE_BOTH 0x0000
 #define ESB_DISABLE_BOTH 0x0003
 #define ESB_DISABLE_LEFT 0x0001
@@ -246,5 +246,3 @@ int SetScrollPos(HWND hwnd, int bar, int pos, BOOL redraw); // the previous posi
 int GetScrollPos(HWND hwnd, int bar);
 BOOL SetScrollRange(HWND hwnd, int bar, int minPos, int maxPos, BOOL redraw);
 BOOL GetScrollRange(HWND hwnd, int bar, int* minPos, int* maxPos);
-BOOL EnableScrollBar(HWND hwnd, UINT bar, UINT arrows); // FALSE when nothing changed
-BOOL ShowScrollBar(HWND hwnd, int bar, BOOL show);

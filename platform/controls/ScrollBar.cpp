@@ -428,14 +428,3 @@ BOOL GetScrollRange(HWND hwnd, int bar, int* minPos, int* maxPos) {
     SendMessage(hwnd, SBM_GETRANGE, reinterpret_cast<WPARAM>(minPos), reinterpret_cast<LPARAM>(maxPos));
     return TRUE;
 }
-
-BOOL EnableScrollBar(HWND hwnd, UINT bar, UINT arrows) {
-    if (bar != SB_CTL) return FALSE;
-    return SendMessage(hwnd, SBM_ENABLE_ARROWS, arrows, 0) ? TRUE : FALSE;
-}
-
-BOOL ShowScrollBar(HWND hwnd, int bar, BOOL show) {
-    if (bar != SB_CTL || !IsWindow(hwnd)) return FALSE;
-    ShowWindow(hwnd, show ? SW_SHOWNA : SW_HIDE);
-    return TRUE;
-}

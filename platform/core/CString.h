@@ -19,7 +19,6 @@ public:
     CString(const char* psz); // a null pointer gives an empty string
     // Exactly nLength bytes from pch, zero bytes included; a negative length gives an empty string.
     CString(const char* pch, int nLength);
-    explicit CString(char ch, int nRepeat = 1);
     CString(const CString&) = default;
     CString(CString&&) noexcept = default;
     ~CString() = default;
@@ -72,8 +71,6 @@ public:
 
     // Byte order, as strcmp; a null pointer compares as an empty text. Results are -1, 0 or 1.
     int Compare(const char* psz) const;
-    // As Compare, with the ASCII letters of single-byte characters folded to one case.
-    int CompareNoCase(const char* psz) const;
 
     // These also give the mirrored and the remaining comparisons with const char*.
     friend bool operator==(const CString& a, const CString& b) { return a.m_str == b.m_str; }
@@ -89,48 +86,22 @@ public:
     CString Mid(int nFirst, int nCount) const;
     CString Right(int nCount) const;
 
-    // Without an argument these trim white space; with a character, that single-byte
-    // character; with a set, every character (one or two bytes) that occurs in the set.
+    // Without an argument TrimLeft trims white space; with a set, every character (one
+    // or two bytes) that occurs in the set.
     CString& TrimLeft();
-    CString& TrimLeft(char chTarget);
     CString& TrimLeft(const char* pszTargets);
-    CString& TrimRight();
-    CString& TrimRight(char chTarget);
     CString& TrimRight(const char* pszTargets);
-    CString& Trim();
-    CString& Trim(char chTarget);
     CString& Trim(const char* pszTargets);
 
-    // Searches give the byte index of a match that begins and ends on character
-    // boundaries, or -1. A start inside a two-byte character moves on to the next character.
-    // A single char matches single-byte characters only.
-    int Find(char ch, int nStart = 0) const;
-    int Find(const char* pszSub, int nStart = 0) const;
+    // The byte index of the last single-byte character ch, or -1.
     int ReverseFind(char ch) const;
-    int FindOneOf(const char* pszCharSet) const;
 
-    // These return the number of characters or texts replaced or removed.
+    // These return the number of characters replaced or removed.
     int Replace(char chOld, char chNew);
-    int Replace(const char* pszOld, const char* pszNew);
     int Remove(char ch);
-
-    // These return the new length. Insert clamps the index to the text.
-    int Insert(int nIndex, char ch);
-    int Insert(int nIndex, const char* psz);
-    int Delete(int nIndex, int nCount = 1);
-
-    // ASCII letters of single-byte characters only.
-    CString& MakeUpper();
-    CString& MakeLower();
-
-    // The leading characters that are all in the set, or all not in it.
-    CString SpanIncluding(const char* pszCharSet) const;
-    CString SpanExcluding(const char* pszCharSet) const;
 
 private:
     std::size_t NextChar(std::size_t i) const;
-    std::size_t BoundaryAtOrAfter(int nIndex) const;
-    int FindAt(std::size_t start, const char* sub, std::size_t subLength) const;
     template <class Pred> CString& TrimLeftWhile(Pred pred);
     template <class Pred> CString& TrimRightWhile(Pred pred);
 

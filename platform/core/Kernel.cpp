@@ -250,14 +250,6 @@ BOOL SetEvent(HANDLE event) {
     return TRUE;
 }
 
-BOOL ResetEvent(HANDLE event) {
-    auto object = LookupAs<EventObject>(event);
-    if (!object) return FALSE;
-    std::lock_guard lock(object->mutex);
-    object->signalled = false;
-    return TRUE;
-}
-
 DWORD WaitForSingleObject(HANDLE handle, DWORD milliseconds) {
     auto object = Lookup(handle);
     if (!object) return WAIT_FAILED;

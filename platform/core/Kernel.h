@@ -25,7 +25,6 @@ HANDLE CreateMutex(void* security, BOOL initialOwner, LPCSTR name);
 BOOL ReleaseMutex(HANDLE mutex);
 HANDLE CreateEvent(void* security, BOOL manualReset, BOOL initialState, LPCSTR name);
 BOOL SetEvent(HANDLE event);
-BOOL ResetEvent(HANDLE event);
 // Threads are signalled when they end, events when set; a mutex is taken by the
 // waiting thread (again and again by its owner, which releases it as often).
 DWORD WaitForSingleObject(HANDLE handle, DWORD milliseconds);

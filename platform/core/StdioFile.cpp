@@ -12,7 +12,6 @@ using namespace platform::detail;
 
 CStdioFile::~CStdioFile() {
     Close();
-    std::free(m_line);
 }
 
 BOOL CStdioFile::Open(LPCSTR path, UINT openFlags, void*) {
@@ -60,27 +59,7 @@ void CStdioFile::Close() {
     }
 }
 
-BOOL CStdioFile::ReadString(CString& line) {
-    line.Empty();
-    if (!m_pStream) return FALSE;
-    ssize_t n = getline(&m_line, &m_lineCapacity, m_pStream);
-    if (n <= 0) return FALSE;
-    if (m_line[n - 1] == '\n') --n;
-    line = CString(m_line, static_cast<int>(n));
-    return TRUE;
-}
-
-LPSTR CStdioFile::ReadString(LPSTR buffer, UINT max) {
-    if (!m_pStream || !buffer || max == 0) return nullptr;
-    return std::fgets(buffer, static_cast<int>(max), m_pStream);
-}
-
 UINT CStdioFile::Read(void* buffer, UINT count) {
     if (!m_pStream || !buffer) return 0;
     return static_cast<UINT>(std::fread(buffer, 1, count, m_pStream));
-}
-
-BOOL CStdioFile::WriteString(LPCSTR text) {
-    if (!m_pStream || !text) return FALSE;
-    return std::fputs(text, m_pStream) >= 0 ? TRUE : FALSE;
 }

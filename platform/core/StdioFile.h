@@ -40,21 +40,9 @@ public:
     virtual BOOL Open(LPCSTR path, UINT openFlags, void* exception = nullptr);
     virtual void Close();
 
-    // The next line without its line end; FALSE at the end of the file when no
-    // byte was left to read. Lines have no length limit.
-    virtual BOOL ReadString(CString& line);
-    // At most max - 1 bytes of the next line, with its line feed if it fits;
-    // null at the end of the file.
-    virtual LPSTR ReadString(LPSTR buffer, UINT max);
-    // FALSE when the bytes could not be handed to the file.
-    virtual BOOL WriteString(LPCSTR text);
     // Up to count bytes (text mode: with CR LF read as LF, ending at Ctrl+Z); the
     // number read, 0 at the end of the file.
     virtual UINT Read(void* buffer, UINT count);
 
     FILE* m_pStream = nullptr;
-
-private:
-    char* m_line = nullptr; // getline's buffer, reused from line to line
-    size_t m_lineCapacity = 0;
 };

@@ -99,9 +99,6 @@ constexpr WORD LOWORD(DWORD_PTR v) {
 constexpr WORD HIWORD(DWORD_PTR v) {
     return static_cast<WORD>((v >> 16) & 0xFFFF);
 }
-constexpr BYTE LOBYTE(DWORD_PTR v) {
-    return static_cast<BYTE>(v & 0xFF);
-}
 constexpr LONG MAKELONG(WORD lo, WORD hi) {
     return static_cast<LONG>(static_cast<DWORD>(lo) | (static_cast<DWORD>(hi) << 16));
 }

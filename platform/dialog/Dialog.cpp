@@ -353,12 +353,6 @@ LRESULT DefaultDialogProcessing(HWND dialog, UINT message, WPARAM wParam, LPARAM
     }
 }
 
-int TemplateNumber(LPCSTR name) {
-    if (IS_INTRESOURCE(name)) return LOWORD(reinterpret_cast<uintptr_t>(name));
-    if (name && name[0] == '#') return std::atoi(name + 1);
-    return -1;
-}
-
 // Makes the dialog and its controls and sends WM_INITDIALOG. A modal dialog is
 // left hidden for DialogBox to show.
 HWND CreateFromTemplate(HINSTANCE instance, const DialogTemplate* t, HWND parent, DLGPROC proc,
@@ -506,12 +500,6 @@ HWND CreateDialogIndirectParam(HINSTANCE instance, const DialogTemplate* dialogT
     return CreateFromTemplate(instance, dialogTemplate, parent, proc, initParam, false, info);
 }
 
-HWND CreateDialogParam(HINSTANCE instance, LPCSTR name, HWND parent, DLGPROC proc, LPARAM initParam) {
-    const int id = TemplateNumber(name);
-    const DialogTemplate* t = id >= 0 ? platform::FindDialogTemplate(instance, id) : nullptr;
-    return CreateDialogIndirectParam(instance, t, parent, proc, initParam);
-}
-
 INT_PTR DialogBoxIndirectParam(HINSTANCE instance, const DialogTemplate* dialogTemplate, HWND parent,
                                DLGPROC proc, LPARAM initParam) {
     HWND owner = parent ? GetAncestorTopLevel(parent) : nullptr;
@@ -554,12 +542,6 @@ INT_PTR DialogBoxIndirectParam(HINSTANCE instance, const DialogTemplate* dialogT
         SetActiveWindow(owner); // the dialog destroyed itself while it was active
     }
     return info->ended ? info->result : -1;
-}
-
-INT_PTR DialogBoxParam(HINSTANCE instance, LPCSTR name, HWND parent, DLGPROC proc, LPARAM initParam) {
-    const int id = TemplateNumber(name);
-    const DialogTemplate* t = id >= 0 ? platform::FindDialogTemplate(instance, id) : nullptr;
-    return DialogBoxIndirectParam(instance, t, parent, proc, initParam);
 }
 
 BOOL EndDialog(HWND dialog, INT_PTR result) {
@@ -666,42 +648,6 @@ BOOL SetDlgItemText(HWND dialog, int id, LPCSTR text) {
     return control ? SetWindowText(control, text) : FALSE;
 }
 
-UINT GetDlgItemInt(HWND dialog, int id, BOOL* translated, BOOL isSigned) {
-    if (translated) *translated = FALSE;
-    char text[64];
-    HWND control = GetDlgItem(dialog, id);
-    if (!control || GetWindowTextLength(control) >= static_cast<int>(sizeof text)) return 0;
-    GetWindowText(control, text, sizeof text);
-    const char* p = text;
-    while (*p == ' ') ++p;
-    bool negative = false;
-    if (isSigned && *p == '-') {
-        negative = true;
-        ++p;
-    }
-    if (*p < '0' || *p > '9') return 0;
-    unsigned long long value = 0;
-    for (; *p >= '0' && *p <= '9'; ++p) {
-        value = value * 10 + static_cast<unsigned>(*p - '0');
-        if (value > 0xFFFFFFFFull) return 0;
-    }
-    while (*p == ' ') ++p;
-    if (*p) return 0;
-    if (isSigned && value > (negative ? 0x80000000ull : 0x7FFFFFFFull)) return 0;
-    if (translated) *translated = TRUE;
-    return negative ? static_cast<UINT>(0u - static_cast<UINT>(value)) : static_cast<UINT>(value);
-}
-
-BOOL SetDlgItemInt(HWND dialog, int id, UINT value, BOOL isSigned) {
-    char text[16];
-    if (isSigned) {
-        std::snprintf(text, sizeof text, "%d", static_cast<int>(value));
-    } else {
-        std::snprintf(text, sizeof text, "%u", value);
-    }
-    return SetDlgItemText(dialog, id, text);
-}
-
 BOOL CheckDlgButton(HWND dialog, int id, UINT check) {
     HWND control = GetDlgItem(dialog, id);
     if (!control) return FALSE;
@@ -711,15 +657,4 @@ BOOL CheckDlgButton(HWND dialog, int id, UINT check) {
 
 UINT IsDlgButtonChecked(HWND dialog, int id) {
     return static_cast<UINT>(SendDlgItemMessage(dialog, id, BM_GETCHECK, 0, 0));
-}
-
-BOOL CheckRadioButton(HWND dialog, int first, int last, int check) {
-    bool found = false;
-    for (HWND control : Controls(dialog)) {
-        const int id = GetDlgCtrlID(control);
-        if (id < first || id > last) continue;
-        SendMessage(control, BM_SETCHECK, id == check ? 1 : 0, 0);
-        found = true;
-    }
-    return found ? TRUE : FALSE;
 }

@@ -20,15 +20,12 @@ using DLGPROC = INT_PTR (*)(HWND, UINT, WPARAM, LPARAM);
 // these return. A null procedure leaves every message to the dialog manager.
 HWND CreateDialogIndirectParam(HINSTANCE instance, const DialogTemplate* dialogTemplate, HWND parent,
                                DLGPROC proc, LPARAM initParam);
-// name is MAKEINTRESOURCE(id) (or "#id") of a template registered by the module.
-HWND CreateDialogParam(HINSTANCE instance, LPCSTR name, HWND parent, DLGPROC proc, LPARAM initParam);
 
 // Modal: the owner (the top-level window of parent) is disabled while the dialog
 // runs; the result is what EndDialog was given, -1 when the dialog could not be
 // made or went without EndDialog.
 INT_PTR DialogBoxIndirectParam(HINSTANCE instance, const DialogTemplate* dialogTemplate, HWND parent,
                                DLGPROC proc, LPARAM initParam);
-INT_PTR DialogBoxParam(HINSTANCE instance, LPCSTR name, HWND parent, DLGPROC proc, LPARAM initParam);
 
 // Marks the dialog as ended with its result and hides it. A modal loop ends
 // before its next message. A dialog whose owner is disabled by someone else's
@@ -64,11 +61,5 @@ LONG GetDialogBaseUnits();
 LRESULT SendDlgItemMessage(HWND dialog, int id, UINT message, WPARAM wParam, LPARAM lParam);
 UINT GetDlgItemText(HWND dialog, int id, LPSTR buffer, int size);
 BOOL SetDlgItemText(HWND dialog, int id, LPCSTR text);
-// Decimal text with optional spaces around it and, when isSigned, a minus sign;
-// anything else (or a number out of range) gives 0 and *translated FALSE.
-UINT GetDlgItemInt(HWND dialog, int id, BOOL* translated, BOOL isSigned);
-BOOL SetDlgItemInt(HWND dialog, int id, UINT value, BOOL isSigned);
 BOOL CheckDlgButton(HWND dialog, int id, UINT check);
 UINT IsDlgButtonChecked(HWND dialog, int id);
-// Checks the button check and clears every other button numbered first to last.
-BOOL CheckRadioButton(HWND dialog, int first, int last, int check);

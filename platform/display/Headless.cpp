@@ -8,16 +8,6 @@
 
 namespace platform {
 
-bool HeadlessDisplay::Open(int width, int height) {
-    SetScreenSize(width, height);
-    m_frame.Resize(width, height);
-    return true;
-}
-
-void HeadlessDisplay::Present() {
-    ComposeDesktop(m_frame);
-}
-
 namespace headless {
 
 void Start(int width, int height) {

@@ -3,23 +3,12 @@
 // Advance(); WaitForIdle() returns once every thread waits with nothing to do.
 #pragma once
 
-#include "platform/display/Display.h"
+#include "platform/graphics/Surface.h"
 #include "platform/window/Window.h"
 
 #include <string>
 
 namespace platform {
-
-class HeadlessDisplay : public Display {
-public:
-    bool Open(int width, int height) override;
-    bool PumpEvents(unsigned) override { return true; }
-    void Present() override;
-    const Surface& Frame() const { return m_frame; }
-
-private:
-    Surface m_frame;
-};
 
 namespace headless {
 

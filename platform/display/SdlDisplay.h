@@ -4,8 +4,8 @@
 // SDL's video calls must stay on one thread; the windows live on other threads.
 #pragma once
 
-#include "platform/display/Display.h"
 #include "platform/graphics/Gdi.h"
+#include "platform/graphics/Surface.h"
 
 #include <memory>
 #include <string>
@@ -31,10 +31,10 @@ inline constexpr int kMaxDisplayScale = 4;
 // and not above asked when a scale is asked for (0: none). Never below 1.
 int FittingScale(int screenWidth, int screenHeight, int desktopWidth, int desktopHeight, int asked);
 
-class SdlDisplay : public Display {
+class SdlDisplay {
 public:
     explicit SdlDisplay(std::string title); // Shift-JIS, as every text of the platform
-    ~SdlDisplay() override;                 // closes the window, SDL_Quit
+    ~SdlDisplay();                          // closes the window, SDL_Quit
     SdlDisplay(const SdlDisplay&) = delete;
     SdlDisplay& operator=(const SdlDisplay&) = delete;
 
@@ -44,12 +44,12 @@ public:
     // saying why, when there is no video device; nothing stays open then. One display
     // at a time.
     bool Open(int width, int height, int scale);
-    bool Open(int width, int height) override { return Open(width, height, 0); }
+    bool Open(int width, int height) { return Open(width, height, 0); }
     // Waits up to the timeout for the first event, then handles all queued ones; false
     // once the window was closed.
-    bool PumpEvents(unsigned timeoutMilliseconds) override;
+    bool PumpEvents(unsigned timeoutMilliseconds);
     // Shows the desktop; cheap when nothing changed since the last frame.
-    void Present() override;
+    void Present();
     // Brings the window to the front, restored first when it is minimised.
     void Raise();
     // The name the desktop matches the window to its launcher entry by (the X11 class,

@@ -33,14 +33,6 @@ HDC CreateSurfaceDC(std::shared_ptr<Surface> surface, POINT origin, RECT clip) {
     return static_cast<HDC>(Register(std::move(dc)));
 }
 
-BOOL SetSurfaceDCClip(HDC hdc, RECT clip) {
-    auto dc = LookupDc(hdc);
-    if (!dc || dc->memory) return FALSE;
-    dc->baseClip = clip;
-    dc->hasBaseClip = true;
-    return TRUE;
-}
-
 Surface* SurfaceOfDC(HDC hdc) {
     auto dc = LookupDc(hdc);
     return dc ? dc->DrawSurface() : nullptr;
@@ -60,44 +52,6 @@ HDC CreateCompatibleDC(HDC hdc) {
 BOOL DeleteDC(HDC hdc) {
     if (!LookupDc(hdc)) return FALSE;
     return Unregister(hdc) ? TRUE : FALSE;
-}
-
-int GetDeviceCaps(HDC hdc, int index) {
-    auto dc = LookupDc(hdc);
-    if (!dc) return 0;
-    const platform::Surface* surface = dc->DrawSurface();
-    switch (index) {
-    case HORZRES:
-        return surface ? surface->Width() : 1;
-    case VERTRES:
-        return surface ? surface->Height() : 1;
-    case BITSPIXEL:
-        return 32;
-    case PLANES:
-        return 1;
-    case LOGPIXELSX:
-    case LOGPIXELSY:
-        return 96;
-    default:
-        return 0;
-    }
-}
-
-HGDIOBJ GetCurrentObject(HDC hdc, UINT type) {
-    auto dc = LookupDc(hdc);
-    if (!dc) return nullptr;
-    switch (type) {
-    case OBJ_PEN:
-        return dc->state.pen.handle;
-    case OBJ_BRUSH:
-        return dc->state.brush.handle;
-    case OBJ_FONT:
-        return dc->state.font.handle ? dc->state.font.handle : Stock(SYSTEM_FONT);
-    case OBJ_BITMAP:
-        return dc->memory ? dc->bitmap.handle : nullptr;
-    default:
-        return nullptr;
-    }
 }
 
 COLORREF SetTextColor(HDC hdc, COLORREF color) {
@@ -121,11 +75,6 @@ COLORREF SetBkColor(HDC hdc, COLORREF color) {
     return old;
 }
 
-COLORREF GetBkColor(HDC hdc) {
-    auto dc = LookupDc(hdc);
-    return dc ? dc->state.bkColor : CLR_INVALID;
-}
-
 int SetBkMode(HDC hdc, int mode) {
     auto dc = LookupDc(hdc);
     if (!dc || (mode != TRANSPARENT && mode != OPAQUE)) return 0;
@@ -144,19 +93,6 @@ UINT SetTextAlign(HDC hdc, UINT align) {
     if (!dc) return GDI_ERROR;
     const UINT old = dc->state.textAlign;
     dc->state.textAlign = align & (TA_UPDATECP | TA_CENTER | TA_BASELINE);
-    return old;
-}
-
-UINT GetTextAlign(HDC hdc) {
-    auto dc = LookupDc(hdc);
-    return dc ? dc->state.textAlign : GDI_ERROR;
-}
-
-int SetStretchBltMode(HDC hdc, int mode) {
-    auto dc = LookupDc(hdc);
-    if (!dc || mode < BLACKONWHITE || mode > HALFTONE) return 0;
-    const int old = dc->state.stretchMode;
-    dc->state.stretchMode = mode;
     return old;
 }
 
@@ -190,15 +126,6 @@ BOOL GetViewportOrgEx(HDC hdc, POINT* origin) {
     auto dc = LookupDc(hdc);
     if (!dc || !origin) return FALSE;
     *origin = dc->state.viewportOrg;
-    return TRUE;
-}
-
-BOOL OffsetViewportOrgEx(HDC hdc, int dx, int dy, POINT* old) {
-    auto dc = LookupDc(hdc);
-    if (!dc) return FALSE;
-    if (old) *old = dc->state.viewportOrg;
-    dc->state.viewportOrg.x += dx;
-    dc->state.viewportOrg.y += dy;
     return TRUE;
 }
 

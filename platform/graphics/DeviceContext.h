@@ -15,7 +15,6 @@ namespace platform {
 // clip is the DC's own clip in device (client) coordinates. The DC keeps the surface alive;
 // free it with DeleteDC.
 HDC CreateSurfaceDC(std::shared_ptr<Surface> surface, POINT origin, RECT clip);
-BOOL SetSurfaceDCClip(HDC hdc, RECT clip);
 // The surface a DC draws on (a memory DC's selected bitmap), or nullptr.
 Surface* SurfaceOfDC(HDC hdc);
 std::shared_ptr<Surface> SurfaceOfBitmap(HBITMAP bitmap);

@@ -259,13 +259,6 @@ BOOL MoveToEx(HDC hdc, int x, int y, POINT* old) {
     return TRUE;
 }
 
-BOOL GetCurrentPositionEx(HDC hdc, POINT* point) {
-    auto dc = LookupDc(hdc);
-    if (!dc || !point) return FALSE;
-    *point = dc->state.current;
-    return TRUE;
-}
-
 BOOL LineTo(HDC hdc, int x, int y) {
     auto dc = LookupDc(hdc);
     if (!dc) return FALSE;
@@ -275,18 +268,6 @@ BOOL LineTo(HDC hdc, int x, int y) {
                  ToSurface(t, x, y));
     }
     dc->state.current = POINT{x, y};
-    return TRUE;
-}
-
-BOOL Polyline(HDC hdc, const POINT* points, int count) {
-    auto dc = LookupDc(hdc);
-    if (!dc || !points || count < 2) return FALSE;
-    const Target t = dc->MakeTarget();
-    if (!dc->state.pen.object) return TRUE;
-    for (int i = 1; i < count; ++i) {
-        DrawLine(t, *dc->state.pen.object, dc->state, ToSurface(t, points[i - 1].x, points[i - 1].y),
-                 ToSurface(t, points[i].x, points[i].y));
-    }
     return TRUE;
 }
 
@@ -322,34 +303,6 @@ BOOL InvertRect(HDC hdc, const RECT* rect) {
     return TRUE;
 }
 
-// The frame is the pen's outline of the rectangle with right and bottom excluded: a pen w
-// wide lies across the outline as a line would (w / 2 outside it); the brush fills the
-// rest. Without a pen the filled area is one pixel narrower and lower, as on Windows.
-BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom) {
-    auto dc = LookupDc(hdc);
-    if (!dc) return FALSE;
-    const RECT r = Normalized(left, top, right, bottom);
-    const Target t = dc->MakeTarget();
-    const Pen* pen = dc->state.pen.object.get();
-    const auto brush = SelectedBrushPixel(*dc);
-    if (!pen || pen->style == PS_NULL) {
-        if (brush) FillLogical(t, RECT{r.left, r.top, r.right - 1, r.bottom - 1}, *brush);
-        return TRUE;
-    }
-    if (r.right - r.left < 1 || r.bottom - r.top < 1) return TRUE;
-    const int w = pen->width;
-    const RECT outer{r.left - w / 2, r.top - w / 2, r.right - 1 - w / 2 + w, r.bottom - 1 - w / 2 + w};
-    const RECT inner{outer.left + w, outer.top + w, outer.right - w, outer.bottom - w};
-    if (brush && !IsEmpty(inner)) FillLogical(t, inner, *brush);
-    const std::uint32_t color = ToPixel(pen->color);
-    const int innerTop = std::min(inner.top, outer.bottom), innerBottom = std::max(inner.bottom, innerTop);
-    FillLogical(t, RECT{outer.left, outer.top, outer.right, innerTop}, color);
-    FillLogical(t, RECT{outer.left, innerBottom, outer.right, outer.bottom}, color);
-    FillLogical(t, RECT{outer.left, innerTop, std::min(inner.left, outer.right), innerBottom}, color);
-    FillLogical(t, RECT{std::max(inner.right, inner.left), innerTop, outer.right, innerBottom}, color);
-    return TRUE;
-}
-
 COLORREF SetPixel(HDC hdc, int x, int y, COLORREF color) {
     auto dc = LookupDc(hdc);
     if (!dc) return CLR_INVALID;
@@ -373,14 +326,6 @@ COLORREF GetPixel(HDC hdc, int x, int y) {
     return platform::ToColorRef(t.surface->Pixel(p.x, p.y));
 }
 
-BOOL PatBlt(HDC hdc, int x, int y, int width, int height, DWORD rop) {
-    auto dc = LookupDc(hdc);
-    if (!dc || !IsPatternRop(rop)) return FALSE;
-    const Target t = dc->MakeTarget();
-    const RECT r = Offset(Normalized(x, y, x + width, y + height), t.dx, t.dy);
-    return PatternFill(*dc, t, r, rop) ? TRUE : FALSE;
-}
-
 BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC source, int sourceX, int sourceY, DWORD rop) {
     auto dc = LookupDc(dest);
     if (!dc) return FALSE;
@@ -398,44 +343,5 @@ BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC source, int sourc
     if (width <= 0 || height <= 0 || t.Empty()) return TRUE;
     Transfer(t, x + t.dx, y + t.dy, width, height, *src.surface, sourceX + src.dx, sourceY + src.dy,
              rop == SRCCOPY ? nullptr : op);
-    return TRUE;
-}
-
-// Nearest neighbour; a change of sign between the widths (or heights) mirrors the image.
-BOOL StretchBlt(HDC dest, int x, int y, int width, int height, HDC source, int sourceX, int sourceY,
-                int sourceWidth, int sourceHeight, DWORD rop) {
-    auto dc = LookupDc(dest);
-    if (!dc) return FALSE;
-    const Target t = dc->MakeTarget();
-    if (IsPatternRop(rop)) {
-        return PatternFill(*dc, t, Offset(Normalized(x, y, x + width, y + height), t.dx, t.dy), rop) ? TRUE
-                                                                                                     : FALSE;
-    }
-    const SourceRop op = SourceRopOf(rop);
-    Source src;
-    std::shared_ptr<DeviceContext> keep;
-    if (!op || !SourceOf(source, src, keep)) return FALSE;
-    if (width == 0 || height == 0 || sourceWidth == 0 || sourceHeight == 0 || t.Empty()) return TRUE;
-    const RECT d = Offset(Normalized(x, y, x + width, y + height), t.dx, t.dy);
-    const RECT s =
-        Offset(Normalized(sourceX, sourceY, sourceX + sourceWidth, sourceY + sourceHeight), src.dx, src.dy);
-    const long long dw = d.right - d.left, dh = d.bottom - d.top, sw = s.right - s.left,
-                    sh = s.bottom - s.top;
-    const bool mirrorX = (width < 0) != (sourceWidth < 0), mirrorY = (height < 0) != (sourceHeight < 0);
-    const RECT clip = Intersect(d, t.clip);
-    for (int row = clip.top; row < clip.bottom; ++row) {
-        long long j = ((row - d.top) * 2LL + 1) * sh / (2 * dh);
-        if (mirrorY) j = sh - 1 - j;
-        const std::uint32_t* from = src.surface->Row(static_cast<int>(s.top + j));
-        if (!from) continue;
-        std::uint32_t* to = t.surface->Row(row);
-        for (int col = clip.left; col < clip.right; ++col) {
-            long long i = ((col - d.left) * 2LL + 1) * sw / (2 * dw);
-            if (mirrorX) i = sw - 1 - i;
-            const long long sxp = s.left + i;
-            if (sxp < 0 || sxp >= src.surface->Width()) continue;
-            to[col] = op(from[sxp], to[col]);
-        }
-    }
     return TRUE;
 }

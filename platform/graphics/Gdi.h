@@ -37,14 +37,6 @@
 #define BS_NULL 1
 #define BS_HOLLOW BS_NULL
 
-// Object types, for GetCurrentObject
-#define OBJ_PEN 1
-#define OBJ_BRUSH 2
-#define OBJ_DC 3
-#define OBJ_FONT 6
-#define OBJ_BITMAP 7
-#define OBJ_MEMDC 10
-
 // System colours, with the classic Windows 2000 scheme
 #define COLOR_SCROLLBAR 0
 #define COLOR_BACKGROUND 1
@@ -136,10 +128,6 @@
 #define DSTINVERT 0x00550009u
 #define BLACKNESS 0x00000042u
 #define WHITENESS 0x00FF0062u
-#define BLACKONWHITE 1
-#define WHITEONBLACK 2
-#define COLORONCOLOR 3
-#define HALFTONE 4
 
 // DrawEdge
 #define BDR_RAISEDOUTER 0x0001
@@ -194,14 +182,6 @@
 #define DI_IMAGE 0x0002
 #define DI_NORMAL 0x0003
 #define DI_DEFAULTSIZE 0x0008
-
-// Device capabilities
-#define HORZRES 8
-#define VERTRES 10
-#define BITSPIXEL 12
-#define PLANES 14
-#define LOGPIXELSX 88
-#define LOGPIXELSY 90
 
 // Fonts
 #define LF_FACESIZE 32
@@ -318,9 +298,6 @@ HDC CreateCompatibleDC(HDC hdc);
 BOOL DeleteDC(HDC hdc);
 // A colour bitmap (32 bits per pixel) whatever the DC, first filled black; 0 x 0 gives 1 x 1.
 HBITMAP CreateCompatibleBitmap(HDC hdc, int width, int height);
-// bits: rows of 32-bit pixels (0x00RRGGBB, as a Windows 32-bit DIB) or, with bitCount 1,
-// monochrome rows padded to 16 bits (1 = white). Other depths are refused.
-HBITMAP CreateBitmap(int width, int height, UINT planes, UINT bitCount, const void* bits);
 HGDIOBJ SelectObject(HDC hdc, HGDIOBJ object);
 // A bitmap selected into a DC is refused (FALSE); a selected pen, brush or font loses its
 // handle at once and is freed when the DC lets go of it. Stock objects stay.
@@ -328,47 +305,35 @@ BOOL DeleteObject(HGDIOBJ object);
 // BITMAP, LOGFONT, LOGPEN or LOGBRUSH; with out null, the size needed.
 int GetObject(HGDIOBJ object, int size, LPVOID out);
 HGDIOBJ GetStockObject(int index);
-HGDIOBJ GetCurrentObject(HDC hdc, UINT type);
 HPEN CreatePen(int style, int width, COLORREF color);
 HBRUSH CreateSolidBrush(COLORREF color);
 DWORD GetSysColor(int index);
 HBRUSH GetSysColorBrush(int index);
-int GetDeviceCaps(HDC hdc, int index);
 
 // DC state
 COLORREF SetTextColor(HDC hdc, COLORREF color);
 COLORREF GetTextColor(HDC hdc);
 COLORREF SetBkColor(HDC hdc, COLORREF color);
-COLORREF GetBkColor(HDC hdc);
 int SetBkMode(HDC hdc, int mode);
 int GetBkMode(HDC hdc);
 UINT SetTextAlign(HDC hdc, UINT align);
-UINT GetTextAlign(HDC hdc);
-int SetStretchBltMode(HDC hdc, int mode);
 int SaveDC(HDC hdc);
 BOOL RestoreDC(HDC hdc, int saved); // a level from SaveDC, or -n for n levels back
 BOOL SetViewportOrgEx(HDC hdc, int x, int y, POINT* old);
 BOOL GetViewportOrgEx(HDC hdc, POINT* origin);
-BOOL OffsetViewportOrgEx(HDC hdc, int dx, int dy, POINT* old);
 int IntersectClipRect(HDC hdc, int left, int top, int right, int bottom);
 int GetClipBox(HDC hdc, RECT* rect);
 
 // Lines, fills and pixels
 BOOL MoveToEx(HDC hdc, int x, int y, POINT* old);
-BOOL GetCurrentPositionEx(HDC hdc, POINT* point);
 BOOL LineTo(HDC hdc, int x, int y); // the end point is not drawn
-BOOL Polyline(HDC hdc, const POINT* points, int count);
 // brush may also be a system colour index plus one, as Windows allows.
 int FillRect(HDC hdc, const RECT* rect, HBRUSH brush);
 int FrameRect(HDC hdc, const RECT* rect, HBRUSH brush);
 BOOL InvertRect(HDC hdc, const RECT* rect);
-BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom);
 COLORREF SetPixel(HDC hdc, int x, int y, COLORREF color);
 COLORREF GetPixel(HDC hdc, int x, int y);
-BOOL PatBlt(HDC hdc, int x, int y, int width, int height, DWORD rop);
 BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC source, int sourceX, int sourceY, DWORD rop);
-BOOL StretchBlt(HDC dest, int x, int y, int width, int height, HDC source, int sourceX, int sourceY,
-                int sourceWidth, int sourceHeight, DWORD rop);
 
 // 3-D edges, focus rectangles, frame controls, icons
 BOOL DrawEdge(HDC hdc, RECT* rect, UINT edge, UINT flags);
@@ -376,7 +341,6 @@ BOOL DrawFocusRect(HDC hdc, const RECT* rect);
 BOOL DrawFrameControl(HDC hdc, RECT* rect, UINT type, UINT state);
 BOOL DrawIconEx(HDC hdc, int x, int y, HICON icon, int width, int height, UINT step, HBRUSH flickerFree,
                 UINT flags);
-BOOL DrawIcon(HDC hdc, int x, int y, HICON icon);
 BOOL DestroyIcon(HICON icon);
 
 // Fonts and text (Shift-JIS)
@@ -389,6 +353,4 @@ BOOL ExtTextOut(HDC hdc, int x, int y, UINT options, const RECT* rect, LPCSTR te
                 const INT* dx);
 int DrawText(HDC hdc, LPCSTR text, int length, RECT* rect, UINT format);
 BOOL GetTextExtentPoint32(HDC hdc, LPCSTR text, int length, SIZE* size);
-BOOL GetTextExtentExPoint(HDC hdc, LPCSTR text, int length, int maxExtent, int* fit, int* dx, SIZE* size);
 BOOL GetTextMetrics(HDC hdc, TEXTMETRIC* metrics);
-int GetTextFace(HDC hdc, int size, LPSTR name);

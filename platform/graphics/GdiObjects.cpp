@@ -322,25 +322,6 @@ HBITMAP CreateCompatibleBitmap(HDC hdc, int width, int height) {
     return platform::CreateBitmapFromPixels(width, height, nullptr);
 }
 
-HBITMAP CreateBitmap(int width, int height, UINT planes, UINT bitCount, const void* bits) {
-    if (planes != 1 || (bitCount != 1 && bitCount != 32)) return nullptr;
-    if (width <= 0 || height <= 0 || width > platform::Surface::kMaxSide ||
-        height > platform::Surface::kMaxSide)
-        return nullptr;
-    if (bitCount == 32 || !bits)
-        return platform::CreateBitmapFromPixels(width, height, static_cast<const std::uint32_t*>(bits));
-    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) * height);
-    const auto* bytes = static_cast<const std::uint8_t*>(bits);
-    const int stride = (width + 15) / 16 * 2;
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            const bool white = bytes[y * stride + x / 8] & (0x80 >> (x % 8));
-            pixels[static_cast<std::size_t>(y) * width + x] = white ? 0xFFFFFF : 0;
-        }
-    }
-    return platform::CreateBitmapFromPixels(width, height, pixels.data());
-}
-
 HGDIOBJ SelectObject(HDC hdc, HGDIOBJ handle) {
     auto dc = LookupDc(hdc);
     std::shared_ptr<Object> object = Lookup(handle);

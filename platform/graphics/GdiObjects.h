@@ -76,7 +76,6 @@ struct DcState {
     COLORREF bkColor = RGB(255, 255, 255);
     int bkMode = OPAQUE;
     UINT textAlign = TA_LEFT | TA_TOP;
-    int stretchMode = BLACKONWHITE;
     POINT current{0, 0};
     Selected<Pen> pen;
     Selected<Brush> brush;

@@ -114,10 +114,6 @@ BOOL DrawIconEx(HDC hdc, int x, int y, HICON handle, int width, int height, UINT
     return TRUE;
 }
 
-BOOL DrawIcon(HDC hdc, int x, int y, HICON icon) {
-    return DrawIconEx(hdc, x, y, icon, 0, 0, 0, nullptr, DI_NORMAL | DI_DEFAULTSIZE);
-}
-
 BOOL DestroyIcon(HICON icon) {
     if (!LookupAs<Icon>(icon, Kind::Icon)) return FALSE;
     return Unregister(icon) ? TRUE : FALSE;

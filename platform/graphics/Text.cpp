@@ -318,30 +318,6 @@ BOOL GetTextExtentPoint32(HDC hdc, LPCSTR text, int length, SIZE* size) {
     return TRUE;
 }
 
-// fit counts the bytes of the whole characters that fit in maxExtent; dx gets, for each
-// byte, the width up to the end of its character.
-BOOL GetTextExtentExPoint(HDC hdc, LPCSTR text, int length, int maxExtent, int* fit, int* dx, SIZE* size) {
-    auto dc = LookupDc(hdc);
-    if (!dc || length < 0 || (length > 0 && !text)) return FALSE;
-    Font* font = FontOf(*dc);
-    if (!font) return FALSE;
-    Shaped& s = ThreadShaped();
-    Shape(*font->instance, text, static_cast<std::size_t>(length), s);
-    int x = 0, fitting = 0;
-    bool fits = true;
-    for (std::size_t i = 0; i < s.Count(); ++i) {
-        x += s.advances[i];
-        if (x > maxExtent) fits = false;
-        if (fits) fitting = static_cast<int>(s.offsets[i + 1]);
-        for (std::uint32_t b = s.offsets[i]; b < s.offsets[i + 1]; ++b) {
-            if (dx) dx[b] = x;
-        }
-    }
-    if (fit) *fit = fitting;
-    if (size) *size = SIZE{x, font->instance->Metrics().height};
-    return TRUE;
-}
-
 BOOL GetTextMetrics(HDC hdc, TEXTMETRIC* tm) {
     auto dc = LookupDc(hdc);
     if (!dc || !tm) return FALSE;
@@ -370,28 +346,6 @@ BOOL GetTextMetrics(HDC hdc, TEXTMETRIC* tm) {
                                              (m.fixedPitch ? 0 : TMPF_FIXED_PITCH));
     tm->tmCharSet = lf.lfCharSet == DEFAULT_CHARSET ? SHIFTJIS_CHARSET : lf.lfCharSet;
     return TRUE;
-}
-
-// The face name the program asked for, or the installed face's name when it asked for none.
-int GetTextFace(HDC hdc, int size, LPSTR name) {
-    auto dc = LookupDc(hdc);
-    if (!dc) return 0;
-    Font* font = FontOf(*dc);
-    if (!font) return 0;
-    std::string face(font->logFont.lfFaceName, strnlen(font->logFont.lfFaceName, LF_FACESIZE));
-    if (face.empty()) face = font->instance->Metrics().family;
-    if (!name) return static_cast<int>(face.size()) + 1;
-    if (size <= 0) return 0;
-    const auto* bytes = reinterpret_cast<const unsigned char*>(face.data());
-    std::size_t n = 0;
-    while (n < face.size()) {
-        const std::size_t step = SjisCharLength(bytes + n, face.size() - n);
-        if (n + step > static_cast<std::size_t>(size) - 1) break;
-        n += step;
-    }
-    std::memcpy(name, face.data(), n);
-    name[n] = '\0';
-    return static_cast<int>(n) + 1;
 }
 
 int DrawText(HDC hdc, LPCSTR text, int length, RECT* rect, UINT format) {

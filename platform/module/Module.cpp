@@ -322,9 +322,3 @@ HICON LoadIcon(HINSTANCE module, LPCSTR name) {
     if (icon) record->icons.emplace(id, icon);
     return icon;
 }
-
-HANDLE LoadImage(HINSTANCE module, LPCSTR name, UINT type, int, int, UINT) {
-    if (type == IMAGE_BITMAP) return LoadBitmap(module, name);
-    if (type == IMAGE_ICON) return LoadIcon(module, name);
-    return nullptr;
-}

@@ -34,10 +34,6 @@ HBITMAP LoadBitmap(HINSTANCE module, LPCSTR name);
 HICON LoadIcon(HINSTANCE module, LPCSTR name);
 #define IMAGE_BITMAP 0
 #define IMAGE_ICON 1
-#define LR_DEFAULTCOLOR 0
-#define LR_DEFAULTSIZE 0x40
-// An icon of the asked size (0 for the first), or a bitmap.
-HANDLE LoadImage(HINSTANCE module, LPCSTR name, UINT type, int width, int height, UINT flags);
 
 namespace platform {
 

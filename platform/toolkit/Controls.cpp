@@ -11,26 +11,6 @@
 #include <fnmatch.h>
 #include <sys/stat.h>
 
-HICON CStatic::SetIcon(HICON icon) {
-    return reinterpret_cast<HICON>(SendMessage(STM_SETICON, reinterpret_cast<WPARAM>(icon), 0));
-}
-
-int CButton::GetCheck() const {
-    return static_cast<int>(SendMessage(BM_GETCHECK));
-}
-void CButton::SetCheck(int check) {
-    SendMessage(BM_SETCHECK, static_cast<WPARAM>(check));
-}
-UINT CButton::GetState() const {
-    return static_cast<UINT>(SendMessage(BM_GETSTATE));
-}
-void CButton::SetState(BOOL highlight) {
-    SendMessage(BM_SETSTATE, static_cast<WPARAM>(highlight));
-}
-void CButton::SetButtonStyle(UINT style, BOOL redraw) {
-    SendMessage(BM_SETSTYLE, style, redraw);
-}
-
 BOOL CButton::OnChildNotify(UINT message, WPARAM, LPARAM lParam, LRESULT* result) {
     if (message != WM_DRAWITEM) return FALSE;
     DrawItem(reinterpret_cast<LPDRAWITEMSTRUCT>(lParam));
@@ -43,124 +23,15 @@ void CEdit::SetSel(int start, int end, BOOL noScroll) {
     if (!noScroll) SendMessage(EM_SCROLLCARET);
 }
 
-DWORD CEdit::GetSel() const {
-    return static_cast<DWORD>(SendMessage(EM_GETSEL));
-}
-
-void CEdit::GetSel(int& start, int& end) const {
-    DWORD s = 0, e = 0;
-    SendMessage(EM_GETSEL, reinterpret_cast<WPARAM>(&s), reinterpret_cast<LPARAM>(&e));
-    start = static_cast<int>(s);
-    end = static_cast<int>(e);
-}
-
-void CEdit::ReplaceSel(LPCSTR text, BOOL canUndo) {
-    SendMessage(EM_REPLACESEL, canUndo, reinterpret_cast<LPARAM>(text));
-}
-void CEdit::LimitText(int bytes) {
-    SendMessage(EM_LIMITTEXT, static_cast<WPARAM>(bytes));
-}
 BOOL CEdit::SetReadOnly(BOOL readOnly) {
     return static_cast<BOOL>(SendMessage(EM_SETREADONLY, readOnly));
 }
-int CEdit::LineFromChar(int index) const {
-    return static_cast<int>(SendMessage(0xC9 /* EM_LINEFROMCHAR */, static_cast<WPARAM>(index)));
-}
 
-int CComboBox::AddString(LPCSTR text) {
-    return static_cast<int>(SendMessage(CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text)));
-}
-int CComboBox::InsertString(int index, LPCSTR text) {
-    return static_cast<int>(
-        SendMessage(CB_INSERTSTRING, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text)));
-}
-int CComboBox::DeleteString(UINT index) {
-    return static_cast<int>(SendMessage(CB_DELETESTRING, index));
-}
-void CComboBox::ResetContent() {
-    SendMessage(CB_RESETCONTENT);
-}
-int CComboBox::GetCount() const {
-    return static_cast<int>(SendMessage(CB_GETCOUNT));
-}
 int CComboBox::GetCurSel() const {
     return static_cast<int>(SendMessage(CB_GETCURSEL));
 }
 int CComboBox::SetCurSel(int index) {
     return static_cast<int>(SendMessage(CB_SETCURSEL, static_cast<WPARAM>(index)));
-}
-int CComboBox::GetLBText(int index, LPSTR text) const {
-    return static_cast<int>(
-        SendMessage(CB_GETLBTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text)));
-}
-void CComboBox::GetLBText(int index, CString& text) const {
-    const int length = GetLBTextLen(index);
-    if (length < 0) {
-        text.Empty();
-        return;
-    }
-    GetLBText(index, text.GetBuffer(length + 1));
-    text.ReleaseBuffer();
-}
-int CComboBox::GetLBTextLen(int index) const {
-    return static_cast<int>(SendMessage(CB_GETLBTEXTLEN, static_cast<WPARAM>(index)));
-}
-int CComboBox::FindStringExact(int startAfter, LPCSTR text) const {
-    return static_cast<int>(
-        SendMessage(CB_FINDSTRINGEXACT, static_cast<WPARAM>(startAfter), reinterpret_cast<LPARAM>(text)));
-}
-int CComboBox::SelectString(int startAfter, LPCSTR text) {
-    return static_cast<int>(
-        SendMessage(CB_SELECTSTRING, static_cast<WPARAM>(startAfter), reinterpret_cast<LPARAM>(text)));
-}
-BOOL CComboBox::LimitText(int bytes) {
-    return static_cast<BOOL>(SendMessage(CB_LIMITTEXT, static_cast<WPARAM>(bytes)));
-}
-void CComboBox::ShowDropDown(BOOL show) {
-    SendMessage(CB_SHOWDROPDOWN, show);
-}
-
-int CListBox::AddString(LPCSTR text) {
-    return static_cast<int>(SendMessage(LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text)));
-}
-int CListBox::InsertString(int index, LPCSTR text) {
-    return static_cast<int>(
-        SendMessage(LB_INSERTSTRING, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text)));
-}
-int CListBox::DeleteString(UINT index) {
-    return static_cast<int>(SendMessage(LB_DELETESTRING, index));
-}
-void CListBox::ResetContent() {
-    SendMessage(LB_RESETCONTENT);
-}
-int CListBox::GetCount() const {
-    return static_cast<int>(SendMessage(LB_GETCOUNT));
-}
-int CListBox::GetCurSel() const {
-    return static_cast<int>(SendMessage(LB_GETCURSEL));
-}
-int CListBox::SetCurSel(int index) {
-    return static_cast<int>(SendMessage(LB_SETCURSEL, static_cast<WPARAM>(index)));
-}
-int CListBox::GetText(int index, LPSTR text) const {
-    return static_cast<int>(
-        SendMessage(LB_GETTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text)));
-}
-void CListBox::GetText(int index, CString& text) const {
-    const int length = GetTextLen(index);
-    if (length < 0) {
-        text.Empty();
-        return;
-    }
-    GetText(index, text.GetBuffer(length + 1));
-    text.ReleaseBuffer();
-}
-int CListBox::GetTextLen(int index) const {
-    return static_cast<int>(SendMessage(LB_GETTEXTLEN, static_cast<WPARAM>(index)));
-}
-int CListBox::FindStringExact(int startAfter, LPCSTR text) const {
-    return static_cast<int>(
-        SendMessage(LB_FINDSTRINGEXACT, static_cast<WPARAM>(startAfter), reinterpret_cast<LPARAM>(text)));
 }
 
 // ---------------------------------------------------------------------------
@@ -240,12 +111,6 @@ int CToolTipCtrl::SetMaxTipWidth(int width) {
 void CToolTipCtrl::RelayEvent(LPMSG msg) {
     SendMessage(TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(msg));
 }
-void CToolTipCtrl::Activate(BOOL activate) {
-    SendMessage(TTM_ACTIVATE, activate);
-}
-void CToolTipCtrl::Pop() {
-    SendMessage(TTM_POP);
-}
 
 // ---------------------------------------------------------------------------
 // Finding files
@@ -253,15 +118,14 @@ void CToolTipCtrl::Pop() {
 BOOL CFileFind::FindFile(LPCSTR pattern, DWORD) {
     Close();
     CString spec = pattern ? pattern : "*.*";
-    // The folder keeps the caller's spelling; the kernel gets slashes.
+    // The folder as given (Windows spelling); NativePath turns it into the kernel's.
     int slash = std::max(spec.ReverseFind('\\'), spec.ReverseFind('/'));
-    m_folder = slash >= 0 ? spec.Left(slash) : CString(".");
+    const CString given = slash >= 0 ? spec.Left(slash) : CString(".");
     CString wildcard = slash >= 0 ? spec.Mid(slash + 1) : spec;
     if (wildcard == "*.*") wildcard = "*";
     // The names are matched as the file system spells them, in UTF-8.
     std::string folder, nativeWildcard;
-    if (!platform::NativePath(m_folder, folder) || !platform::NativePath(wildcard, nativeWildcard))
-        return FALSE;
+    if (!platform::NativePath(given, folder) || !platform::NativePath(wildcard, nativeWildcard)) return FALSE;
     DIR* dir = opendir(folder.c_str());
     if (!dir) return FALSE;
     std::vector<std::pair<CString, bool>> found;
@@ -306,17 +170,8 @@ CString CFileFind::GetFileTitle() const {
     return dot > 0 ? name.Left(dot) : name;
 }
 
-CString CFileFind::GetFilePath() const {
-    return m_current >= 0 ? m_folder + "\\" + m_names[m_current] : CString();
-}
-
 BOOL CFileFind::IsDirectory() const {
     return m_current >= 0 && m_directories[m_current];
-}
-
-BOOL CFileFind::IsDots() const {
-    const CString name = GetFileName();
-    return name == "." || name == "..";
 }
 
 void CFileFind::Close() {

@@ -7,19 +7,10 @@
 
 #include <vector>
 
-class CStatic : public CWnd {
-public:
-    HICON SetIcon(HICON icon);
-};
+class CStatic : public CWnd {};
 
 class CButton : public CWnd {
 public:
-    int GetCheck() const;
-    void SetCheck(int check);
-    UINT GetState() const;
-    void SetState(BOOL highlight);
-    void SetButtonStyle(UINT style, BOOL redraw = TRUE);
-    UINT GetButtonStyle() const { return GetStyle() & 0xFFFF; }
     // Owner-drawn buttons draw themselves when the parent leaves WM_DRAWITEM to them.
     virtual void DrawItem(LPDRAWITEMSTRUCT) {}
     BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
@@ -28,60 +19,17 @@ public:
 class CEdit : public CWnd {
 public:
     void SetSel(int start, int end, BOOL noScroll = FALSE);
-    DWORD GetSel() const;
-    void GetSel(int& start, int& end) const;
-    void ReplaceSel(LPCSTR text, BOOL canUndo = FALSE);
-    void LimitText(int bytes = 0);
     BOOL SetReadOnly(BOOL readOnly = TRUE);
-    int LineFromChar(int index = -1) const;
 };
 
 class CComboBox : public CWnd {
 public:
-    int AddString(LPCSTR text);
-    int InsertString(int index, LPCSTR text);
-    int DeleteString(UINT index);
-    void ResetContent();
-    int GetCount() const;
     int GetCurSel() const;
     int SetCurSel(int index);
-    int GetLBText(int index, LPSTR text) const;
-    void GetLBText(int index, CString& text) const;
-    int GetLBTextLen(int index) const;
-    int FindStringExact(int startAfter, LPCSTR text) const;
-    int SelectString(int startAfter, LPCSTR text);
-    BOOL LimitText(int bytes);
-    void ShowDropDown(BOOL show = TRUE);
 };
 
-class CListBox : public CWnd {
-public:
-    int AddString(LPCSTR text);
-    int InsertString(int index, LPCSTR text);
-    int DeleteString(UINT index);
-    void ResetContent();
-    int GetCount() const;
-    int GetCurSel() const;
-    int SetCurSel(int index);
-    int GetText(int index, LPSTR text) const;
-    void GetText(int index, CString& text) const;
-    int GetTextLen(int index) const;
-    int FindStringExact(int startAfter, LPCSTR text) const;
-};
-
-class CScrollBar : public CWnd {
-public:
-    BOOL SetScrollInfo(LPVOID info, BOOL redraw = TRUE) {
-        return CWnd::SetScrollInfo(2 /* SB_CTL */, info, redraw);
-    }
-    BOOL GetScrollInfo(LPVOID info, UINT mask = 0x17) { return CWnd::GetScrollInfo(2, info, mask); }
-    int SetScrollPos(int pos, BOOL redraw = TRUE) { return CWnd::SetScrollPos(2, pos, redraw); }
-    int GetScrollPos() const { return CWnd::GetScrollPos(2); }
-    void SetScrollRange(int minPos, int maxPos, BOOL redraw = TRUE) {
-        CWnd::SetScrollRange(2, minPos, maxPos, redraw);
-    }
-    void GetScrollRange(LPINT minPos, LPINT maxPos) const { CWnd::GetScrollRange(2, minPos, maxPos); }
-};
+// Only named: the control a WM_HSCROLL or WM_VSCROLL comes from.
+class CScrollBar : public CWnd {};
 
 // An owner-drawn push button showing one of four bitmaps by its state: normal,
 // pressed, focused, disabled.
@@ -110,8 +58,6 @@ public:
     BOOL AddTool(CWnd* wnd, LPCSTR text, LPCRECT rectTool = nullptr, UINT_PTR toolId = 0);
     int SetMaxTipWidth(int width);
     void RelayEvent(LPMSG msg);
-    void Activate(BOOL activate);
-    void Pop();
 };
 
 // Finds the files of a folder that match a wildcard ("*", "?"), in name order.
@@ -126,13 +72,10 @@ public:
     virtual BOOL FindNextFile();
     virtual CString GetFileName() const;
     virtual CString GetFileTitle() const; // the name without its extension
-    virtual CString GetFilePath() const;  // the folder as given, a backslash, the name
     virtual BOOL IsDirectory() const;
-    virtual BOOL IsDots() const;
     void Close();
 
 private:
-    CString m_folder;
     std::vector<CString> m_names;
     std::vector<bool> m_directories;
     int m_next = 0;     // the match FindNextFile steps to

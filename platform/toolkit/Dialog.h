@@ -36,7 +36,6 @@ public:
     // goes through the dialog manager (Tab, Return, Escape).
     BOOL PreTranslateMessage(MSG* msg) override;
 
-    UINT m_nIDHelp = 0;
     UINT m_nTemplateId = 0;
     CWnd* m_pParentWnd = nullptr;
 

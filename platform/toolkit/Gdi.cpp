@@ -1,6 +1,5 @@
 #include "platform/toolkit/Gdi.h"
 
-#include "platform/module/Module.h"
 #include "platform/toolkit/Wnd.h"
 
 #include <memory>
@@ -26,11 +25,6 @@ template <class T, class H> T* TemporaryObject(H handle) {
         slot = std::move(object);
     }
     return static_cast<T*>(slot.get());
-}
-
-// The module a call came from, for resources named by the caller.
-HINSTANCE CallerModule(const void* returnAddress) {
-    return platform::ModuleOfAddress(returnAddress);
 }
 
 } // namespace
@@ -73,30 +67,8 @@ BOOL CFont::CreateFont(int height, int width, int escapement, int orientation, i
                                charSet, outPrecision, clipPrecision, quality, pitchAndFamily, faceName));
 }
 
-BOOL CFont::CreateFontIndirect(const LOGFONT* logFont) {
-    if (m_hObject) return FALSE;
-    return Attach(::CreateFontIndirect(logFont));
-}
-
-int CFont::GetLogFont(LOGFONT* logFont) const {
-    return ::GetObject(m_hObject, sizeof(LOGFONT), logFont);
-}
-
 CFont* CFont::FromHandle(HFONT font) {
     return TemporaryObject<CFont>(static_cast<HGDIOBJ>(font));
-}
-
-// Bitmaps named by the caller come from the caller's own module, as the
-// toolkit looks them up in the module's resources.
-BOOL CBitmap::LoadBitmap(LPCSTR name) {
-    if (m_hObject) return FALSE;
-    return Attach(::LoadBitmap(CallerModule(__builtin_return_address(0)), name));
-}
-
-BOOL CBitmap::LoadBitmap(UINT id) {
-    if (m_hObject) return FALSE;
-    return Attach(
-        ::LoadBitmap(CallerModule(__builtin_return_address(0)), MAKEINTRESOURCE(static_cast<int>(id))));
 }
 
 BOOL CBitmap::CreateCompatibleBitmap(CDC* dc, int width, int height) {
@@ -124,11 +96,6 @@ CPen* CPen::FromHandle(HPEN pen) {
 BOOL CBrush::CreateSolidBrush(COLORREF color) {
     if (m_hObject) return FALSE;
     return Attach(::CreateSolidBrush(color));
-}
-
-BOOL CBrush::CreateSysColorBrush(int index) {
-    if (m_hObject) return FALSE;
-    return Attach(::CreateSolidBrush(::GetSysColor(index)));
 }
 
 CBrush* CBrush::FromHandle(HBRUSH brush) {
@@ -199,16 +166,6 @@ HGDIOBJ CDC::SelectObject(HGDIOBJ object) {
     return ::SelectObject(m_hDC, object);
 }
 
-HGDIOBJ CDC::SelectStockObject(int index) {
-    return ::SelectObject(m_hDC, ::GetStockObject(index));
-}
-
-CSize CDC::GetTextExtent(LPCSTR text, int count) const {
-    SIZE size{0, 0};
-    ::GetTextExtentPoint32(m_hDC, text, count, &size);
-    return CSize(size);
-}
-
 void CDC::FillSolidRect(LPCRECT rect, COLORREF color) {
     ::SetBkColor(m_hDC, color);
     ::ExtTextOut(m_hDC, 0, 0, ETO_OPAQUE, rect, nullptr, 0, nullptr);
@@ -217,14 +174,6 @@ void CDC::FillSolidRect(LPCRECT rect, COLORREF color) {
 void CDC::FillSolidRect(int x, int y, int cx, int cy, COLORREF color) {
     const RECT rect{x, y, x + cx, y + cy};
     FillSolidRect(&rect, color);
-}
-
-void CDC::Draw3dRect(LPCRECT r, COLORREF topLeft, COLORREF bottomRight) {
-    const int w = r->right - r->left, h = r->bottom - r->top;
-    FillSolidRect(r->left, r->top, w - 1, 1, topLeft);
-    FillSolidRect(r->left, r->top, 1, h - 1, topLeft);
-    FillSolidRect(r->right - 1, r->top, 1, h, bottomRight);
-    FillSolidRect(r->left, r->bottom - 1, w, 1, bottomRight);
 }
 
 CPoint CDC::MoveTo(int x, int y) {
@@ -238,14 +187,6 @@ CClientDC::CClientDC(CWnd* wnd) : m_hWnd(wnd ? wnd->m_hWnd : nullptr) {
 }
 
 CClientDC::~CClientDC() {
-    ::ReleaseDC(m_hWnd, Detach());
-}
-
-CWindowDC::CWindowDC(CWnd* wnd) : m_hWnd(wnd ? wnd->m_hWnd : nullptr) {
-    Attach(::GetWindowDC(m_hWnd));
-}
-
-CWindowDC::~CWindowDC() {
     ::ReleaseDC(m_hWnd, Detach());
 }
 

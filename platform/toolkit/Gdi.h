@@ -31,8 +31,6 @@ public:
     BOOL CreateFont(int height, int width, int escapement, int orientation, int weight, BYTE italic,
                     BYTE underline, BYTE strikeOut, BYTE charSet, BYTE outPrecision, BYTE clipPrecision,
                     BYTE quality, BYTE pitchAndFamily, LPCSTR faceName);
-    BOOL CreateFontIndirect(const LOGFONT* logFont);
-    int GetLogFont(LOGFONT* logFont) const;
     operator HFONT() const { return static_cast<HFONT>(m_hObject); }
     // A temporary object for a handle, valid while the current message is handled.
     static CFont* FromHandle(HFONT font);
@@ -40,8 +38,6 @@ public:
 
 class CBitmap : public CGdiObject {
 public:
-    BOOL LoadBitmap(LPCSTR name);
-    BOOL LoadBitmap(UINT id);
     BOOL CreateCompatibleBitmap(class CDC* dc, int width, int height);
     int GetBitmap(BITMAP* bitmap) const;
     operator HBITMAP() const { return static_cast<HBITMAP>(m_hObject); }
@@ -59,10 +55,7 @@ public:
 
 class CBrush : public CGdiObject {
 public:
-    CBrush() = default;
-    explicit CBrush(COLORREF color) { CreateSolidBrush(color); }
     BOOL CreateSolidBrush(COLORREF color);
-    BOOL CreateSysColorBrush(int index);
     operator HBRUSH() const { return static_cast<HBRUSH>(m_hObject); }
     static CBrush* FromHandle(HBRUSH brush);
 };
@@ -89,56 +82,24 @@ public:
     CBrush* SelectObject(CBrush* brush);
     CBitmap* SelectObject(CBitmap* bitmap);
     HGDIOBJ SelectObject(HGDIOBJ object);
-    HGDIOBJ SelectStockObject(int index);
 
     COLORREF SetTextColor(COLORREF color) { return ::SetTextColor(m_hDC, color); }
-    COLORREF SetBkColor(COLORREF color) { return ::SetBkColor(m_hDC, color); }
-    COLORREF GetTextColor() const { return ::GetTextColor(m_hDC); }
-    COLORREF GetBkColor() const { return ::GetBkColor(m_hDC); }
     int SetBkMode(int mode) { return ::SetBkMode(m_hDC, mode); }
     UINT SetTextAlign(UINT align) { return ::SetTextAlign(m_hDC, align); }
-    int SaveDC() { return ::SaveDC(m_hDC); }
-    BOOL RestoreDC(int saved) { return ::RestoreDC(m_hDC, saved); }
 
     BOOL TextOut(int x, int y, LPCSTR text, int count) { return ::TextOut(m_hDC, x, y, text, count); }
     BOOL TextOut(int x, int y, const CString& text) { return ::TextOut(m_hDC, x, y, text, text.GetLength()); }
-    BOOL ExtTextOut(int x, int y, UINT options, LPCRECT rect, LPCSTR text, UINT count,
-                    const INT* dx = nullptr) {
-        return ::ExtTextOut(m_hDC, x, y, options, rect, text, count, dx);
-    }
-    int DrawText(LPCSTR text, int count, LPRECT rect, UINT format) {
-        return ::DrawText(m_hDC, text, count, rect, format);
-    }
-    int DrawText(const CString& text, LPRECT rect, UINT format) {
-        return ::DrawText(m_hDC, text, text.GetLength(), rect, format);
-    }
-    CSize GetTextExtent(LPCSTR text, int count) const;
-    CSize GetTextExtent(const CString& text) const { return GetTextExtent(text, text.GetLength()); }
-    BOOL GetTextMetrics(TEXTMETRIC* metrics) const { return ::GetTextMetrics(m_hDC, metrics); }
 
-    void FillRect(LPCRECT rect, CBrush* brush) {
-        ::FillRect(m_hDC, rect, brush ? static_cast<HBRUSH>(*brush) : nullptr);
-    }
     // Fills with the colour through the background colour, which it leaves set, as the toolkit does.
     void FillSolidRect(LPCRECT rect, COLORREF color);
     void FillSolidRect(int x, int y, int cx, int cy, COLORREF color);
-    void FrameRect(LPCRECT rect, CBrush* brush) { ::FrameRect(m_hDC, rect, static_cast<HBRUSH>(*brush)); }
-    void InvertRect(LPCRECT rect) { ::InvertRect(m_hDC, rect); }
-    void Draw3dRect(LPCRECT rect, COLORREF topLeft, COLORREF bottomRight);
     CPoint MoveTo(int x, int y);
     BOOL LineTo(int x, int y) { return ::LineTo(m_hDC, x, y); }
-    BOOL Rectangle(int l, int t, int r, int b) { return ::Rectangle(m_hDC, l, t, r, b); }
-    BOOL Rectangle(LPCRECT r) { return ::Rectangle(m_hDC, r->left, r->top, r->right, r->bottom); }
     BOOL DrawEdge(LPRECT rect, UINT edge, UINT flags) { return ::DrawEdge(m_hDC, rect, edge, flags); }
     void DrawFocusRect(LPCRECT rect) { ::DrawFocusRect(m_hDC, rect); }
-    BOOL DrawIcon(int x, int y, HICON icon) {
-        return ::DrawIconEx(m_hDC, x, y, icon, 0, 0, 0, nullptr, DI_NORMAL);
-    }
     BOOL BitBlt(int x, int y, int width, int height, CDC* source, int xSource, int ySource, DWORD rop) {
         return ::BitBlt(m_hDC, x, y, width, height, source ? source->m_hDC : nullptr, xSource, ySource, rop);
     }
-    COLORREF SetPixel(int x, int y, COLORREF color) { return ::SetPixel(m_hDC, x, y, color); }
-    COLORREF GetPixel(int x, int y) const { return ::GetPixel(m_hDC, x, y); }
 
 protected:
     bool m_ownsDC = false; // made by CreateCompatibleDC, deleted with the object
@@ -149,15 +110,6 @@ class CClientDC : public CDC {
 public:
     explicit CClientDC(CWnd* wnd);
     ~CClientDC() override;
-
-private:
-    HWND m_hWnd;
-};
-
-class CWindowDC : public CDC {
-public:
-    explicit CWindowDC(CWnd* wnd);
-    ~CWindowDC() override;
 
 private:
     HWND m_hWnd;

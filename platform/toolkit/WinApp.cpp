@@ -83,10 +83,6 @@ CWinApp::~CWinApp() {
     if (it != Apps().end() && it->second == this) Apps().erase(it);
 }
 
-CWinApp* AfxGetApp() {
-    return AppOfAddress(__builtin_return_address(0));
-}
-
 void AfxThrowMemoryException() {
     throw new CMemoryException;
 }

@@ -36,14 +36,8 @@ private:
     CString m_appName;
 };
 
-// The application object of the module that calls.
-CWinApp* AfxGetApp();
-
 // Exceptions the toolkit throws.
-class CException : public CObject {
-public:
-    virtual void Delete() { delete this; }
-};
+class CException : public CObject {};
 class CMemoryException : public CException {};
 [[noreturn]] void AfxThrowMemoryException();
 

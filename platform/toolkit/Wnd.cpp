@@ -252,32 +252,12 @@ BOOL CWnd::PostMessage(UINT message, WPARAM wParam, LPARAM lParam) const {
     return ::PostMessage(m_hWnd, message, wParam, lParam);
 }
 
-CWnd* CWnd::GetParent() const {
-    return FromHandle(::GetParent(m_hWnd));
-}
-
 CWnd* CWnd::GetDlgItem(int id) const {
     return FromHandle(::GetDlgItem(m_hWnd, id));
 }
 
-CWnd* CWnd::GetFocus() {
-    return FromHandle(::GetFocus());
-}
-
-CWnd* CWnd::GetActiveWindow() {
-    return FromHandle(::GetActiveWindow());
-}
-
 CWnd* CWnd::SetFocus() {
     return FromHandle(::SetFocus(m_hWnd));
-}
-
-CWnd* CWnd::SetActiveWindow() {
-    return FromHandle(::SetActiveWindow(m_hWnd));
-}
-
-CWnd* CWnd::SetCapture() {
-    return FromHandle(::SetCapture(m_hWnd));
 }
 
 void CWnd::GetWindowText(CString& text) const {
@@ -287,83 +267,8 @@ void CWnd::GetWindowText(CString& text) const {
     text.ReleaseBuffer();
 }
 
-int CWnd::GetDlgItemText(int id, CString& text) const {
-    HWND item = ::GetDlgItem(m_hWnd, id);
-    const int length = ::GetWindowTextLength(item);
-    char* buffer = text.GetBuffer(length + 1);
-    ::GetWindowText(item, buffer, length + 1);
-    text.ReleaseBuffer();
-    return text.GetLength();
-}
-
-BOOL CWnd::SetWindowPos(const CWnd* insertAfter, int x, int y, int cx, int cy, UINT flags) {
-    return ::SetWindowPos(m_hWnd, insertAfter ? insertAfter->m_hWnd : nullptr, x, y, cx, cy, flags);
-}
-
-void CWnd::ClientToScreen(LPRECT r) const {
-    POINT a{r->left, r->top}, b{r->right, r->bottom};
-    ::ClientToScreen(m_hWnd, &a);
-    ::ClientToScreen(m_hWnd, &b);
-    *r = {a.x, a.y, b.x, b.y};
-}
-
-void CWnd::ScreenToClient(LPRECT r) const {
-    POINT a{r->left, r->top}, b{r->right, r->bottom};
-    ::ScreenToClient(m_hWnd, &a);
-    ::ScreenToClient(m_hWnd, &b);
-    *r = {a.x, a.y, b.x, b.y};
-}
-
-BOOL CWnd::ModifyStyle(DWORD remove, DWORD add, UINT) {
-    const DWORD style = GetStyle();
-    const DWORD changed = (style & ~remove) | add;
-    if (changed == style) return FALSE;
-    ::SetWindowLongPtr(m_hWnd, GWL_STYLE, static_cast<LONG_PTR>(changed));
-    return TRUE;
-}
-
-void CWnd::CenterWindow(CWnd* alternateOwner) {
-    RECT me, around;
-    ::GetWindowRect(m_hWnd, &me);
-    HWND owner = alternateOwner ? alternateOwner->m_hWnd : ::GetParent(m_hWnd);
-    if (owner) {
-        ::GetWindowRect(owner, &around);
-    } else {
-        around = {0, 0, ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN)};
-    }
-    const int w = me.right - me.left, h = me.bottom - me.top;
-    int x = around.left + ((around.right - around.left) - w) / 2;
-    int y = around.top + ((around.bottom - around.top) - h) / 2;
-    if (GetStyle() & WS_CHILD) {
-        POINT p{x, y};
-        ::ScreenToClient(::GetParent(m_hWnd), &p);
-        x = p.x;
-        y = p.y;
-    }
-    ::SetWindowPos(m_hWnd, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-}
-
-CDC* CWnd::GetDC() {
-    HDC hdc = ::GetDC(m_hWnd);
-    if (!hdc) return nullptr;
-    auto* dc = new CDC;
-    dc->Attach(hdc);
-    return dc;
-}
-
-int CWnd::ReleaseDC(CDC* dc) {
-    if (!dc) return 0;
-    const int result = ::ReleaseDC(m_hWnd, dc->Detach());
-    delete dc;
-    return result;
-}
-
 void CWnd::SetFont(CFont* font, BOOL redraw) {
     ::SendMessage(m_hWnd, WM_SETFONT, reinterpret_cast<WPARAM>(font ? font->m_hObject : nullptr), redraw);
-}
-
-CFont* CWnd::GetFont() const {
-    return CFont::FromHandle(reinterpret_cast<HFONT>(::SendMessage(m_hWnd, WM_GETFONT, 0, 0)));
 }
 
 HICON CWnd::SetIcon(HICON icon, BOOL big) {
@@ -378,23 +283,12 @@ BOOL CWnd::SetScrollInfo(int, LPVOID info, BOOL redraw) {
     return TRUE;
 }
 
-BOOL CWnd::GetScrollInfo(int, LPVOID info, UINT mask) {
-    auto* si = static_cast<SCROLLINFO*>(info);
-    si->cbSize = sizeof(SCROLLINFO);
-    si->fMask = mask;
-    return ::GetScrollInfo(m_hWnd, SB_CTL, si);
-}
-
 int CWnd::SetScrollPos(int, int pos, BOOL redraw) {
     return ::SetScrollPos(m_hWnd, SB_CTL, pos, redraw);
 }
 
 int CWnd::GetScrollPos(int) const {
     return ::GetScrollPos(m_hWnd, SB_CTL);
-}
-
-void CWnd::SetScrollRange(int, int minPos, int maxPos, BOOL redraw) {
-    ::SetScrollRange(m_hWnd, SB_CTL, minPos, maxPos, redraw);
 }
 
 void CWnd::GetScrollRange(int, LPINT minPos, LPINT maxPos) const {

@@ -78,14 +78,9 @@ protected:                                                                      
          return true;                                                                                        \
      }},
 
-#define ON_WM_CREATE()                                                                                       \
-    AFX_MSG_ENTRY(WM_CREATE, 0, 0, *result_ = self->OnCreate(reinterpret_cast<LPCREATESTRUCT>(lParam_)))
 #define ON_WM_CLOSE() AFX_MSG_ENTRY(WM_CLOSE, 0, 0, self->OnClose())
 #define ON_WM_DESTROY() AFX_MSG_ENTRY(WM_DESTROY, 0, 0, self->OnDestroy())
 #define ON_WM_PAINT() AFX_MSG_ENTRY(WM_PAINT, 0, 0, self->OnPaint())
-#define ON_WM_ERASEBKGND()                                                                                   \
-    AFX_MSG_ENTRY(WM_ERASEBKGND, 0, 0,                                                                       \
-                  *result_ = self->OnEraseBkgnd(CDC::FromHandle(reinterpret_cast<HDC>(wParam_))))
 #define ON_WM_CTLCOLOR()                                                                                     \
     AFX_MSG_ENTRY(WM_CTLCOLOR, 0, 0,                                                                         \
                   *result_ = reinterpret_cast<LRESULT>(static_cast<HBRUSH>(self->OnCtlColor(                 \
@@ -93,61 +88,25 @@ protected:                                                                      
                       CWnd::FromHandle(reinterpret_cast<HWND>(lParam_)), CWnd::CurrentCtlColorType()))))
 #define ON_WM_LBUTTONDOWN()                                                                                  \
     AFX_MSG_ENTRY(WM_LBUTTONDOWN, 0, 0, self->OnLButtonDown(static_cast<UINT>(wParam_), CPoint(lParam_)))
-#define ON_WM_LBUTTONUP()                                                                                    \
-    AFX_MSG_ENTRY(WM_LBUTTONUP, 0, 0, self->OnLButtonUp(static_cast<UINT>(wParam_), CPoint(lParam_)))
 #define ON_WM_LBUTTONDBLCLK()                                                                                \
     AFX_MSG_ENTRY(WM_LBUTTONDBLCLK, 0, 0, self->OnLButtonDblClk(static_cast<UINT>(wParam_), CPoint(lParam_)))
 #define ON_WM_RBUTTONDOWN()                                                                                  \
     AFX_MSG_ENTRY(WM_RBUTTONDOWN, 0, 0, self->OnRButtonDown(static_cast<UINT>(wParam_), CPoint(lParam_)))
-#define ON_WM_RBUTTONUP()                                                                                    \
-    AFX_MSG_ENTRY(WM_RBUTTONUP, 0, 0, self->OnRButtonUp(static_cast<UINT>(wParam_), CPoint(lParam_)))
-#define ON_WM_MOUSEMOVE()                                                                                    \
-    AFX_MSG_ENTRY(WM_MOUSEMOVE, 0, 0, self->OnMouseMove(static_cast<UINT>(wParam_), CPoint(lParam_)))
 #define ON_WM_HSCROLL()                                                                                      \
     AFX_MSG_ENTRY(                                                                                           \
         WM_HSCROLL, 0, 0,                                                                                    \
         self->OnHScroll(LOWORD(wParam_), HIWORD(wParam_),                                                    \
                         reinterpret_cast<CScrollBar*>(CWnd::FromHandle(reinterpret_cast<HWND>(lParam_)))))
-#define ON_WM_VSCROLL()                                                                                      \
-    AFX_MSG_ENTRY(                                                                                           \
-        WM_VSCROLL, 0, 0,                                                                                    \
-        self->OnVScroll(LOWORD(wParam_), HIWORD(wParam_),                                                    \
-                        reinterpret_cast<CScrollBar*>(CWnd::FromHandle(reinterpret_cast<HWND>(lParam_)))))
-#define ON_WM_TIMER() AFX_MSG_ENTRY(WM_TIMER, 0, 0, self->OnTimer(static_cast<UINT_PTR>(wParam_)))
-#define ON_WM_SIZE()                                                                                         \
-    AFX_MSG_ENTRY(WM_SIZE, 0, 0,                                                                             \
-                  self->OnSize(static_cast<UINT>(wParam_), GET_X_LPARAM(lParam_), GET_Y_LPARAM(lParam_)))
-#define ON_WM_SETFOCUS()                                                                                     \
-    AFX_MSG_ENTRY(WM_SETFOCUS, 0, 0, self->OnSetFocus(CWnd::FromHandle(reinterpret_cast<HWND>(wParam_))))
 #define ON_WM_KILLFOCUS()                                                                                    \
     AFX_MSG_ENTRY(WM_KILLFOCUS, 0, 0, self->OnKillFocus(CWnd::FromHandle(reinterpret_cast<HWND>(wParam_))))
-#define ON_WM_ACTIVATE()                                                                                     \
-    AFX_MSG_ENTRY(WM_ACTIVATE, 0, 0,                                                                         \
-                  self->OnActivate(LOWORD(wParam_), CWnd::FromHandle(reinterpret_cast<HWND>(lParam_)),       \
-                                   HIWORD(wParam_)))
-#define ON_WM_DRAWITEM()                                                                                     \
-    AFX_MSG_ENTRY(WM_DRAWITEM, 0, 0,                                                                         \
-                  self->OnDrawItem(static_cast<int>(wParam_), reinterpret_cast<LPDRAWITEMSTRUCT>(lParam_)))
-#define ON_WM_CHAR()                                                                                         \
-    AFX_MSG_ENTRY(WM_CHAR, 0, 0, self->OnChar(static_cast<UINT>(wParam_), LOWORD(lParam_), HIWORD(lParam_)))
-#define ON_WM_KEYDOWN()                                                                                      \
-    AFX_MSG_ENTRY(WM_KEYDOWN, 0, 0,                                                                          \
-                  self->OnKeyDown(static_cast<UINT>(wParam_), LOWORD(lParam_), HIWORD(lParam_)))
 #define ON_MESSAGE(message, memberFxn)                                                                       \
     AFX_MSG_ENTRY(message, 0, 0, *result_ = self->memberFxn(wParam_, lParam_))
 #define ON_COMMAND(id, memberFxn) AFX_MSG_ENTRY(WM_COMMAND, 0, id, self->memberFxn())
 #define ON_CONTROL(code, id, memberFxn) AFX_MSG_ENTRY(WM_COMMAND, code, id, self->memberFxn())
 #define ON_BN_CLICKED(id, memberFxn) ON_CONTROL(BN_CLICKED, id, memberFxn)
-#define ON_BN_DOUBLECLICKED(id, memberFxn) ON_CONTROL(5 /* BN_DOUBLECLICKED */, id, memberFxn)
-#define ON_EN_CHANGE(id, memberFxn) ON_CONTROL(0x0300 /* EN_CHANGE */, id, memberFxn)
-#define ON_EN_SETFOCUS(id, memberFxn) ON_CONTROL(0x0100 /* EN_SETFOCUS */, id, memberFxn)
 #define ON_EN_KILLFOCUS(id, memberFxn) ON_CONTROL(EN_KILLFOCUS, id, memberFxn)
-#define ON_LBN_SELCHANGE(id, memberFxn) ON_CONTROL(1 /* LBN_SELCHANGE */, id, memberFxn)
 #define ON_LBN_DBLCLK(id, memberFxn) ON_CONTROL(LBN_DBLCLK, id, memberFxn)
-#define ON_CBN_SELCHANGE(id, memberFxn) ON_CONTROL(1 /* CBN_SELCHANGE */, id, memberFxn)
-#define ON_CBN_EDITCHANGE(id, memberFxn) ON_CONTROL(5 /* CBN_EDITCHANGE */, id, memberFxn)
 
-using LPCREATESTRUCT = CREATESTRUCT*;
 using LPINT = int*;
 struct DRAWITEMSTRUCT;
 using LPDRAWITEMSTRUCT = DRAWITEMSTRUCT*;
@@ -200,74 +159,39 @@ public:
     static UINT CurrentCtlColorType();
 
     // Relations
-    CWnd* GetParent() const;
     CWnd* GetDlgItem(int id) const;
     int GetDlgCtrlID() const { return ::GetDlgCtrlID(m_hWnd); }
-    static CWnd* GetFocus();
-    static CWnd* GetActiveWindow();
     CWnd* SetFocus();
-    CWnd* SetActiveWindow();
     BOOL SetForegroundWindow() { return ::SetForegroundWindow(m_hWnd); }
-    CWnd* SetCapture();
 
     // Text
     void SetWindowText(LPCSTR text) { ::SetWindowText(m_hWnd, text); }
-    int GetWindowText(LPSTR buffer, int size) const { return ::GetWindowText(m_hWnd, buffer, size); }
     void GetWindowText(CString& text) const;
     int GetWindowTextLength() const { return ::GetWindowTextLength(m_hWnd); }
-    void SetDlgItemText(int id, LPCSTR text) { ::SetWindowText(::GetDlgItem(m_hWnd, id), text); }
-    int GetDlgItemText(int id, CString& text) const;
 
     // Geometry and state
     void MoveWindow(int x, int y, int width, int height, BOOL repaint = TRUE) {
         ::MoveWindow(m_hWnd, x, y, width, height, repaint);
     }
-    void MoveWindow(LPCRECT rect, BOOL repaint = TRUE) {
-        ::MoveWindow(m_hWnd, rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top,
-                     repaint);
-    }
-    BOOL SetWindowPos(const CWnd* insertAfter, int x, int y, int cx, int cy, UINT flags);
-    void GetWindowRect(LPRECT rect) const { ::GetWindowRect(m_hWnd, rect); }
-    void GetClientRect(LPRECT rect) const { ::GetClientRect(m_hWnd, rect); }
     void ClientToScreen(LPPOINT p) const { ::ClientToScreen(m_hWnd, p); }
-    void ClientToScreen(LPRECT r) const;
-    void ScreenToClient(LPPOINT p) const { ::ScreenToClient(m_hWnd, p); }
-    void ScreenToClient(LPRECT r) const;
     BOOL GetWindowPlacement(WINDOWPLACEMENT* placement) const {
         return ::GetWindowPlacement(m_hWnd, placement);
     }
     BOOL ShowWindow(int command) { return ::ShowWindow(m_hWnd, command); }
-    BOOL IsWindowVisible() const { return ::IsWindowVisible(m_hWnd); }
-    BOOL IsWindowEnabled() const { return ::IsWindowEnabled(m_hWnd); }
     BOOL EnableWindow(BOOL enable = TRUE) { return ::EnableWindow(m_hWnd, enable); }
-    BOOL IsIconic() const { return ::IsIconic(m_hWnd); }
     DWORD GetStyle() const { return static_cast<DWORD>(::GetWindowLongPtr(m_hWnd, GWL_STYLE)); }
     DWORD GetExStyle() const { return static_cast<DWORD>(::GetWindowLongPtr(m_hWnd, GWL_EXSTYLE)); }
-    BOOL ModifyStyle(DWORD remove, DWORD add, UINT flags = 0);
-    void CenterWindow(CWnd* alternateOwner = nullptr);
 
     // Painting
-    void Invalidate(BOOL erase = TRUE) { ::InvalidateRect(m_hWnd, nullptr, erase); }
-    void InvalidateRect(LPCRECT rect, BOOL erase = TRUE) { ::InvalidateRect(m_hWnd, rect, erase); }
-    void UpdateWindow() { ::UpdateWindow(m_hWnd); }
-    CDC* GetDC();
-    int ReleaseDC(CDC* dc);
     void SetFont(CFont* font, BOOL redraw = TRUE);
-    CFont* GetFont() const;
     HICON SetIcon(HICON icon, BOOL big);
 
     // Scroll bars of a scroll-bar control (nBar SB_CTL) or of the window
     BOOL SetScrollInfo(int bar, LPVOID info, BOOL redraw = TRUE);
-    BOOL GetScrollInfo(int bar, LPVOID info, UINT mask = 0x17 /* SIF_ALL */);
     int SetScrollPos(int bar, int pos, BOOL redraw = TRUE);
     int GetScrollPos(int bar) const;
-    void SetScrollRange(int bar, int minPos, int maxPos, BOOL redraw = TRUE);
     void GetScrollRange(int bar, LPINT minPos, LPINT maxPos) const;
 
-    UINT_PTR SetTimer(UINT_PTR id, UINT elapse, TIMERPROC proc = nullptr) {
-        return ::SetTimer(m_hWnd, id, elapse, proc);
-    }
-    BOOL KillTimer(UINT_PTR id) { return ::KillTimer(m_hWnd, id); }
     int MessageBox(LPCSTR text, LPCSTR caption = nullptr, UINT type = 0);
 
     // The procedure every toolkit window runs.
@@ -277,29 +201,8 @@ protected:
     static const AFX_MSGMAP* PASCAL GetThisMessageMap();
     virtual const AFX_MSGMAP* GetMessageMap() const;
 
-    // Handlers a map may name; the defaults pass the message on.
-    afx_msg int OnCreate(LPCREATESTRUCT) { return static_cast<int>(Default()); }
-    afx_msg void OnClose() { Default(); }
-    afx_msg void OnDestroy() { Default(); }
-    afx_msg void OnPaint() { Default(); }
-    afx_msg BOOL OnEraseBkgnd(CDC*) { return static_cast<BOOL>(Default()); }
+    // A map names its own handlers; the colour one may pass the message on to this default.
     afx_msg HBRUSH OnCtlColor(CDC*, CWnd*, UINT) { return reinterpret_cast<HBRUSH>(Default()); }
-    afx_msg void OnLButtonDown(UINT, CPoint) { Default(); }
-    afx_msg void OnLButtonUp(UINT, CPoint) { Default(); }
-    afx_msg void OnLButtonDblClk(UINT, CPoint) { Default(); }
-    afx_msg void OnRButtonDown(UINT, CPoint) { Default(); }
-    afx_msg void OnRButtonUp(UINT, CPoint) { Default(); }
-    afx_msg void OnMouseMove(UINT, CPoint) { Default(); }
-    afx_msg void OnHScroll(UINT, UINT, CScrollBar*) { Default(); }
-    afx_msg void OnVScroll(UINT, UINT, CScrollBar*) { Default(); }
-    afx_msg void OnTimer(UINT_PTR) { Default(); }
-    afx_msg void OnSize(UINT, int, int) { Default(); }
-    afx_msg void OnSetFocus(CWnd*) { Default(); }
-    afx_msg void OnKillFocus(CWnd*) { Default(); }
-    afx_msg void OnActivate(UINT, CWnd*, BOOL) { Default(); }
-    afx_msg void OnDrawItem(int, LPDRAWITEMSTRUCT) { Default(); }
-    afx_msg void OnChar(UINT, UINT, UINT) { Default(); }
-    afx_msg void OnKeyDown(UINT, UINT, UINT) { Default(); }
     // The current message, handed to DefWindowProc.
     LRESULT Default();
 

@@ -190,12 +190,6 @@ HANDLE GetClipboardData(UINT format) {
     return it == board.data.end() ? nullptr : it->second;
 }
 
-BOOL IsClipboardFormatAvailable(UINT format) {
-    Clipboard& board = Board();
-    std::lock_guard lock(board.mutex);
-    return board.data.count(format) ? TRUE : FALSE;
-}
-
 std::string platform::GetClipboardText() {
     Clipboard& board = Board();
     std::lock_guard lock(board.mutex);

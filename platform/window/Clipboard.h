@@ -13,7 +13,6 @@ using HGLOBAL = HANDLE;
 // Clipboard formats
 #define CF_TEXT 1
 #define CF_OEMTEXT 7
-#define CF_UNICODETEXT 13
 
 // GlobalAlloc
 #define GMEM_FIXED 0x0000
@@ -38,7 +37,6 @@ BOOL CloseClipboard();
 BOOL EmptyClipboard();
 HANDLE SetClipboardData(UINT format, HANDLE data);
 HANDLE GetClipboardData(UINT format);
-BOOL IsClipboardFormatAvailable(UINT format);
 
 namespace platform {
 

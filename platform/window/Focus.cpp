@@ -164,10 +164,6 @@ BOOL SetForegroundWindow(HWND hwnd) {
     return SetActiveWindow(top) || GetActiveWindow() == top;
 }
 
-HWND GetForegroundWindow() {
-    return GetActiveWindow();
-}
-
 HWND SetFocus(HWND hwnd) {
     HWND old;
     {

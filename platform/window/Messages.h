@@ -253,12 +253,6 @@
 #define PM_NOREMOVE 0x0000
 #define PM_REMOVE 0x0001
 
-// RedrawWindow
-#define RDW_INVALIDATE 0x0001
-#define RDW_ERASE 0x0004
-#define RDW_ALLCHILDREN 0x0080
-#define RDW_UPDATENOW 0x0100
-
 // GetSystemMetrics
 #define SM_CXSCREEN 0
 #define SM_CYSCREEN 1
@@ -349,16 +343,6 @@ struct PAINTSTRUCT {
     BOOL fRestore;
     BOOL fIncUpdate;
     BYTE rgbReserved[32];
-};
-
-struct WINDOWPOS {
-    HWND hwnd;
-    HWND hwndInsertAfter;
-    int x;
-    int y;
-    int cx;
-    int cy;
-    UINT flags;
 };
 
 constexpr LPARAM MAKEPOINTLPARAM(int x, int y) {

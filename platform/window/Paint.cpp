@@ -39,12 +39,12 @@ void InvalidateOne(Window& w, const RECT* rect, bool erase) {
     NotifyQueue(QueueOf(w.threadId));
 }
 
-// A DC over the window's surface, registered so that ReleaseDC or EndPaint frees its lock.
-HDC OpenWindowDC(HWND hwnd, bool wholeWindow, const RECT* clientClip) {
+// A DC over the client area of the window's surface, registered so that ReleaseDC or
+// EndPaint frees its lock.
+HDC OpenWindowDC(HWND hwnd, const RECT* clientClip) {
     std::shared_ptr<Surface> surface;
     std::shared_ptr<std::recursive_mutex> surfaceLock;
     RECT client{};
-    RECT bounds{};
     {
         std::lock_guard lock(S().lock);
         Window* w = Find(hwnd);
@@ -52,17 +52,11 @@ HDC OpenWindowDC(HWND hwnd, bool wholeWindow, const RECT* clientClip) {
         surface = w->surface;
         surfaceLock = w->surfaceLock;
         client = ClientRectInWindow(*w);
-        bounds = {0, 0, w->rect.right - w->rect.left, w->rect.bottom - w->rect.top};
     }
     surfaceLock->lock();
-    HDC hdc;
-    if (wholeWindow) {
-        hdc = CreateSurfaceDC(surface, {0, 0}, bounds);
-    } else {
-        RECT clip{0, 0, client.right - client.left, client.bottom - client.top};
-        if (clientClip) clip = Intersect(clip, *clientClip);
-        hdc = CreateSurfaceDC(surface, {client.left, client.top}, clip);
-    }
+    RECT clip{0, 0, client.right - client.left, client.bottom - client.top};
+    if (clientClip) clip = Intersect(clip, *clientClip);
+    HDC hdc = CreateSurfaceDC(surface, {client.left, client.top}, clip);
     if (!hdc) {
         surfaceLock->unlock();
         return nullptr;
@@ -105,52 +99,6 @@ BOOL InvalidateRect(HWND hwnd, const RECT* rect, BOOL erase) {
     return TRUE;
 }
 
-BOOL ValidateRect(HWND hwnd, const RECT* rect) {
-    std::lock_guard lock(S().lock);
-    Window* w = Find(hwnd);
-    if (!w) return FALSE;
-    // One rectangle stands for the region: validating part of it keeps the rest whole.
-    if (!rect || (rect->left <= w->update.left && rect->top <= w->update.top &&
-                  rect->right >= w->update.right && rect->bottom >= w->update.bottom)) {
-        w->update = {};
-        w->erase = false;
-    }
-    return TRUE;
-}
-
-BOOL GetUpdateRect(HWND hwnd, RECT* rect, BOOL) {
-    std::lock_guard lock(S().lock);
-    Window* w = Find(hwnd);
-    if (!w) return FALSE;
-    if (rect) *rect = w->update;
-    return w->update.right > w->update.left && w->update.bottom > w->update.top;
-}
-
-BOOL UpdateWindow(HWND hwnd) {
-    bool needed;
-    {
-        std::lock_guard lock(S().lock);
-        Window* w = Find(hwnd);
-        if (!w) return FALSE;
-        needed = w->update.right > w->update.left && w->update.bottom > w->update.top && w->Visible();
-    }
-    if (needed) SendMessage(hwnd, WM_PAINT, 0, 0);
-    return TRUE;
-}
-
-BOOL RedrawWindow(HWND hwnd, const RECT* rect, void*, UINT flags) {
-    if (flags & RDW_INVALIDATE) {
-        InvalidateRect(hwnd, rect, (flags & RDW_ERASE) ? TRUE : FALSE);
-        if (flags & RDW_ALLCHILDREN) {
-            for (HWND child = GetWindow(hwnd, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
-                RedrawWindow(child, nullptr, nullptr, flags & ~RDW_UPDATENOW);
-            }
-        }
-    }
-    if (flags & RDW_UPDATENOW) UpdateWindow(hwnd);
-    return TRUE;
-}
-
 HDC BeginPaint(HWND hwnd, PAINTSTRUCT* paint) {
     if (!paint) return nullptr;
     *paint = PAINTSTRUCT{};
@@ -165,7 +113,7 @@ HDC BeginPaint(HWND hwnd, PAINTSTRUCT* paint) {
         w->update = {};
         w->erase = false;
     }
-    HDC hdc = OpenWindowDC(hwnd, false, &update);
+    HDC hdc = OpenWindowDC(hwnd, &update);
     if (!hdc) return nullptr;
     paint->hdc = hdc;
     paint->rcPaint = update;
@@ -178,11 +126,7 @@ BOOL EndPaint(HWND, const PAINTSTRUCT* paint) {
 }
 
 HDC GetDC(HWND hwnd) {
-    return OpenWindowDC(hwnd, false, nullptr);
-}
-
-HDC GetWindowDC(HWND hwnd) {
-    return OpenWindowDC(hwnd, true, nullptr);
+    return OpenWindowDC(hwnd, nullptr);
 }
 
 int ReleaseDC(HWND, HDC hdc) {

@@ -359,21 +359,6 @@ BOOL PeekMessage(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT remov
     return NextMessage(msg, hwnd, filterMin, filterMax, (remove & PM_REMOVE) != 0, false) ? TRUE : FALSE;
 }
 
-BOOL WaitMessage() {
-    auto& s = S();
-    Lock lock(s.lock);
-    ThreadQueue& q = CurrentQueue();
-    Activity& a = ActivityOf(q.threadId);
-    a.filterWindow = nullptr;
-    a.filterMin = a.filterMax = 0;
-    while (!q.inbox.empty()) HandleOneSent(lock, q);
-    if (HasDeliverable(q, a)) return TRUE;
-    SetParked(q.threadId, true, true);
-    q.wake.wait(lock);
-    SetParked(q.threadId, false);
-    return TRUE;
-}
-
 BOOL TranslateMessage(const MSG* msg) {
     if (!msg || (msg->message != WM_KEYDOWN && msg->message != WM_SYSKEYDOWN)) return FALSE;
     char ch = 0;
@@ -429,11 +414,6 @@ void PostQuitMessage(int exitCode) {
     q.quit = true;
     q.quitCode = exitCode;
     NotifyQueue(q);
-}
-
-BOOL InSendMessage() {
-    std::lock_guard lock(S().lock);
-    return CurrentQueue().sendDepth > 0;
 }
 
 UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapse, TIMERPROC proc) {

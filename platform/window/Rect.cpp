@@ -3,16 +3,6 @@
 
 #include <algorithm>
 
-BOOL SetRect(RECT* rect, int left, int top, int right, int bottom) {
-    if (!rect) return FALSE;
-    *rect = {left, top, right, bottom};
-    return TRUE;
-}
-
-BOOL SetRectEmpty(RECT* rect) {
-    return SetRect(rect, 0, 0, 0, 0);
-}
-
 BOOL IsRectEmpty(const RECT* rect) {
     return !rect || rect->right <= rect->left || rect->bottom <= rect->top;
 }
@@ -52,25 +42,6 @@ BOOL IntersectRect(RECT* out, const RECT* a, const RECT* b) {
     return TRUE;
 }
 
-BOOL UnionRect(RECT* out, const RECT* a, const RECT* b) {
-    if (!out || !a || !b) return FALSE;
-    if (IsRectEmpty(a)) {
-        *out = *b;
-    } else if (IsRectEmpty(b)) {
-        *out = *a;
-    } else {
-        *out = {std::min(a->left, b->left), std::min(a->top, b->top), std::max(a->right, b->right),
-                std::max(a->bottom, b->bottom)};
-    }
-    return !IsRectEmpty(out);
-}
-
 BOOL EqualRect(const RECT* a, const RECT* b) {
     return a && b && a->left == b->left && a->top == b->top && a->right == b->right && a->bottom == b->bottom;
-}
-
-BOOL CopyRect(RECT* out, const RECT* in) {
-    if (!out || !in) return FALSE;
-    *out = *in;
-    return TRUE;
 }

@@ -126,7 +126,7 @@ struct ThreadQueue {
 // What a thread is doing, for WaitForIdle.
 struct Activity {
     bool parked = false;            // waiting, not running
-    bool waitingForMessage = false; // in GetMessage or WaitMessage
+    bool waitingForMessage = false; // in GetMessage
     HWND filterWindow = nullptr;
     UINT filterMin = 0, filterMax = 0;
 };

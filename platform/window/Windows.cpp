@@ -499,10 +499,6 @@ int GetDlgCtrlID(HWND hwnd) {
     return w && w->IsChild() ? static_cast<int>(w->id) : 0;
 }
 
-HWND GetDesktopWindow() {
-    return nullptr;
-}
-
 HWND FindWindow(LPCSTR className, LPCSTR windowName) {
     auto& s = S();
     std::lock_guard lock(s.lock);
@@ -678,10 +674,6 @@ BOOL AdjustWindowRectEx(RECT* rect, DWORD style, BOOL, DWORD exStyle) {
     return TRUE;
 }
 
-BOOL AdjustWindowRect(RECT* rect, DWORD style, BOOL menu) {
-    return AdjustWindowRectEx(rect, style, menu, 0);
-}
-
 BOOL GetWindowPlacement(HWND hwnd, WINDOWPLACEMENT* placement) {
     std::lock_guard lock(S().lock);
     Window* w = Find(hwnd);
@@ -694,20 +686,6 @@ BOOL GetWindowPlacement(HWND hwnd, WINDOWPLACEMENT* placement) {
     if (w->placedAt)
         OffsetRect(&placement->rcNormalPosition, w->placedAt->x - w->rect.left, w->placedAt->y - w->rect.top);
     return TRUE;
-}
-
-HWND ChildWindowFromPoint(HWND parent, POINT clientPoint) {
-    std::lock_guard lock(S().lock);
-    Window* w = Find(parent);
-    if (!w) return nullptr;
-    for (HWND child : w->children) {
-        Window* c = Find(child);
-        if (c && clientPoint.x >= c->rect.left && clientPoint.x < c->rect.right &&
-            clientPoint.y >= c->rect.top && clientPoint.y < c->rect.bottom) {
-            return child;
-        }
-    }
-    return parent;
 }
 
 int GetSystemMetrics(int index) {

@@ -763,8 +763,6 @@ TEST_F(EditTest, ClipboardOwnsItsDataAndTellsTheListener) {
     EXPECT_TRUE(g_heard.empty());          // told when closed
     EXPECT_TRUE(CloseClipboard());
     EXPECT_EQ(g_heard, std::vector<std::string>{"ソ表"});
-    EXPECT_TRUE(IsClipboardFormatAvailable(CF_TEXT));
-    EXPECT_FALSE(IsClipboardFormatAvailable(CF_UNICODETEXT));
     EXPECT_EQ(platform::GetClipboardText(), "ソ表");
     EXPECT_FALSE(CloseClipboard());
 

@@ -62,7 +62,6 @@ TEST(Module, AnIconIsLoadedOnceAndShared) {
     ASSERT_NE(icon, nullptr);
     EXPECT_EQ(LoadIcon(module, MAKEINTRESOURCE(3)), icon);
     EXPECT_FALSE(DestroyIcon(icon));
-    EXPECT_EQ(LoadImage(module, MAKEINTRESOURCE(3), IMAGE_ICON, 0, 0, 0), icon);
     HDC dc = CreateCompatibleDC(nullptr);
     HBITMAP target = CreateCompatibleBitmap(dc, 2, 2);
     HGDIOBJ old = SelectObject(dc, target);

@@ -127,15 +127,13 @@ TEST_F(ScrollBarTest, PositionRangeAndArrowCallsWorkTogether) {
         EXPECT_EQ(SetScrollPos(bar, SB_HORZ, 3, TRUE), 0);
         EXPECT_FALSE(GetScrollRange(bar, SB_VERT, &low, &high));
 
-        EXPECT_TRUE(EnableScrollBar(bar, SB_CTL, ESB_DISABLE_LEFT));
-        EXPECT_FALSE(EnableScrollBar(bar, SB_CTL, ESB_DISABLE_LEFT)); // already so
-        EXPECT_TRUE(EnableScrollBar(bar, SB_CTL, ESB_ENABLE_BOTH));
+        EXPECT_TRUE(SendMessage(bar, SBM_ENABLE_ARROWS, ESB_DISABLE_LEFT, 0));
+        EXPECT_FALSE(SendMessage(bar, SBM_ENABLE_ARROWS, ESB_DISABLE_LEFT, 0)); // already so
+        EXPECT_TRUE(SendMessage(bar, SBM_ENABLE_ARROWS, ESB_ENABLE_BOTH, 0));
         // With SIF_DISABLENOSCROLL a bar that cannot scroll disables its arrows.
         SCROLLINFO none{sizeof none, SIF_RANGE | SIF_PAGE | SIF_DISABLENOSCROLL, 1, 1, 1, 0, 0};
         SetScrollInfo(bar, SB_CTL, &none, TRUE);
-        EXPECT_FALSE(EnableScrollBar(bar, SB_CTL, ESB_DISABLE_BOTH));
-        EXPECT_TRUE(ShowScrollBar(bar, SB_CTL, FALSE));
-        EXPECT_FALSE(IsWindowVisible(bar));
+        EXPECT_FALSE(SendMessage(bar, SBM_ENABLE_ARROWS, ESB_DISABLE_BOTH, 0));
     });
 }
 
@@ -164,7 +162,7 @@ TEST_F(ScrollBarTest, ArrowsAndTrackSendLineAndPageRequestsEachEndingTheGesture)
     EXPECT_EQ(TakeLog(), (Lines{"V 1 0", "V 8 0"}));
 
     // A disabled arrow does nothing; the other still works.
-    ui.Run([&] { EnableScrollBar(bar, SB_CTL, ESB_DISABLE_LEFT); });
+    ui.Run([&] { SendMessage(bar, SBM_ENABLE_ARROWS, ESB_DISABLE_LEFT, 0); });
     hl::Advance(1000);
     ClickAt(bar, 8, 8);
     EXPECT_TRUE(TakeLog().empty());

@@ -93,21 +93,12 @@ TEST_F(TextFixture, TheGothicFacesHaveTheirWindowsCellAndLetterWidths) {
 
 TEST_F(TextFixture, FaceNamesAndLogFontRoundTrip) {
     HFONT font = Use("ＭＳＰゴシック", 12, FW_BOLD);
-    char name[LF_FACESIZE] = {};
-    EXPECT_EQ(GetTextFace(dc, sizeof name, name), static_cast<int>(std::strlen("ＭＳＰゴシック")) + 1);
-    EXPECT_STREQ(name, "ＭＳＰゴシック");
-    EXPECT_EQ(GetTextFace(dc, 4, name), 3); // never half of a two-byte character
-    EXPECT_EQ(std::strlen(name), 2u);
     LOGFONT lf{};
     EXPECT_EQ(GetObject(font, sizeof lf, &lf), static_cast<int>(sizeof lf));
     EXPECT_EQ(lf.lfHeight, 12);
     EXPECT_EQ(lf.lfWeight, FW_BOLD);
     EXPECT_EQ(lf.lfCharSet, SHIFTJIS_CHARSET);
     EXPECT_STREQ(lf.lfFaceName, "ＭＳＰゴシック");
-    // With no face name the installed face's name is reported.
-    Use("", 22);
-    GetTextFace(dc, sizeof name, name);
-    EXPECT_GT(std::strlen(name), 0u);
     // An unknown face still gives a font that draws.
     Use("No Such Face", 14);
     EXPECT_GT(Extent("abc").cx, 0);
@@ -276,17 +267,8 @@ TEST_F(TextFixture, ExtentsAddUpAndMatchExtTextOutSpacing) {
     Use("Arial", 14);
     const int whole = Extent("-12,345").cx;
     EXPECT_EQ(Extent("-12,").cx + Extent("345").cx, whole); // integer advances
-    int fit = 0, dx[7] = {};
-    SIZE size{};
-    EXPECT_TRUE(GetTextExtentExPoint(dc, "-12,345", 7, Extent("-12").cx, &fit, dx, &size));
-    EXPECT_EQ(fit, 3);
-    EXPECT_EQ(dx[6], whole);
-    EXPECT_EQ(size.cx, whole);
-    // Two-byte characters count as two bytes that stay together.
-    EXPECT_TRUE(GetTextExtentExPoint(dc, "表表", 4, Extent("表").cx + 1, &fit, dx, &size));
-    EXPECT_EQ(fit, 2);
-    EXPECT_EQ(dx[0], dx[1]);
     EXPECT_EQ(Extent("").cx, 0);
+    SIZE size{};
     EXPECT_FALSE(GetTextExtentPoint32(dc, "x", -1, &size));
 }
 

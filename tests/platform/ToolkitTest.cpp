@@ -114,10 +114,10 @@ TEST_F(ToolkitTest, AModelessDialogComesFromTheTemplateWithItsControlsBound) {
     EXPECT_EQ(TakeLog(), std::vector<std::string>{"init"});
     EXPECT_EQ(CWnd::FromHandlePermanent(dialog->m_hWnd), dialog.get());
     EXPECT_EQ(dialog->m_edit.m_hWnd, ::GetDlgItem(dialog->m_hWnd, 1001));
-    EXPECT_FALSE(dialog->IsWindowVisible()); // the template is not visible
+    EXPECT_FALSE(::IsWindowVisible(dialog->m_hWnd)); // the template is not visible
     // The bitmap button took the size of its normal picture.
     RECT r;
-    dialog->m_button.GetClientRect(&r);
+    ::GetClientRect(dialog->m_button.m_hWnd, &r);
     EXPECT_EQ(r.right, 4);
     EXPECT_EQ(r.bottom, 4);
     // Messages reach the map's handlers.
@@ -134,7 +134,7 @@ TEST_F(ToolkitTest, AModelessDialogComesFromTheTemplateWithItsControlsBound) {
     EXPECT_EQ(TakeLog(), std::vector<std::string>{"down 3,80"});
     // The bitmap button draws its normal picture, and the pressed one while held.
     RECT b;
-    dialog->m_button.GetWindowRect(&b);
+    ::GetWindowRect(dialog->m_button.m_hWnd, &b);
     EXPECT_EQ(platform::headless::Pixel(b.left + 1, b.top + 1), 0xFF0000u);
     platform::headless::MouseDown(b.left + 1, b.top + 1);
     Idle();
@@ -236,7 +236,6 @@ TEST_F(ToolkitTest, TheApplicationMessageBoxUsesTheAppNameAndAnExclamation) {
     platform::headless::PressKey(VK_RETURN);
     runner.join();
     EXPECT_EQ(answer, IDOK);
-    EXPECT_EQ(AfxGetApp(), &g_app);
 }
 
 } // namespace
