@@ -106,8 +106,10 @@ void ToolFixture::MakeTool() {
 
 HWND ToolFixture::OpenHidden() {
     if (!toolObject) MakeTool();
+    hostLog.Take(); // what an earlier window told
     tool->OpenTool();
-    while (hostLog.Take() != std::vector<std::string>{"1131 23"}) Idle();
+    Idle(); // the window's thread is made running, so this waits until it has set the window up
+    EXPECT_EQ(hostLog.Take(), std::vector<std::string>{"1131 23"});
     window = ::FindWindow(nullptr, "くりばこ");
     EXPECT_NE(window, nullptr);
     if (!window) return nullptr;
