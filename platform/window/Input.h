@@ -21,5 +21,9 @@ void InjectText(const char* sjis);
 // blocked in a kernel wait. The calling thread does not count.
 bool IsIdle();
 void WaitUntilIdle();
+// Waits until a message sent from another thread to hwnd waits in its thread's
+// queue: how a test knows a send has arrived while it keeps that thread busy.
+// Returns at once when hwnd is gone.
+void WaitUntilSendArrives(HWND hwnd);
 
 } // namespace platform

@@ -468,3 +468,17 @@ void platform::WaitUntilIdle() {
     Lock lock(s.lock);
     s.idleChanged.wait(lock, [] { return IdleLocked(); });
 }
+
+void platform::WaitUntilSendArrives(HWND hwnd) {
+    auto& s = S();
+    Lock lock(s.lock);
+    // The sender parks right after it queued the message, and parking tells the idle waiters.
+    s.idleChanged.wait(lock, [&] {
+        const Window* w = Find(hwnd);
+        if (!w) return true;
+        auto q = s.queues.find(w->threadId);
+        if (q == s.queues.end()) return true;
+        return std::any_of(q->second->inbox.begin(), q->second->inbox.end(),
+                           [&](const auto& sent) { return sent->hwnd == hwnd; });
+    });
+}

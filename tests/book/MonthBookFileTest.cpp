@@ -3,15 +3,21 @@
 #include "tests/book/BookFixture.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <csignal>
+#include <cstdint>
 #include <cstring>
 #include <dirent.h>
 #include <filesystem>
 #include <memory>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <sys/inotify.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 
 std::string BookText(const std::string& header, const std::string& days) {
     std::string text;
@@ -660,13 +666,48 @@ TEST_F(SavedBook, AMonthBehindALinkStaysALink) {
     EXPECT_NE(ReadWholeFile(elsewhere.File("january.dat")).find("@1\n5678,"), std::string::npos);
 }
 
-// A hold of a moment (the search reading the month) is waited out.
+// Sees the file at path opened from now on (by anyone, through any name), or
+// is stopped: Wait() says which came first.
+class OpenWatch {
+public:
+    explicit OpenWatch(const std::string& path)
+        : m_notify(inotify_init1(IN_CLOEXEC)), m_stop(eventfd(0, EFD_CLOEXEC)) {
+        EXPECT_GE(inotify_add_watch(m_notify, path.c_str(), IN_OPEN), 0);
+    }
+    ~OpenWatch() {
+        ::close(m_notify);
+        ::close(m_stop);
+    }
+    OpenWatch(const OpenWatch&) = delete;
+    OpenWatch& operator=(const OpenWatch&) = delete;
+
+    // True once the file is opened, false when stopped before.
+    bool Wait() {
+        pollfd fds[2] = {{m_notify, POLLIN, 0}, {m_stop, POLLIN, 0}};
+        while (::poll(fds, 2, -1) < 0 && errno == EINTR) {
+        }
+        return (fds[0].revents & POLLIN) != 0;
+    }
+    void Stop() {
+        const std::uint64_t one = 1;
+        EXPECT_EQ(::write(m_stop, &one, sizeof one), static_cast<ssize_t>(sizeof one));
+    }
+
+private:
+    int m_notify, m_stop;
+};
+
+// A hold of a moment (the search reading the month) is waited out: the hold
+// ends only once the save or load has met it.
 TEST_F(SavedBook, AShortExclusiveHoldIsWaitedOut) {
     for (const bool saving : {true, false}) {
+        SCOPED_TRACE(saving ? "save" : "load");
         auto reader = std::make_unique<CStdioFile>();
         ASSERT_TRUE(reader->Open(host.BookFile(2010, 1).c_str(), CFile::modeRead | CFile::shareExclusive));
+        OpenWatch watch(host.BookFile(2010, 1));
+        bool met = false;
         std::thread release([&] {
-            ::Sleep(100);
+            met = watch.Wait();
             reader.reset();
         });
         if (saving) {
@@ -674,7 +715,9 @@ TEST_F(SavedBook, AShortExclusiveHoldIsWaitedOut) {
         } else {
             EXPECT_EQ(Load(2010, 1), BOOK_LOADED);
         }
+        watch.Stop();
         release.join();
+        EXPECT_TRUE(met);
     }
 }
 

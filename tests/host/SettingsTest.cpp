@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <poll.h>
 #include <string>
 #include <sys/inotify.h>
 #include <sys/stat.h>
@@ -331,17 +332,20 @@ TEST_F(SettingsTest, ABurstOfSetsIsOneReplaceAndTheLastIsNeverLost) {
         }
         return count;
     };
+    int replaced = 0;
     {
         SettingsStore store(path);
         for (int n = 1; n <= 16; ++n) {
             const std::string key = "Item" + std::to_string(n);
             ASSERT_TRUE(store.Set(TOOL, key.c_str(), key.c_str()));
         }
-        for (int wait = 0; wait < 500 && ReadWholeFile(path).find("Item16=Item16") == std::string::npos; ++wait)
-            usleep(10'000);
+        // Each change of the folder wakes the wait; five seconds without one is no write.
+        pollfd event{watch, POLLIN, 0};
+        while (ReadWholeFile(path).find("Item16=Item16") == std::string::npos && ::poll(&event, 1, 5000) > 0)
+            replaced += replaces();
         EXPECT_NE(ReadWholeFile(path).find("Item16=Item16"), std::string::npos) << "not written by itself";
     }
-    EXPECT_EQ(replaces(), 1);
+    EXPECT_EQ(replaced + replaces(), 1);
 
     {
         SettingsStore store(path, std::chrono::hours(1)); // would wait far longer than the test

@@ -147,7 +147,9 @@ TEST_F(WindowClaimTest, AKilledHoldersLockIsTakenOver) {
 }
 
 // A holder that never answers keeps its folder (no second session on the same
-// month files); one that lets go while the start waits gives it up.
+// month files); one that lets go while the start waits gives it up: it lets go
+// when the start asks it, and hangs up, as a window that is just ending does.
+// The start found the lock held, so it has to try again to get the folder.
 TEST_F(WindowClaimTest, AHolderThatDoesNotAnswerKeepsTheFolder) {
     const std::string books = Folder("books");
     ::mkdir(place.Path().c_str(), 0700);
@@ -155,14 +157,14 @@ TEST_F(WindowClaimTest, AHolderThatDoesNotAnswerKeepsTheFolder) {
 
     struct Case {
         const char* holder;
-        bool listens;                // a socket that takes connections but never answers them
-        int letsGoAfterMilliseconds; // 0: never
+        bool listens;         // a socket that takes connections but never answers them
+        bool letsGoWhenAsked; // on the start's connection: lets go of the lock, then hangs up
         Outcome expected;
     };
     const Case cases[] = {
-        {"locked, not listening", false, 0, Outcome::Unanswered},
-        {"locked, listening, silent", true, 0, Outcome::Unanswered},
-        {"locked, lets go while asked", false, 100, Outcome::Primary},
+        {"locked, not listening", false, false, Outcome::Unanswered},
+        {"locked, listening, silent", true, false, Outcome::Unanswered},
+        {"locked, lets go while asked", true, true, Outcome::Primary},
     };
     for (const Case& c : cases) {
         const int lock = ::open(LockOf(books).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
@@ -179,20 +181,22 @@ TEST_F(WindowClaimTest, AHolderThatDoesNotAnswerKeepsTheFolder) {
             ASSERT_EQ(::listen(listener, 4), 0);
         }
         std::thread lettingGo;
-        if (c.letsGoAfterMilliseconds > 0) {
+        if (c.letsGoWhenAsked) {
             lettingGo = std::thread([&] {
-                std::this_thread::sleep_for(std::chrono::milliseconds(c.letsGoAfterMilliseconds));
+                const int asked = ::accept(listener, nullptr, nullptr);
                 ::flock(lock, LOCK_UN);
+                if (asked >= 0) ::close(asked);
             });
         }
         {
             // Patience enough for the holder that lets go, with room to spare.
-            const WindowClaim claim(books, place, ClaimPatience{300, c.letsGoAfterMilliseconds ? 3000 : 300});
+            const WindowClaim claim(books, place, ClaimPatience{300, c.letsGoWhenAsked ? 3000 : 300});
             EXPECT_STREQ(Name(claim.GetOutcome()), Name(c.expected)) << c.holder << ": " << claim.Problem();
             if (c.expected == Outcome::Unanswered) {
                 EXPECT_NE(claim.Problem().find(LockOf(books)), std::string::npos) << claim.Problem();
             }
         }
+        if (listener >= 0) ::shutdown(listener, SHUT_RDWR); // wakes an accept that was never met
         if (lettingGo.joinable()) lettingGo.join();
         if (listener >= 0) ::close(listener);
         ::close(lock);

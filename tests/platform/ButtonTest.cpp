@@ -2,7 +2,7 @@
 // automatic check boxes and radio groups, owner drawing, dialog codes, colours
 // from the parent, and the classic look read back as pixels. Writes
 // controls_buttons.png with every kind of control of this family.
-#include "tests/platform/ControlsFixture.h"
+#include "tests/platform/ControlHost.h"
 
 #include "platform/graphics/Png.h"
 

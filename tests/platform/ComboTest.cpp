@@ -3,16 +3,10 @@
 // clicks elsewhere putting it away unchanged; the drop-down kind with its edit,
 // where typed text leaves no selection; the parent's notifications and colours.
 #include "platform/controls/ListControls.h"
-#include "platform/display/Headless.h"
-#include "platform/graphics/Gdi.h"
-#include "platform/graphics/Surface.h"
-#include "platform/window/Window.h"
+#include "tests/platform/ControlsFixture.h"
 #include "tests/support/MessageLog.h"
-#include "tests/support/UiThread.h"
 
 #include <cstring>
-#include <gtest/gtest.h>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -67,47 +61,23 @@ LRESULT HostProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     return DefWindowProc(hwnd, message, wParam, lParam);
 }
 
-constexpr std::uint32_t kHighlight = platform::ToPixel(RGB(10, 36, 106));
-constexpr std::uint32_t kWhite = 0xFFFFFF;
 using Log_ = std::vector<std::string>;
 
-class ComboBoxTest : public ::testing::Test {
+class ComboBoxTest : public ControlsFixture {
 protected:
+    ComboBoxTest() : ControlsFixture({"ComboHost", HostProc, "Combos", 100, 80, 420, 320}) {}
     void SetUp() override {
-        platform::headless::Start();
-        static bool registered = [] {
-            WNDCLASS wc{};
-            wc.lpfnWndProc = HostProc;
-            wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_3DFACE + 1);
-            wc.lpszClassName = "ComboHost";
-            return RegisterClass(&wc) != FALSE;
-        }();
-        ASSERT_TRUE(registered);
-        ui.Run([&] {
-            parent = CreateWindowEx(0, "ComboHost", "Combos", WS_POPUP | WS_CAPTION | WS_SYSMENU, 100, 80,
-                                    420, 320, nullptr, nullptr, nullptr, nullptr);
-            ShowWindow(parent, SW_SHOW);
-        });
-        Idle();
+        ControlsFixture::SetUp();
         g_log.Take();
     }
     void TearDown() override {
-        platform::headless::MouseUp(0, 0);
-        ui.Run([&] { DestroyWindow(parent); });
-        Idle();
+        ControlsFixture::TearDown();
         g_brush = nullptr;
-        platform::headless::Advance(1000);
     }
-    static void Idle() { platform::headless::WaitForIdle(); }
 
+    // A control of the suite: a tab stop, without text.
     HWND Make(const char* cls, DWORD style, int x, int y, int w, int h, int id, DWORD exStyle = 0) {
-        HWND hwnd = nullptr;
-        ui.Run([&] {
-            hwnd =
-                CreateWindowEx(exStyle, cls, "", WS_CHILD | WS_VISIBLE | WS_TABSTOP | style, x, y, w, h,
-                               parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), nullptr, nullptr);
-        });
-        return hwnd;
+        return ControlsFixture::Make(cls, "", WS_TABSTOP | style, x, y, w, h, id, exStyle);
     }
     // A combo box holding the months "1" to "12", in that order.
     HWND MakeMonths(DWORD style, int x = 20, int y = 20, int w = 120, int h = 200, int id = 1099) {
@@ -115,16 +85,6 @@ protected:
         for (int m = 1; m <= 12; ++m)
             Send(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(std::to_string(m).c_str()));
         return combo;
-    }
-    LRESULT Send(HWND hwnd, UINT message, WPARAM wParam = 0, LPARAM lParam = 0) {
-        LRESULT result = 0;
-        ui.Run([&] { result = SendMessage(hwnd, message, wParam, lParam); });
-        return result;
-    }
-    std::string Text(HWND hwnd) {
-        char buffer[128] = {};
-        Send(hwnd, WM_GETTEXT, sizeof buffer, reinterpret_cast<LPARAM>(buffer));
-        return buffer;
     }
     std::string LineText(HWND combo, int index) {
         char buffer[128] = {};
@@ -143,35 +103,10 @@ protected:
         const int h = static_cast<int>(Send(combo, CB_GETITEMHEIGHT, 0));
         return {r.left + 10, r.top + 1 + row * h + h / 2};
     }
-    static POINT At(HWND hwnd, int x, int y) {
-        POINT p{x, y};
-        ClientToScreen(hwnd, &p);
-        return p;
-    }
-    static RECT Client(HWND hwnd) {
-        RECT r;
-        GetClientRect(hwnd, &r);
-        return r;
-    }
     static POINT Button(HWND combo) {
         const RECT c = Client(combo);
         return At(combo, c.right - 8, c.bottom / 2);
     }
-    static void Click(POINT p) {
-        platform::headless::Click(p.x, p.y);
-        Idle();
-    }
-    static void Key(int vk) {
-        platform::headless::PressKey(vk);
-        Idle();
-    }
-    static void Type(const char8_t* text) {
-        platform::headless::TypeText(text);
-        Idle();
-    }
-
-    UiThread ui;
-    HWND parent = nullptr;
 };
 
 // ---------------------------------------------------------------------------

@@ -2,19 +2,13 @@
 // path, keys, clicks and drags on the headless display, read back through its
 // messages, the parent's notifications and the pixels. Writes controls_edit.png.
 #include "platform/controls/EditControl.h"
-#include "platform/display/Headless.h"
-#include "platform/graphics/Gdi.h"
 #include "platform/window/Clipboard.h"
-#include "platform/window/Window.h"
+#include "tests/platform/ControlsFixture.h"
 #include "tests/support/MessageLog.h"
-#include "tests/support/UiThread.h"
 
 #include <algorithm>
 #include <cctype>
-#include <cstdlib>
 #include <cstring>
-#include <gtest/gtest.h>
-#include <mutex>
 #include <string>
 #include <thread>
 #include <utility>
@@ -72,11 +66,6 @@ LRESULT HostProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     return DefWindowProc(hwnd, message, wParam, lParam);
 }
 
-std::string BuildDir() {
-    const char* dir = std::getenv("KB_BUILD_DIR");
-    return dir && *dir ? dir : ".";
-}
-
 std::string Hex(const std::string& s) {
     static const char* digits = "0123456789ABCDEF";
     std::string out;
@@ -88,57 +77,25 @@ std::string Hex(const std::string& s) {
     return out;
 }
 
-class EditTest : public ::testing::Test {
+class EditTest : public ControlsFixture {
 protected:
+    EditTest() : ControlsFixture({"EditHost", HostProc, "Edit test", 40, 40, 460, 360}) {}
     void SetUp() override {
-        platform::headless::Start();
-        static bool registered = [] {
-            WNDCLASS wc{};
-            wc.lpfnWndProc = HostProc;
-            wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_3DFACE + 1);
-            wc.lpszClassName = "EditHost";
-            return RegisterClass(&wc) != FALSE;
-        }();
-        ASSERT_TRUE(registered);
         g_labels.clear();
         platform::SetClipboardListener(nullptr);
         platform::SetClipboardText("");
-        ui.Run([&] {
-            m_parent = CreateWindowEx(0, "EditHost", "Edit test", WS_POPUP | WS_CAPTION | WS_SYSMENU, 40, 40,
-                                      460, 360, nullptr, nullptr, nullptr, nullptr);
-            ShowWindow(m_parent, SW_SHOW);
-        });
-        Idle();
+        ControlsFixture::SetUp();
         g_log.Take();
-    }
-    void TearDown() override {
-        ui.Run([&] { DestroyWindow(m_parent); });
     }
 
     HWND AddEdit(int id, DWORD style, int x, int y, int cx, int cy, const char* text = "",
                  DWORD exStyle = WS_EX_CLIENTEDGE) {
-        HWND edit = nullptr;
-        ui.Run([&] {
-            edit = CreateWindowEx(exStyle, "EDIT", text, WS_CHILD | WS_VISIBLE | WS_TABSTOP | style, x, y, cx,
-                                  cy, m_parent, reinterpret_cast<HMENU>(static_cast<intptr_t>(id)), nullptr,
-                                  nullptr);
-        });
+        HWND edit = Make("EDIT", text, WS_TABSTOP | style, x, y, cx, cy, id, exStyle);
         EXPECT_NE(edit, nullptr);
         Idle();
         return edit;
     }
 
-    LRESULT Send(HWND hwnd, UINT message, WPARAM wParam = 0, LPARAM lParam = 0) {
-        LRESULT result = 0;
-        ui.Run([&] { result = SendMessage(hwnd, message, wParam, lParam); });
-        return result;
-    }
-    std::string Text(HWND edit) {
-        std::string text(static_cast<size_t>(Send(edit, WM_GETTEXTLENGTH)) + 1, '\0');
-        text.resize(
-            static_cast<size_t>(Send(edit, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()))));
-        return text;
-    }
     void SetText(HWND edit, const char* text) { Send(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text)); }
     std::pair<int, int> Sel(HWND edit) {
         DWORD start = 99, end = 99;
@@ -153,21 +110,16 @@ protected:
         const auto packed = static_cast<DWORD>(Send(edit, EM_POSFROMCHAR, static_cast<WPARAM>(index)));
         return {static_cast<SHORT>(LOWORD(packed)), static_cast<SHORT>(HIWORD(packed))};
     }
-    POINT ToScreen(HWND edit, int x, int y) {
-        POINT p{x, y};
-        ClientToScreen(edit, &p);
-        return p;
-    }
     RECT ClientOnScreen(HWND edit) {
         RECT r;
         GetClientRect(edit, &r);
-        const POINT p = ToScreen(edit, 0, 0);
+        const POINT p = At(edit, 0, 0);
         OffsetRect(&r, p.x, p.y);
         return r;
     }
     // A click in client coordinates; the clock moves on so that clicks never pair up.
-    void ClickAt(HWND edit, int x, int y) {
-        const POINT p = ToScreen(edit, x, y);
+    void ClickAlone(HWND edit, int x, int y) {
+        const POINT p = At(edit, x, y);
         platform::headless::Click(p.x, p.y);
         platform::headless::Advance(1000);
         Idle();
@@ -176,22 +128,6 @@ protected:
         ui.Run([&] { SetFocus(edit); });
         Idle();
     }
-    void Press(int key) {
-        platform::headless::PressKey(key);
-        Idle();
-    }
-    void PressWith(int modifier, int key) {
-        platform::headless::PressKeyWith(modifier, key);
-        Idle();
-    }
-    void Type(const char8_t* utf8) {
-        platform::headless::TypeText(utf8);
-        Idle();
-    }
-    static void Idle() { platform::headless::WaitForIdle(); }
-
-    UiThread ui;
-    HWND m_parent = nullptr;
 };
 
 bool Contains(const std::vector<std::string>& log, const std::string& line) {
@@ -206,7 +142,7 @@ bool Contains(const std::vector<std::string>& log, const std::string& line) {
 
 TEST_F(EditTest, TypedJapaneseIsStoredAsShiftJis) {
     HWND edit = AddEdit(10, ES_AUTOHSCROLL, 10, 10, 300, 22);
-    ClickAt(edit, 5, 5);
+    ClickAlone(edit, 5, 5);
     Type(u8"おこづかい帳 ソ表 ﾊﾝｶｸ 1,234円");
     EXPECT_EQ(Text(edit), "おこづかい帳 ソ表 ﾊﾝｶｸ 1,234円");
     EXPECT_EQ(Hex(Text(edit).substr(13, 4)), "83 5C 95 5C");
@@ -237,9 +173,9 @@ TEST_F(EditTest, CaretAndSelectionMoveByWholeCharacters) {
     };
     for (size_t i = 0; i < steps.size(); ++i) {
         if (steps[i].modifier) {
-            PressWith(steps[i].modifier, steps[i].key);
+            KeyWith(steps[i].modifier, steps[i].key);
         } else {
-            Press(steps[i].key);
+            Key(steps[i].key);
         }
         EXPECT_EQ(Sel(edit), steps[i].sel) << "step " << i;
     }
@@ -268,20 +204,20 @@ TEST_F(EditTest, ClicksLandOnCharacterBoundariesOnly) {
         {x5 + 1, 5}, {x5 + 40, 6},
     };
     for (auto [x, expected] : clicks) {
-        ClickAt(edit, x, 8);
+        ClickAlone(edit, x, 8);
         EXPECT_EQ(Sel(edit), std::make_pair(expected, expected)) << "x " << x;
     }
     // Every pixel across the text gives a boundary, never the middle of a character.
     int last = 0;
     for (int x = x0 - 2; x < x5 + 12; x += 2) {
-        ClickAt(edit, x, 8);
+        ClickAlone(edit, x, 8);
         const int at = Sel(edit).first;
         EXPECT_TRUE(at == 0 || at == 1 || at == 3 || at == 5 || at == 6) << "x " << x << " gave " << at;
         EXPECT_GE(at, last);
         last = at;
     }
     // Dragging selects; the bounds stay on boundaries.
-    const POINT from = ToScreen(edit, x1 + 1, 8), to = ToScreen(edit, x5 - 2, 8);
+    const POINT from = At(edit, x1 + 1, 8), to = At(edit, x5 - 2, 8);
     platform::headless::MouseDown(from.x, from.y);
     platform::headless::MoveMouse(to.x, to.y);
     platform::headless::MouseUp(to.x, to.y);
@@ -307,13 +243,13 @@ TEST_F(EditTest, DeletingRemovesWholeCharacters) {
     for (const Case& c : cases) {
         SetText(edit, c.text);
         SetSel(edit, c.caret, c.caret);
-        Press(c.key);
+        Key(c.key);
         EXPECT_EQ(Text(edit), c.result) << c.text << " " << c.caret;
     }
     // Backspace with a selection removes the selection.
     SetText(edit, "aソ表b");
     SetSel(edit, 1, 5);
-    Press(VK_BACK);
+    Key(VK_BACK);
     EXPECT_EQ(Text(edit), "ab");
 }
 
@@ -363,7 +299,7 @@ TEST_F(EditTest, TextLimitNeverLetsHalfACharacterIn) {
     SetText(edit, "a");
     SetSel(edit, 1, 1);
     platform::SetClipboardText(long_);
-    PressWith(VK_CONTROL, 'V');
+    KeyWith(VK_CONTROL, 'V');
     EXPECT_EQ(Text(edit), "a" + long_.substr(0, 62));
 }
 
@@ -373,32 +309,32 @@ TEST_F(EditTest, TextLimitNeverLetsHalfACharacterIn) {
 TEST_F(EditTest, SelectAllCopyCutPasteAndUndo) {
     HWND from = AddEdit(10, ES_AUTOHSCROLL, 10, 10, 200, 22, "ソ表abc");
     HWND to = AddEdit(11, ES_AUTOHSCROLL, 10, 40, 200, 22, "x");
-    ClickAt(from, 3, 5);
-    PressWith(VK_CONTROL, 'A');
+    ClickAlone(from, 3, 5);
+    KeyWith(VK_CONTROL, 'A');
     EXPECT_EQ(Sel(from), std::make_pair(0, 7));
-    PressWith(VK_CONTROL, 'C');
+    KeyWith(VK_CONTROL, 'C');
     EXPECT_EQ(platform::GetClipboardText(), "ソ表abc");
     EXPECT_EQ(Text(from), "ソ表abc");
 
-    ClickAt(to, 60, 5); // past the end
-    PressWith(VK_CONTROL, 'V');
+    ClickAlone(to, 60, 5); // past the end
+    KeyWith(VK_CONTROL, 'V');
     EXPECT_EQ(Text(to), "xソ表abc");
     EXPECT_EQ(Sel(to), std::make_pair(8, 8));
-    PressWith(VK_CONTROL, 'Z');
+    KeyWith(VK_CONTROL, 'Z');
     EXPECT_EQ(Text(to), "x");
     EXPECT_EQ(Send(to, EM_CANUNDO), TRUE);
-    PressWith(VK_CONTROL, 'Z'); // the undo undoes itself
+    KeyWith(VK_CONTROL, 'Z'); // the undo undoes itself
     EXPECT_EQ(Text(to), "xソ表abc");
 
-    PressWith(VK_SHIFT, VK_HOME);
-    PressWith(VK_CONTROL, 'X');
+    KeyWith(VK_SHIFT, VK_HOME);
+    KeyWith(VK_CONTROL, 'X');
     EXPECT_EQ(Text(to), "");
     EXPECT_EQ(platform::GetClipboardText(), "xソ表abc");
 
     // Typing runs join one undo step.
     Type(u8"abc");
     Type(u8"def");
-    PressWith(VK_CONTROL, 'Z');
+    KeyWith(VK_CONTROL, 'Z');
     EXPECT_EQ(Text(to), "");
 }
 
@@ -431,9 +367,9 @@ TEST_F(EditTest, ReturnTabAndEscapeAndDialogCodes) {
     for (HWND edit : {single, memo, notes}) {
         Focus(edit);
         Type(u8"a");
-        Press(VK_RETURN);
-        Press(VK_TAB);
-        Press(VK_ESCAPE);
+        Key(VK_RETURN);
+        Key(VK_TAB);
+        Key(VK_ESCAPE);
         Type(u8"b");
     }
     EXPECT_EQ(Text(single), "ab");
@@ -453,7 +389,7 @@ TEST_F(EditTest, NotifiesFocusAndChangesToTheParent) {
     HWND first = AddEdit(10, ES_AUTOHSCROLL, 10, 10, 200, 22);
     HWND second = AddEdit(11, ES_AUTOHSCROLL, 10, 40, 200, 22);
     g_log.Take();
-    ClickAt(first, 5, 5);
+    ClickAlone(first, 5, 5);
     auto has = [](const std::vector<std::string>& log, const char* line) { return Contains(log, line); };
     auto log = g_log.Take();
     EXPECT_TRUE(has(log, "10 SETFOCUS"));
@@ -465,7 +401,7 @@ TEST_F(EditTest, NotifiesFocusAndChangesToTheParent) {
     }
     EXPECT_EQ(commands, (std::vector<std::string>{"10 UPDATE", "10 CHANGE"}));
 
-    ClickAt(second, 5, 5);
+    ClickAlone(second, 5, 5);
     commands.clear();
     for (const auto& l : g_log.Take()) {
         if (l.find("COLOR") == std::string::npos) commands.push_back(l);
@@ -598,22 +534,22 @@ TEST_F(EditTest, ReadOnlyAndDisabledEditsAskForStaticColours) {
     EXPECT_LE(darkest, grey + 3 * 20);
 
     // A read-only edit takes no typing, cutting or pasting, but copies.
-    ClickAt(readOnly, 40, 5);
+    ClickAlone(readOnly, 40, 5);
     Type(u8"x");
-    Press(VK_BACK);
-    PressWith(VK_CONTROL, 'A');
-    PressWith(VK_CONTROL, 'X');
+    Key(VK_BACK);
+    KeyWith(VK_CONTROL, 'A');
+    KeyWith(VK_CONTROL, 'X');
     EXPECT_EQ(Text(readOnly), "abc");
     EXPECT_EQ(platform::GetClipboardText(), "");
-    PressWith(VK_CONTROL, 'C');
+    KeyWith(VK_CONTROL, 'C');
     EXPECT_EQ(platform::GetClipboardText(), "abc");
-    PressWith(VK_CONTROL, 'V');
+    KeyWith(VK_CONTROL, 'V');
     EXPECT_EQ(Text(readOnly), "abc");
 
     EXPECT_EQ(Send(readOnly, EM_SETREADONLY, FALSE), TRUE);
     Idle();
     EXPECT_TRUE(Contains(g_log.Take(), "EDITCOLOR 11"));
-    Press(VK_END);
+    Key(VK_END);
     Type(u8"d");
     EXPECT_EQ(Text(readOnly), "abcd");
 }
@@ -690,9 +626,9 @@ TEST_F(EditTest, MultiLineReadOnlyEditWrapsItsText) {
     EXPECT_EQ(Send(memo, EM_LINELENGTH, 5), 0);
     Focus(memo);
     SetSel(memo, 3, 3);
-    Press(VK_RIGHT);
+    Key(VK_RIGHT);
     EXPECT_EQ(Sel(memo), std::make_pair(5, 5));
-    Press(VK_DOWN);
+    Key(VK_DOWN);
     EXPECT_EQ(Sel(memo), std::make_pair(7, 7));
     SetSel(memo, 4, 4); // between CR and LF
     EXPECT_EQ(Sel(memo), std::make_pair(3, 3));
@@ -703,7 +639,7 @@ TEST_F(EditTest, MultiLineScrollsToKeepTheCaretVisible) {
     Focus(notes);
     for (int i = 0; i < 6; ++i) {
         Type(u8"行");
-        Press(VK_RETURN);
+        Key(VK_RETURN);
     }
     EXPECT_EQ(Send(notes, EM_GETLINECOUNT), 7);
     EXPECT_GT(Send(notes, EM_GETFIRSTVISIBLELINE), 0);
@@ -712,7 +648,7 @@ TEST_F(EditTest, MultiLineScrollsToKeepTheCaretVisible) {
     const POINT caretLine = PosFromChar(notes, static_cast<int>(Send(notes, EM_LINEINDEX, 5)));
     EXPECT_GE(caretLine.y, 0);
     EXPECT_LT(caretLine.y, client.bottom);
-    PressWith(VK_CONTROL, VK_HOME);
+    KeyWith(VK_CONTROL, VK_HOME);
     EXPECT_EQ(Send(notes, EM_GETFIRSTVISIBLELINE), 0);
     EXPECT_EQ(Sel(notes), std::make_pair(0, 0));
 }
@@ -720,12 +656,12 @@ TEST_F(EditTest, MultiLineScrollsToKeepTheCaretVisible) {
 TEST_F(EditTest, DoubleClickSelectsAWord) {
     HWND edit = AddEdit(10, ES_AUTOHSCROLL, 10, 10, 200, 22, "abc def おこづかい");
     const POINT p = PosFromChar(edit, 5);
-    const POINT s = ToScreen(edit, p.x, 8);
+    const POINT s = At(edit, p.x, 8);
     platform::headless::DoubleClick(s.x, s.y);
     Idle();
     EXPECT_EQ(Sel(edit), std::make_pair(4, 7));
     const POINT k = PosFromChar(edit, 12);
-    const POINT ks = ToScreen(edit, k.x + 2, 8);
+    const POINT ks = At(edit, k.x + 2, 8);
     platform::headless::Advance(1000);
     platform::headless::DoubleClick(ks.x, ks.y);
     Idle();
@@ -792,7 +728,7 @@ TEST_F(EditTest, ClipboardOwnsItsDataAndTellsTheListener) {
 
 TEST_F(EditTest, ShowcaseLooksLikeClassicWindows) {
     platform::headless::Start(430, 360);
-    ui.Run([&] { MoveWindow(m_parent, 20, 20, 390, 310, TRUE); });
+    ui.Run([&] { MoveWindow(parent, 20, 20, 390, 310, TRUE); });
     const int labelX = 10, editX = 120, w = 200, h = 21;
     const char* labels[] = {"空", "日本語", "選択とフォーカス", "右寄せ", "読み取り専用", "無効", "複数行"};
     // On the window's thread, which may be painting the labels already.
@@ -809,7 +745,7 @@ TEST_F(EditTest, ShowcaseLooksLikeClassicWindows) {
             "複数行のエディットは幅で折り返します。 Long lines wrap at the client width, word by word.");
     Focus(selected);
     SetSel(selected, 4, 11);
-    ui.Run([&] { InvalidateRect(m_parent, nullptr, TRUE); });
+    ui.Run([&] { InvalidateRect(parent, nullptr, TRUE); });
     Idle();
     ASSERT_TRUE(platform::headless::SaveDesktopPng(BuildDir() + "/controls_edit.png"));
     // The sunken client edge: dark grey outside, the window colour inside.

@@ -4,20 +4,13 @@
 // controls_lists.png, with the list box, both kinds of combo box (one open) and
 // a tooltip.
 #include "platform/controls/ListControls.h"
-#include "platform/display/Headless.h"
-#include "platform/graphics/Gdi.h"
-#include "platform/graphics/Surface.h"
 #include "platform/window/Input.h"
-#include "platform/window/Window.h"
+#include "tests/platform/ControlsFixture.h"
 #include "tests/support/MessageLog.h"
-#include "tests/support/UiThread.h"
 
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <algorithm>
-#include <gtest/gtest.h>
-#include <mutex>
+#include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -57,55 +50,20 @@ LRESULT HostProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     return DefWindowProc(hwnd, message, wParam, lParam);
 }
 
-std::string BuildDir() {
-    const char* dir = std::getenv("KB_BUILD_DIR");
-    return dir && *dir ? dir : ".";
-}
-
-constexpr std::uint32_t kHighlight = platform::ToPixel(RGB(10, 36, 106));
-constexpr std::uint32_t kWhite = 0xFFFFFF;
-
-class ListBoxTest : public ::testing::Test {
+class ListBoxTest : public ControlsFixture {
 protected:
+    ListBoxTest() : ControlsFixture({"ListHost", HostProc, "Lists", 100, 80, 420, 320}) {}
     void SetUp() override {
-        platform::headless::Start();
-        static bool registered = [] {
-            WNDCLASS wc{};
-            wc.lpfnWndProc = HostProc;
-            wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_3DFACE + 1);
-            wc.lpszClassName = "ListHost";
-            return RegisterClass(&wc) != FALSE;
-        }();
-        ASSERT_TRUE(registered);
-        ui.Run([&] {
-            parent = CreateWindowEx(0, "ListHost", "Lists", WS_POPUP | WS_CAPTION | WS_SYSMENU, 100, 80, 420,
-                                    320, nullptr, nullptr, nullptr, nullptr);
-            ShowWindow(parent, SW_SHOW);
-        });
-        Idle();
+        ControlsFixture::SetUp();
         g_log.Take();
     }
     void TearDown() override {
-        platform::headless::MouseUp(0, 0);
-        ui.Run([&] { DestroyWindow(parent); });
-        Idle();
+        ControlsFixture::TearDown();
         g_listBrush = nullptr;
-        platform::headless::Advance(1000); // the next test's first click is a single one
     }
-    static void Idle() { platform::headless::WaitForIdle(); }
 
     HWND MakeList(DWORD style, int x, int y, int w, int h, int id = 10, DWORD exStyle = WS_EX_CLIENTEDGE) {
-        HWND hwnd = nullptr;
-        ui.Run([&] {
-            hwnd = CreateWindowEx(exStyle, WC_LISTBOX, "", WS_CHILD | WS_VISIBLE | style, x, y, w, h, parent,
-                                  reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), nullptr, nullptr);
-        });
-        return hwnd;
-    }
-    LRESULT Send(HWND hwnd, UINT message, WPARAM wParam = 0, LPARAM lParam = 0) {
-        LRESULT result = 0;
-        ui.Run([&] { result = SendMessage(hwnd, message, wParam, lParam); });
-        return result;
+        return Make(WC_LISTBOX, "", style, x, y, w, h, id, exStyle);
     }
     LRESULT Add(HWND list, const char* text) {
         return Send(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
@@ -119,31 +77,8 @@ protected:
     POINT LinePoint(HWND list, int index) {
         RECT r{};
         Send(list, LB_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&r));
-        POINT p{r.left + 10, r.top + (r.bottom - r.top) / 2};
-        ClientToScreen(list, &p);
-        return p;
+        return At(list, r.left + 10, r.top + (r.bottom - r.top) / 2);
     }
-    static POINT At(HWND hwnd, int x, int y) {
-        POINT p{x, y};
-        ClientToScreen(hwnd, &p);
-        return p;
-    }
-    static void Click(POINT p) {
-        platform::headless::Click(p.x, p.y);
-        Idle();
-    }
-    static void Key(int vk) {
-        platform::headless::PressKey(vk);
-        Idle();
-    }
-    static RECT Client(HWND hwnd) {
-        RECT r;
-        GetClientRect(hwnd, &r);
-        return r;
-    }
-
-    UiThread ui;
-    HWND parent = nullptr;
 };
 
 using Log_ = std::vector<std::string>;

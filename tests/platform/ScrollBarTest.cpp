@@ -1,7 +1,7 @@
 // The SCROLLBAR control and the scroll-bar calls: clamping of range, page and
 // position, the requests each gesture sends to the parent, auto-repeat on the
 // platform clock, the keyboard, and the classic track and thumb as pixels.
-#include "tests/platform/ControlsFixture.h"
+#include "tests/platform/ControlHost.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,7 +1,7 @@
 // The STATIC class: alignment, wrapping and vertical centring of its text, the
 // parent's colours, the sunken edge, icons and bitmaps, and clicks only with
 // SS_NOTIFY.
-#include "tests/platform/ControlsFixture.h"
+#include "tests/platform/ControlHost.h"
 
 #include "platform/graphics/DeviceContext.h"
 #include "platform/module/Module.h"

@@ -4,14 +4,9 @@
 // leaves or presses, after the auto-pop time, or on TTM_POP; it never takes the
 // focus or activation.
 #include "platform/controls/ListControls.h"
-#include "platform/display/Headless.h"
-#include "platform/graphics/Gdi.h"
-#include "platform/graphics/Surface.h"
-#include "platform/window/Window.h"
-#include "tests/support/UiThread.h"
+#include "tests/platform/ControlsFixture.h"
 
 #include <atomic>
-#include <gtest/gtest.h>
 #include <string>
 
 namespace {
@@ -40,31 +35,26 @@ LRESULT QuietProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 
 constexpr std::uint32_t kInfoBack = platform::ToPixel(RGB(255, 255, 225));
 
-class ToolTipTest : public ::testing::Test {
+class ToolTipTest : public ControlsFixture {
 protected:
+    ToolTipTest() : ControlsFixture({"TipHost", RelayingProc, "Tips", 100, 80, 420, 320}) {}
     void SetUp() override {
-        platform::headless::Start();
+        ControlsFixture::SetUp();
         static bool registered = [] {
             WNDCLASS wc{};
-            wc.lpfnWndProc = RelayingProc;
-            wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_3DFACE + 1);
-            wc.lpszClassName = "TipHost";
-            RegisterClass(&wc);
             wc.lpfnWndProc = QuietProc;
+            wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_3DFACE + 1);
             wc.lpszClassName = "QuietTool";
             return RegisterClass(&wc) != FALSE;
         }();
         ASSERT_TRUE(registered);
         ui.Run([&] {
-            parent = CreateWindowEx(0, "TipHost", "Tips", WS_POPUP | WS_CAPTION | WS_SYSMENU, 100, 80, 420,
-                                    320, nullptr, nullptr, nullptr, nullptr);
             toolA = CreateWindowEx(0, "TipHost", "", WS_CHILD | WS_VISIBLE, 20, 20, 40, 30, parent, nullptr,
                                    nullptr, nullptr);
             toolB = CreateWindowEx(0, "TipHost", "", WS_CHILD | WS_VISIBLE, 70, 20, 40, 30, parent, nullptr,
                                    nullptr, nullptr);
             focusTarget = CreateWindowEx(0, WC_LISTBOX, "", WS_CHILD | WS_VISIBLE, 200, 150, 100, 60, parent,
                                          nullptr, nullptr, nullptr);
-            ShowWindow(parent, SW_SHOW);
             SetFocus(focusTarget);
             tip = CreateWindowEx(0, TOOLTIPS_CLASS, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, 0, 0, 0,
                                  0, parent, nullptr, nullptr, nullptr);
@@ -77,19 +67,15 @@ protected:
     }
     void TearDown() override {
         g_tip = nullptr;
-        ui.Run([&] { DestroyWindow(parent); });
-        Idle();
-        platform::headless::Advance(1000);
+        ControlsFixture::TearDown();
     }
-    static void Idle() { platform::headless::WaitForIdle(); }
     static void Advance(unsigned ms) {
         platform::headless::Advance(ms);
         Idle();
     }
-    LRESULT Send(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) {
-        LRESULT result = 0;
-        ui.Run([&] { result = SendMessage(tip, message, wParam, lParam); });
-        return result;
+    // A message to the tip, from the thread that owns it.
+    LRESULT SendTip(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) {
+        return Send(tip, message, wParam, lParam);
     }
     TOOLINFO Info(HWND tool, const char* text, UINT flags = TTF_IDISHWND) {
         TOOLINFO ti{};
@@ -102,12 +88,7 @@ protected:
     }
     void AddTool(HWND tool, const char* text, UINT flags = TTF_IDISHWND) {
         TOOLINFO ti = Info(tool, text, flags);
-        ASSERT_TRUE(Send(TTM_ADDTOOL, 0, reinterpret_cast<LPARAM>(&ti)));
-    }
-    static POINT At(HWND hwnd, int x, int y) {
-        POINT p{x, y};
-        ClientToScreen(hwnd, &p);
-        return p;
+        ASSERT_TRUE(SendTip(TTM_ADDTOOL, 0, reinterpret_cast<LPARAM>(&ti)));
     }
     static void MoveTo(POINT p) {
         platform::headless::MoveMouse(p.x, p.y);
@@ -126,14 +107,13 @@ protected:
         ASSERT_TRUE(Shown());
     }
 
-    UiThread ui;
-    HWND parent = nullptr, toolA = nullptr, toolB = nullptr, focusTarget = nullptr, tip = nullptr;
+    HWND toolA = nullptr, toolB = nullptr, focusTarget = nullptr, tip = nullptr;
 };
 
 TEST_F(ToolTipTest, AppearsAfterTheInitialDelayBelowThePointerWithoutTakingTheFocus) {
-    EXPECT_EQ(Send(TTM_GETDELAYTIME, TTDT_INITIAL), 500);
-    EXPECT_EQ(Send(TTM_GETDELAYTIME, TTDT_AUTOPOP), 5000);
-    EXPECT_EQ(Send(TTM_GETDELAYTIME, TTDT_RESHOW), 100);
+    EXPECT_EQ(SendTip(TTM_GETDELAYTIME, TTDT_INITIAL), 500);
+    EXPECT_EQ(SendTip(TTM_GETDELAYTIME, TTDT_AUTOPOP), 5000);
+    EXPECT_EQ(SendTip(TTM_GETDELAYTIME, TTDT_RESHOW), 100);
     const POINT p = At(toolA, 20, 15);
     MoveTo(p);
     Advance(499);
@@ -177,16 +157,16 @@ TEST_F(ToolTipTest, WrapsAtTheMaximumWidth) {
     GetTextMetrics(dc, &tm);
     DeleteDC(dc);
     // On one line without a maximum width; wrapped between characters at 100 pixels.
-    EXPECT_EQ(Send(TTM_SETMAXTIPWIDTH, 0, -1), -1);
+    EXPECT_EQ(SendTip(TTM_SETMAXTIPWIDTH, 0, -1), -1);
     ShowA();
     const RECT wide = TipRect();
     EXPECT_GT(wide.right - wide.left, 120);
     EXPECT_LT(wide.bottom - wide.top, 2 * tm.tmHeight);
-    Send(TTM_POP);
+    SendTip(TTM_POP);
     EXPECT_FALSE(Shown());
     MoveTo(At(parent, 300, 10));
 
-    EXPECT_EQ(Send(TTM_SETMAXTIPWIDTH, 0, 100), -1);
+    EXPECT_EQ(SendTip(TTM_SETMAXTIPWIDTH, 0, 100), -1);
     ShowA();
     const RECT narrow = TipRect();
     EXPECT_LE(narrow.right - narrow.left, 100 + 8);
@@ -253,42 +233,42 @@ TEST_F(ToolTipTest, PopsAfterTheAutoPopTimeAndReshowsQuicklyOnAnotherTool) {
 }
 
 TEST_F(ToolTipTest, DelaysTextAndToolsChangeByMessage) {
-    Send(TTM_SETDELAYTIME, TTDT_INITIAL, MAKELPARAM(200, 0));
+    SendTip(TTM_SETDELAYTIME, TTDT_INITIAL, MAKELPARAM(200, 0));
     MoveTo(At(toolA, 20, 15));
     Advance(200);
     ASSERT_TRUE(Shown());
     const LONG before = TipRect().right - TipRect().left;
     TOOLINFO ti = Info(toolA, "短い");
-    Send(TTM_UPDATETIPTEXT, 0, reinterpret_cast<LPARAM>(&ti));
+    SendTip(TTM_UPDATETIPTEXT, 0, reinterpret_cast<LPARAM>(&ti));
     EXPECT_LT(TipRect().right - TipRect().left, before);
     char text[80] = {};
     ti.lpszText = text;
-    Send(TTM_GETTEXT, 0, reinterpret_cast<LPARAM>(&ti));
+    SendTip(TTM_GETTEXT, 0, reinterpret_cast<LPARAM>(&ti));
     EXPECT_STREQ(text, "短い");
 
     // Inactive: no tips at all, until activated again.
-    Send(TTM_ACTIVATE, FALSE);
+    SendTip(TTM_ACTIVATE, FALSE);
     EXPECT_FALSE(Shown());
     MoveTo(At(parent, 300, 10));
     MoveTo(At(toolA, 20, 15));
     Advance(1000);
     EXPECT_FALSE(Shown());
-    Send(TTM_ACTIVATE, TRUE);
+    SendTip(TTM_ACTIVATE, TRUE);
     MoveTo(At(toolA, 21, 15));
     Advance(200);
     EXPECT_TRUE(Shown());
 
     // A deleted tool has no tip; the default delay comes back with -1.
-    EXPECT_EQ(Send(TTM_GETTOOLCOUNT), 2);
+    EXPECT_EQ(SendTip(TTM_GETTOOLCOUNT), 2);
     TOOLINFO gone = Info(toolA, nullptr);
-    Send(TTM_DELTOOL, 0, reinterpret_cast<LPARAM>(&gone));
-    EXPECT_EQ(Send(TTM_GETTOOLCOUNT), 1);
+    SendTip(TTM_DELTOOL, 0, reinterpret_cast<LPARAM>(&gone));
+    EXPECT_EQ(SendTip(TTM_GETTOOLCOUNT), 1);
     EXPECT_FALSE(Shown());
     MoveTo(At(toolA, 22, 15));
     Advance(1000);
     EXPECT_FALSE(Shown());
-    Send(TTM_SETDELAYTIME, TTDT_INITIAL, MAKELPARAM(static_cast<WORD>(-1), 0));
-    EXPECT_EQ(Send(TTM_GETDELAYTIME, TTDT_INITIAL), 500);
+    SendTip(TTM_SETDELAYTIME, TTDT_INITIAL, MAKELPARAM(static_cast<WORD>(-1), 0));
+    EXPECT_EQ(SendTip(TTM_GETDELAYTIME, TTDT_INITIAL), 500);
 }
 
 TEST_F(ToolTipTest, ARectangleToolAndASubclassedToolNeedNoRelay) {
@@ -299,7 +279,7 @@ TEST_F(ToolTipTest, ARectangleToolAndASubclassedToolNeedNoRelay) {
     rect.uId = 7;
     rect.rect = {200, 20, 260, 60};
     rect.lpszText = const_cast<char*>("矩形");
-    ASSERT_TRUE(Send(TTM_ADDTOOL, 0, reinterpret_cast<LPARAM>(&rect)));
+    ASSERT_TRUE(SendTip(TTM_ADDTOOL, 0, reinterpret_cast<LPARAM>(&rect)));
     MoveTo(At(parent, 230, 40));
     Advance(500);
     EXPECT_TRUE(Shown());
@@ -318,7 +298,7 @@ TEST_F(ToolTipTest, ARectangleToolAndASubclassedToolNeedNoRelay) {
     EXPECT_TRUE(Shown());
     // Removing the tool gives the window its own procedure back.
     TOOLINFO gone = Info(quiet, nullptr);
-    Send(TTM_DELTOOL, 0, reinterpret_cast<LPARAM>(&gone));
+    SendTip(TTM_DELTOOL, 0, reinterpret_cast<LPARAM>(&gone));
     EXPECT_EQ(GetWindowLongPtr(quiet, GWLP_WNDPROC), reinterpret_cast<LONG_PTR>(QuietProc));
 }
 

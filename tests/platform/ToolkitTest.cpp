@@ -173,19 +173,19 @@ TEST_F(ToolkitTest, DoModalDisablesTheOwnerAndGivesActivationBack) {
     dialog.m_pParentWnd = &owner;
     INT_PTR result = 0;
     std::atomic<bool> done{false};
-    std::thread runner([&] {
-        ui.Run([&] { result = dialog.DoModal(); });
+    ui.Post([&] {
+        result = dialog.DoModal();
         done = true;
     });
+    Idle(); // the dialog is up and its loop waits
     // The dialog's object belongs to its thread: watch the window through the platform.
-    HWND shown = nullptr;
-    while (!(shown = ::FindWindow(nullptr, "テスト")) || !::IsWindowVisible(shown)) Sleep(1);
-    Idle();
+    HWND shown = ::FindWindow(nullptr, "テスト");
+    EXPECT_NE(shown, nullptr);
+    EXPECT_TRUE(::IsWindowVisible(shown));
     EXPECT_FALSE(::IsWindowEnabled(owner.m_hWnd));
     EXPECT_EQ(::GetActiveWindow(), shown);
     platform::headless::PressKey(VK_RETURN); // the default button
     Idle();
-    runner.join();
     EXPECT_TRUE(done);
     EXPECT_EQ(result, IDOK);
     EXPECT_EQ(TakeLog(), (std::vector<std::string>{"init", "ok"}));
@@ -204,7 +204,7 @@ TEST_F(ToolkitTest, WorkerThreadsDeleteThemselves) {
         },
         &three);
     ASSERT_NE(thread, nullptr);
-    while (ran == 0) Sleep(1);
+    Idle(); // a thread the platform started counts as running until it ends
     EXPECT_EQ(ran, 3);
 }
 
@@ -228,13 +228,12 @@ TEST(ToolkitFiles, FindFileListsMatchesInNameOrder) {
 
 TEST_F(ToolkitTest, TheApplicationMessageBoxUsesTheAppNameAndAnExclamation) {
     UiThread ui;
-    int answer = 0;
-    std::thread runner([&] { ui.Run([&] { answer = AfxMessageBox("テスト"); }); });
-    HWND box = nullptr;
-    while (!(box = ::FindWindow(nullptr, "TestApp"))) Sleep(1);
-    Idle();
+    std::atomic<int> answer{0};
+    ui.Post([&] { answer = AfxMessageBox("テスト"); });
+    Idle(); // the box is up and its loop waits
+    EXPECT_NE(::FindWindow(nullptr, "TestApp"), nullptr);
     platform::headless::PressKey(VK_RETURN);
-    runner.join();
+    Idle();
     EXPECT_EQ(answer, IDOK);
 }
 

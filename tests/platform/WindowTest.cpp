@@ -230,7 +230,7 @@ TEST_F(WindowTest, SentMessagesComeBeforePostedOnesAndPaintComesLast) {
     PostMessage(w, WM_USER + 1, 0, 0);
     PostMessage(w, WM_USER + 2, 0, 0);
     std::thread sender([&] { SendMessage(w, WM_USER + 3, 0, 0); });
-    while (platform::IsIdle()) Sleep(1); // until the send waits in the window's queue
+    platform::WaitUntilSendArrives(w);
     SetEvent(hold);
     sender.join();
     busy.join();

@@ -1,13 +1,12 @@
 #include "tests/support/UiThread.h"
 
+#include <utility>
+
 namespace {
 
+// wParam: the event to set when the task returned, or null for a posted task,
+// which the loop deletes; lParam: the task.
 constexpr UINT WM_RUN_TASK = WM_APP + 0x3F0;
-
-struct Task {
-    const std::function<void()>* fn;
-    HANDLE done;
-};
 
 } // namespace
 
@@ -31,9 +30,13 @@ DWORD UiThread::Loop(LPVOID param) {
     SetEvent(self->m_ready);
     while (GetMessage(&msg, nullptr, 0, 0)) {
         if (!msg.hwnd && msg.message == WM_RUN_TASK) {
-            auto* task = reinterpret_cast<Task*>(msg.lParam);
-            (*task->fn)();
-            SetEvent(task->done);
+            const auto* task = reinterpret_cast<const std::function<void()>*>(msg.lParam);
+            (*task)();
+            if (msg.wParam) {
+                SetEvent(reinterpret_cast<HANDLE>(msg.wParam));
+            } else {
+                delete task;
+            }
             continue;
         }
         TranslateMessage(&msg);
@@ -43,8 +46,13 @@ DWORD UiThread::Loop(LPVOID param) {
 }
 
 void UiThread::Run(const std::function<void()>& fn) {
-    Task task{&fn, CreateEvent(nullptr, FALSE, FALSE, nullptr)};
-    PostThreadMessage(m_threadId, WM_RUN_TASK, 0, reinterpret_cast<LPARAM>(&task));
-    WaitForSingleObject(task.done, INFINITE);
-    CloseHandle(task.done);
+    HANDLE done = CreateEvent(nullptr, FALSE, FALSE, nullptr);
+    PostThreadMessage(m_threadId, WM_RUN_TASK, reinterpret_cast<WPARAM>(done), reinterpret_cast<LPARAM>(&fn));
+    WaitForSingleObject(done, INFINITE);
+    CloseHandle(done);
+}
+
+void UiThread::Post(std::function<void()> fn) {
+    PostThreadMessage(m_threadId, WM_RUN_TASK, 0,
+                      reinterpret_cast<LPARAM>(new std::function<void()>(std::move(fn))));
 }

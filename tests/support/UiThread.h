@@ -16,6 +16,11 @@ public:
 
     // Runs fn on the thread, from its message loop, and waits until it returned.
     void Run(const std::function<void()>& fn);
+    // Queues fn for the thread and returns at once: for what runs a loop of its
+    // own (a modal dialog, a message box) while the test drives it. Once queued it
+    // is work, so waiting for the platform's idle waits until fn runs its loop or
+    // has returned. Until fn returns, the thread runs no other task.
+    void Post(std::function<void()> fn);
     DWORD Id() const { return m_threadId; }
 
 private:

@@ -39,8 +39,7 @@ protected:
             results.Attach(CreateWindowEx(0, "TestSearchResults", "", WS_POPUP, 0, 0, 10, 10, nullptr,
                                           nullptr, nullptr, nullptr));
         });
-        toolObject.reset(factory(&hostWindow, &host));
-        tool = static_cast<CMonthBookTool*>(toolObject.get());
+        MakeTool();
         request.pResultWnd = &results;
     }
     void TearDown() override {

@@ -7,27 +7,51 @@
 #include <filesystem>
 
 MessageLog ToolFixture::hostLog;
+std::function<void()> ToolFixture::onClosing;
+MessageLog ToolFixture::toolLog;
 
 namespace {
 
 constexpr UINT WM_TEST_RUN = WM_APP + 50;
+// The procedures of the tool window and its amount editor before the fixture's;
+// the fixture's stay in front until the windows go.
 WNDPROC g_toolProc = nullptr;
+WNDPROC g_editProc = nullptr;
 
 LRESULT HostProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_TOOL_OPENED || message == WM_TOOL_CLOSING || message == WM_TOOL_ACTIVATED) {
         ToolFixture::hostLog.Add(std::to_string(message) + " " + std::to_string(wParam));
+        if (message == WM_TOOL_CLOSING && ToolFixture::onClosing) ToolFixture::onClosing();
         return 0;
     }
     return DefWindowProc(hwnd, message, wParam, lParam);
 }
 
-// The tool window's procedure, subclassed: it runs what a test hands it.
+// The tool window's procedure, subclassed: it runs what a test hands it and logs.
 LRESULT ToolProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_TEST_RUN) {
+    switch (message) {
+    case WM_TEST_RUN:
         (*reinterpret_cast<const std::function<void()>*>(lParam))();
         return 0;
+    case WM_CELLEDIT_END:
+        ToolFixture::toolLog.Add("end " + std::to_string(wParam) + " " + std::to_string(lParam));
+        break;
+    case WM_ACTIVATE:
+        ToolFixture::toolLog.Add("activate " + std::to_string(LOWORD(wParam)));
+        break;
+    case WM_COMMAND:
+        if (LOWORD(wParam) == IDC_AMOUNT_EDIT && HIWORD(wParam) == EN_KILLFOCUS)
+            ToolFixture::toolLog.Add("1066 EN_KILLFOCUS");
+        break;
+    default:
+        break;
     }
     return CallWindowProc(g_toolProc, hwnd, message, wParam, lParam);
+}
+
+LRESULT AmountEditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_KILLFOCUS) ToolFixture::toolLog.Add("1066 WM_KILLFOCUS");
+    return CallWindowProc(g_editProc, hwnd, message, wParam, lParam);
 }
 
 } // namespace
@@ -57,6 +81,7 @@ void ToolFixture::TearDown() {
     if (window && ::IsWindow(window)) CloseTool();
     toolObject.reset();
     ui.Run([&] { ::DestroyWindow(hostWindow.Detach()); });
+    onClosing = nullptr;
 }
 
 void ToolFixture::WriteBook(int year, int month, int startDay, int weekday, int dayCount,
@@ -74,25 +99,50 @@ void ToolFixture::WriteBook(int year, int month, int startDay, int weekday, int 
     ASSERT_EQ(WriteMonthBook(book, host, year, month), BookSaveResult::Written);
 }
 
-void ToolFixture::OpenTool() {
-    if (!toolObject) {
-        toolObject.reset(factory(&hostWindow, &host));
-        tool = static_cast<CMonthBookTool*>(toolObject.get());
-    }
+void ToolFixture::MakeTool() {
+    toolObject.reset(factory(&hostWindow, &host));
+    tool = static_cast<CMonthBookTool*>(toolObject.get());
+}
+
+HWND ToolFixture::OpenHidden() {
+    if (!toolObject) MakeTool();
+    hostLog.Take(); // what an earlier window told
     tool->OpenTool();
-    while (hostLog.Take() != std::vector<std::string>{"1131 23"}) Idle();
+    Idle(); // the window's thread is made running, so this waits until it has set the window up
+    EXPECT_EQ(hostLog.Take(), std::vector<std::string>{"1131 23"});
     window = ::FindWindow(nullptr, "くりばこ");
-    ASSERT_NE(window, nullptr);
+    EXPECT_NE(window, nullptr);
+    if (!window) return nullptr;
+    // The window's thread is idle: its procedures can be put behind the fixture's.
     g_toolProc = reinterpret_cast<WNDPROC>(
         ::SetWindowLongPtr(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&ToolProc)));
+    OnToolThread([&] {
+        HWND edit = ::GetDlgItem(window, IDC_AMOUNT_EDIT);
+        g_editProc = reinterpret_cast<WNDPROC>(
+            ::SetWindowLongPtr(edit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&AmountEditProc)));
+    });
+    toolLog.Take();
+    return window;
+}
+
+void ToolFixture::ShowFromHost() {
     ui.Run([&] { ::ShowWindow(window, SW_SHOW); });
     Idle();
+}
+
+void ToolFixture::OpenTool() {
+    ASSERT_NE(OpenHidden(), nullptr);
+    ShowFromHost();
     hostLog.Take();
 }
 
-void ToolFixture::CloseTool() {
-    ::PostMessage(window, WM_CLOSE, 0, 0);
+void ToolFixture::Close(HWND hwnd) {
+    ::PostMessage(hwnd, WM_CLOSE, 0, 0);
     Idle();
+}
+
+void ToolFixture::CloseTool() {
+    Close(window);
     window = nullptr;
 }
 

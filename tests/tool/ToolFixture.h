@@ -1,6 +1,8 @@
 // The real Kuribox.dll, loaded through the platform by its file name and opened
 // with a test host on the headless display, its window shown as the host shows
-// it. The host's window lives on a thread of its own that pumps its messages.
+// it. The host's window lives on a thread of its own that pumps its messages and
+// logs the tool's notifications; the tool window and its amount editor log what
+// the tests look for of their messages, and run what a test hands them.
 #pragma once
 
 #include "book/MonthBook.h"
@@ -30,9 +32,17 @@ protected:
     void WriteBook(int year, int month, int startDay, int weekday, int dayCount,
                    std::initializer_list<Amount> amounts = {});
 
-    // Opens the tool, waits until its window is set up and shows it.
+    // The tool object, as the host makes it: the factory's answer.
+    void MakeTool();
+    // Opens the tool (made first when there is none) and waits until its window
+    // is set up, still hidden; returns the window, also kept in `window`.
+    HWND OpenHidden();
+    // The host shows the window, as on WM_TOOL_OPENED; that activates it.
+    void ShowFromHost();
+    // Opens the tool, shows it and leaves the host's log empty.
     void OpenTool();
-    // Closes the window as its close box does and waits until the thread is done.
+    // Closes a window as its close box does and waits until its thread is done.
+    static void Close(HWND hwnd);
     void CloseTool();
 
     // Runs fn on the tool window's thread and waits for it: the tool's members
@@ -57,7 +67,6 @@ protected:
     void SavePng(const std::string& name) const;
 
     static void Idle() { platform::headless::WaitForIdle(); }
-    static std::string BesideTheTests(const char* name);
 
     HMODULE module = nullptr;
     NewQuillionToolProc factory = nullptr;
@@ -72,7 +81,16 @@ private:
     platform::Surface m_picture;
 
 public:
-    static MessageLog hostLog; // the host window's WM_TOOL_* notifications
+    static std::string BesideTheTests(const char* name); // a file beside the test program
+
+    // The host window's WM_TOOL_* notifications, "<message> <tool id>".
+    static MessageLog hostLog;
+    // Run on the host's thread when WM_TOOL_CLOSING arrives, when a test sets it.
+    static std::function<void()> onClosing;
+    // The tool window's and its amount editor's messages: "end <wParam> <lParam>"
+    // for WM_CELLEDIT_END, "activate <state>" for WM_ACTIVATE, "1066 WM_KILLFOCUS"
+    // and "1066 EN_KILLFOCUS" for the amount editor's focus loss.
+    static MessageLog toolLog;
 };
 
 // The colours as the desktop stores them.

@@ -6,18 +6,14 @@
 #include "platform/graphics/Surface.h"
 #include "platform/window/Clipboard.h"
 #include "platform/window/Desktop.h"
-#include "tests/support/MessageLog.h"
 #include "tests/support/TempDir.h"
-#include "tests/support/TestHost.h"
-#include "tests/support/UiThread.h"
-#include "tool/MonthBookTool.h"
+#include "tests/tool/ToolFixture.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
-#include <gtest/gtest.h>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -25,159 +21,13 @@
 
 namespace {
 
-std::string BesideTheTests(const char* name) {
-    return (std::filesystem::read_symlink("/proc/self/exe").parent_path() / name).string();
-}
-
-MessageLog g_hostLog;
-
-// What the host's window looks at when WM_TOOL_CLOSING arrives, when a test sets
-// it: whether the tool window is still there and its position stored yet. It
-// removes the month file, so a file found afterwards was written after the notice.
-struct ClosingWatch {
-    HWND toolWindow = nullptr;
-    TestHost* host = nullptr;
-    std::string monthFile;
-};
-ClosingWatch g_closing;
-
-// The host's window: it records the tool's notifications.
-LRESULT HostProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_TOOL_OPENED || message == WM_TOOL_CLOSING || message == WM_TOOL_ACTIVATED) {
-        g_hostLog.Add(std::to_string(message) + " " + std::to_string(wParam));
-        if (message == WM_TOOL_CLOSING && g_closing.host) {
-            const bool removed = std::remove(g_closing.monthFile.c_str()) == 0;
-            g_hostLog.Add(std::string("closing: window ") +
-                          (::IsWindow(g_closing.toolWindow) ? "there" : "gone") + ", position " +
-                          (g_closing.host->HasSetting(23, "WndPosX") ? "stored" : "not stored") +
-                          ", month file " + (removed ? "removed" : "missing"));
-        }
-        return 0;
-    }
-    return DefWindowProc(hwnd, message, wParam, lParam);
-}
-
-// Runs code on the tool window's thread, where the tool's objects live, and
-// records what the tool window and its amount editor receive there. Its window
-// procedures stay in front of the windows' own until the windows go, so there is
-// one probe for the whole process.
-class ToolThreadProbe {
-public:
-    // From the test thread, while the tool window's thread is idle.
-    void Attach(HWND toolWindow) {
-        log.Take();
-        m_window = toolWindow;
-        m_toolProc = reinterpret_cast<WNDPROC>(::GetWindowLongPtr(toolWindow, GWLP_WNDPROC));
-        ::SetWindowLongPtr(toolWindow, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&ToolProc));
-        Run([this] {
-            HWND edit = ::GetDlgItem(m_window, IDC_AMOUNT_EDIT);
-            m_editProc = reinterpret_cast<WNDPROC>(::GetWindowLongPtr(edit, GWLP_WNDPROC));
-            ::SetWindowLongPtr(edit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&AmountEditProc));
-        });
-    }
-    // Runs fn on the tool window's thread and waits until it returned.
-    void Run(const std::function<void()>& fn) const {
-        ::SendMessage(m_window, kRun, 0, reinterpret_cast<LPARAM>(&fn));
-    }
-
-    // "end <wParam> <lParam>" for WM_CELLEDIT_END, "activate <state>" for WM_ACTIVATE,
-    // "1066 WM_KILLFOCUS" and "1066 EN_KILLFOCUS" for the amount editor's focus loss.
-    MessageLog log;
-
-private:
-    static constexpr UINT kRun = WM_APP + 50;
-    static LRESULT ToolProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
-    static LRESULT AmountEditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
-
-    HWND m_window = nullptr;
-    WNDPROC m_toolProc = nullptr;
-    WNDPROC m_editProc = nullptr;
-};
-
-ToolThreadProbe g_tool;
-
-LRESULT ToolThreadProbe::ToolProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    switch (message) {
-    case kRun:
-        (*reinterpret_cast<const std::function<void()>*>(lParam))();
-        return 0;
-    case WM_CELLEDIT_END:
-        g_tool.log.Add("end " + std::to_string(wParam) + " " + std::to_string(lParam));
-        break;
-    case WM_ACTIVATE:
-        g_tool.log.Add("activate " + std::to_string(LOWORD(wParam)));
-        break;
-    case WM_COMMAND:
-        if (LOWORD(wParam) == IDC_AMOUNT_EDIT && HIWORD(wParam) == EN_KILLFOCUS)
-            g_tool.log.Add("1066 EN_KILLFOCUS");
-        break;
-    default:
-        break;
-    }
-    return ::CallWindowProc(g_tool.m_toolProc, hwnd, message, wParam, lParam);
-}
-
-LRESULT ToolThreadProbe::AmountEditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_KILLFOCUS) g_tool.log.Add("1066 WM_KILLFOCUS");
-    return ::CallWindowProc(g_tool.m_editProc, hwnd, message, wParam, lParam);
-}
-
-class ToolModule : public ::testing::Test {
+class ToolModule : public ToolFixture {
 protected:
-    void SetUp() override {
-        platform::headless::Start();
-        g_hostLog.Take();
-        module = LoadLibrary(BesideTheTests("Kuribox.dll").c_str());
-        ASSERT_NE(module, nullptr);
-        factory = reinterpret_cast<NewQuillionToolProc>(GetProcAddress(module, "NewQuillionTool"));
-        ASSERT_NE(factory, nullptr);
-        ui.Run([&] {
-            WNDCLASS wc{};
-            wc.lpfnWndProc = HostProc;
-            wc.lpszClassName = "TestQuillion";
-            RegisterClass(&wc);
-            hostWindow.Attach(CreateWindowEx(0, "TestQuillion", "Quillion", WS_POPUP, 0, 0, 10, 10, nullptr,
-                                             nullptr, nullptr, nullptr));
-        });
-    }
-    void TearDown() override {
-        ui.Run([&] { ::DestroyWindow(hostWindow.Detach()); });
-        g_closing = {};
-    }
-    static void Idle() { platform::headless::WaitForIdle(); }
-
-    std::unique_ptr<CToolBase> NewTool() { return std::unique_ptr<CToolBase>(factory(&hostWindow, &host)); }
-
-    // Opens the tool, puts the probe on its window and returns the window.
-    HWND OpenProbed(CMonthBookTool& tool) {
-        Open(tool);
-        HWND window = ::FindWindow(nullptr, "くりばこ");
-        if (window) g_tool.Attach(window);
-        return window;
-    }
-    // The host shows the window, as on WM_TOOL_OPENED; that activates it.
-    void ShowFromHost(HWND window) {
-        ui.Run([&] { ::ShowWindow(window, SW_SHOW); });
-        Idle();
-    }
-    static void Close(HWND window) {
-        ::PostMessage(window, WM_CLOSE, 0, 0);
-        Idle();
-    }
-
-    // Opens the tool and waits until its window is set up.
-    void Open(CMonthBookTool& tool) {
-        tool.OpenTool();
-        while (g_hostLog.Take() != std::vector<std::string>{"1131 23"}) {
-            Idle();
-        }
-    }
-
-    HMODULE module = nullptr;
-    NewQuillionToolProc factory = nullptr;
-    TestHost host;
-    UiThread ui;
-    CWnd hostWindow;
+    // For each edit state: the tool window shown and active with the amount editor
+    // focused in that state, deactivate() takes the activation away; what the tool
+    // window and the editor got then is checked against the focus loss followed,
+    // unless the memo editor is opening, by the posted end of the edit.
+    void CheckDeactivations(const std::function<void()>& deactivate);
 };
 
 TEST_F(ToolModule, AFreshObjectHoldsItsInitialValues) {
@@ -236,9 +86,9 @@ TEST(ToolModuleRenamed, HasNoIconPicturesUnderAnotherName) {
         GTEST_SKIP() << "Kuribox.dll is loaded already; run alone (as CTest does)";
     TempDir dir;
     const std::string copy = dir.File("Other.dll");
-    std::filesystem::copy_file(BesideTheTests("Kuribox.dll"), copy);
+    std::filesystem::copy_file(ToolFixture::BesideTheTests("Kuribox.dll"), copy);
     // The module's own library goes with it, as it does wherever the module is put.
-    std::filesystem::copy_file(BesideTheTests("Scanlister.dll"), dir.File("Scanlister.dll"));
+    std::filesystem::copy_file(ToolFixture::BesideTheTests("Scanlister.dll"), dir.File("Scanlister.dll"));
     HMODULE module = LoadLibrary(copy.c_str());
     ASSERT_NE(module, nullptr);
     auto factory = reinterpret_cast<NewQuillionToolProc>(GetProcAddress(module, "NewQuillionTool"));
@@ -254,10 +104,8 @@ TEST_F(ToolModule, OpensHiddenLaidOutAndClosesSavingPositionAndMonth) {
     host.SetToday(2010, 2, 3);
     host.SetSetting(23, "WndPosX", "  -15ab");
     host.SetSetting(23, "WndPosY", "30");
-    auto tool = std::unique_ptr<CToolBase>(factory(&hostWindow, &host));
-    auto* t = static_cast<CMonthBookTool*>(tool.get());
-    Open(*t);
-    HWND window = ::FindWindow(nullptr, "くりばこ");
+    MakeTool();
+    OpenHidden();
     ASSERT_NE(window, nullptr);
     EXPECT_FALSE(::IsWindowVisible(window)); // the host shows it
     RECT client, outer;
@@ -290,7 +138,7 @@ TEST_F(ToolModule, OpensHiddenLaidOutAndClosesSavingPositionAndMonth) {
     char label[64];
     ::GetWindowText(::GetDlgItem(window, IDC_MONTH_LABEL), label, sizeof label);
     EXPECT_STREQ(label, "2010年 1月");
-    EXPECT_EQ(t->m_nFirstDay, BOOK_MISSING);
+    EXPECT_EQ(tool->m_nFirstDay, BOOK_MISSING);
 
     // The host shows the window, as on WM_TOOL_OPENED.
     ui.Run([&] { ::ShowWindow(window, SW_SHOW); });
@@ -302,7 +150,7 @@ TEST_F(ToolModule, OpensHiddenLaidOutAndClosesSavingPositionAndMonth) {
     PostMessage(window, WM_CLOSE, 0, 0);
     Idle();
     EXPECT_FALSE(::IsWindow(window));
-    const auto log = g_hostLog.Take();
+    const auto log = hostLog.Take();
     ASSERT_FALSE(log.empty());
     EXPECT_EQ(log.back(), "1132 23");
     EXPECT_EQ(host.Setting(23, "WndPosX"), "-15");
@@ -316,22 +164,19 @@ TEST_F(ToolModule, OpensTheCurrentMonthOnTodaysWeek) {
     book.m_nStartDay = 25;
     book.m_nWeekday = 1;
     ASSERT_EQ(WriteMonthBook(book, host, 2010, 1), BookSaveResult::Written); // 25 Jan to 24 Feb
-    auto tool = std::unique_ptr<CToolBase>(factory(&hostWindow, &host));
-    auto* t = static_cast<CMonthBookTool*>(tool.get());
-    Open(*t);
+    MakeTool();
+    OpenHidden();
     // February has no file: January's book runs into February and holds 3 February, book day 10.
-    EXPECT_EQ(t->m_book.m_nBookMonth, 1);
-    EXPECT_EQ(t->m_nFirstDay, 7);
+    EXPECT_EQ(tool->m_book.m_nBookMonth, 1);
+    EXPECT_EQ(tool->m_nFirstDay, 7);
     PostMessage(::FindWindow(nullptr, "くりばこ"), WM_CLOSE, 0, 0);
     Idle(); // the tool window's thread has ended too
 }
 
 TEST_F(ToolModule, ReturnAndEscapeDoNothingWhileNothingIsEdited) {
     host.SetToday(2010, 2, 3);
-    auto tool = std::unique_ptr<CToolBase>(factory(&hostWindow, &host));
-    auto* t = static_cast<CMonthBookTool*>(tool.get());
-    Open(*t);
-    HWND window = ::FindWindow(nullptr, "くりばこ");
+    MakeTool();
+    OpenHidden();
     ui.Run([&] { ::ShowWindow(window, SW_SHOW); });
     Idle();
     platform::headless::PressKey(VK_RETURN);
@@ -340,7 +185,7 @@ TEST_F(ToolModule, ReturnAndEscapeDoNothingWhileNothingIsEdited) {
     EXPECT_TRUE(::IsWindow(window)); // neither ends the dialog
     EXPECT_TRUE(::IsWindowVisible(window));
     // A second OpenTool while the window exists leaves it as it is.
-    t->OpenTool();
+    tool->OpenTool();
     Idle();
     EXPECT_EQ(::FindWindow(nullptr, "くりばこ"), window);
     PostMessage(window, WM_CLOSE, 0, 0);
@@ -350,12 +195,10 @@ TEST_F(ToolModule, ReturnAndEscapeDoNothingWhileNothingIsEdited) {
 
 TEST_F(ToolModule, ThePopupEditorIsMadeHiddenAndGoesWithTheWindow) {
     host.SetToday(2010, 2, 3);
-    auto tool = std::unique_ptr<CToolBase>(factory(&hostWindow, &host));
-    auto* t = static_cast<CMonthBookTool*>(tool.get());
-    Open(*t);
-    HWND window = ::FindWindow(nullptr, "くりばこ");
+    MakeTool();
+    OpenHidden();
     // The editor was made by the set-up, hidden, with the tool window as its owner.
-    CCellEditDlg& editor = t->m_cellEditDlg;
+    CCellEditDlg& editor = tool->m_cellEditDlg;
     HWND popup = editor.m_hWnd;
     ASSERT_NE(popup, nullptr);
     EXPECT_EQ(::GetParent(popup), window);
@@ -368,7 +211,7 @@ TEST_F(ToolModule, ThePopupEditorIsMadeHiddenAndGoesWithTheWindow) {
 }
 
 // Writes a valid month book of the test host that starts on startDay.
-void WriteBook(TestHost& host, int year, int month, int startDay) {
+void WriteFormattedBook(TestHost& host, int year, int month, int startDay) {
     MonthBook book;
     book.m_layout = {16, 7};
     book.m_nStartDay = startDay;
@@ -417,24 +260,23 @@ TEST_P(ToolModuleFirstMonth, ChoosesTheMonthShownFirstAndItsFirstVisibleDay) {
             WriteWholeFile(host.BookFile(f.year, f.month), "junk\n");
             continue;
         }
-        WriteBook(host, f.year, f.month, f.startDay);
+        WriteFormattedBook(host, f.year, f.month, f.startDay);
         if (f.year == c.shownYear && f.month == c.shownMonth) shownStartDay = f.startDay;
     }
-    auto tool = NewTool();
-    auto* t = static_cast<CMonthBookTool*>(tool.get());
-    HWND window = OpenProbed(*t);
+    MakeTool();
+    OpenHidden();
     ASSERT_NE(window, nullptr);
 
     int firstDay = 0, year = 0, month = 0, today = 0, startDay = 0;
     SCROLLINFO bar{};
     bar.cbSize = sizeof bar;
     bar.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
-    g_tool.Run([&] {
-        firstDay = t->m_nFirstDay;
-        year = t->m_book.m_nBookYear;
-        month = t->m_book.m_nBookMonth;
-        today = t->m_book.m_nToday;
-        startDay = t->m_book.m_nStartDay;
+    OnToolThread([&] {
+        firstDay = tool->m_nFirstDay;
+        year = tool->m_book.m_nBookYear;
+        month = tool->m_book.m_nBookMonth;
+        today = tool->m_book.m_nToday;
+        startDay = tool->m_book.m_nStartDay;
         ::SendMessage(::GetDlgItem(window, IDC_SCROLLBAR), SBM_GETSCROLLINFO, 0,
                       reinterpret_cast<LPARAM>(&bar));
     });
@@ -491,9 +333,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<FirstMonthCase>& info) { return std::string(info.param.name); });
 
 TEST_F(ToolModule, AnEmptyStoreOpensAtTheCornerAndTheCloseStoresThePlaceXThenY) {
-    auto tool = NewTool();
-    auto* t = static_cast<CMonthBookTool*>(tool.get());
-    HWND window = OpenProbed(*t);
+    MakeTool();
+    OpenHidden();
     ASSERT_NE(window, nullptr);
     RECT r;
     ::GetWindowRect(window, &r);
@@ -503,7 +344,7 @@ TEST_F(ToolModule, AnEmptyStoreOpensAtTheCornerAndTheCloseStoresThePlaceXThenY) 
     for (const TestHost::Call& call : host.CallsOf("GetToolSetting")) reads.push_back(call.text);
     EXPECT_EQ(reads, (std::vector<std::string>{"WndPosX", "WndPosY"}));
 
-    g_tool.Run([&] { ::MoveWindow(window, -8, 30, r.right - r.left, r.bottom - r.top, TRUE); });
+    OnToolThread([&] { ::MoveWindow(window, -8, 30, r.right - r.left, r.bottom - r.top, TRUE); });
     host.ClearCalls();
     Close(window);
     ASSERT_FALSE(::IsWindow(window));
@@ -522,15 +363,14 @@ TEST_F(ToolModule, AnEmptyStoreOpensAtTheCornerAndTheCloseStoresThePlaceXThenY) 
 TEST_F(ToolModule, AStoredPlaceOffTheScreenOpensOnItAndStaysStoredUntilThePersonMovesTheWindow) {
     host.SetSetting(23, "WndPosX", "3000");
     host.SetSetting(23, "WndPosY", "-2000");
-    auto tool = NewTool();
-    auto* t = static_cast<CMonthBookTool*>(tool.get());
-    HWND window = OpenProbed(*t);
+    MakeTool();
+    OpenHidden();
     ASSERT_NE(window, nullptr);
     RECT r;
     ::GetWindowRect(window, &r);
     EXPECT_EQ(r.left, 3000); // the set-up uses the stored place as it is
     EXPECT_EQ(r.top, -2000);
-    ShowFromHost(window);
+    ShowFromHost();
     ::GetWindowRect(window, &r);
     EXPECT_EQ(r.right, GetSystemMetrics(SM_CXSCREEN));
     EXPECT_EQ(r.top, 0);
@@ -542,9 +382,9 @@ TEST_F(ToolModule, AStoredPlaceOffTheScreenOpensOnItAndStaysStoredUntilThePerson
     EXPECT_EQ(host.Setting(23, "WndPosY"), "-2000");
 
     // Opened again, the person drags it by its caption: that place is stored.
-    window = OpenProbed(*t);
+    OpenHidden();
     ASSERT_NE(window, nullptr);
-    ShowFromHost(window);
+    ShowFromHost();
     ::GetWindowRect(window, &r);
     platform::headless::MouseDown(r.left + 100, r.top + 8);
     platform::headless::MoveMouse(r.left - 100, r.top + 48);
@@ -558,20 +398,28 @@ TEST_F(ToolModule, AStoredPlaceOffTheScreenOpensOnItAndStaysStoredUntilThePerson
 
 TEST_F(ToolModule, ClosingTellsTheHostFirstThenSavesEndsTheThreadAndAReopeningChoosesAgain) {
     host.SetToday(2010, 2, 17);
-    WriteBook(host, 2010, 2, 1);
-    WriteBook(host, 2010, 6, 1);
-    auto tool = NewTool();
-    auto* t = static_cast<CMonthBookTool*>(tool.get());
-    HWND window = OpenProbed(*t);
+    WriteFormattedBook(host, 2010, 2, 1);
+    WriteFormattedBook(host, 2010, 6, 1);
+    MakeTool();
+    OpenHidden();
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(LabelText(window), "2010年 2月");
-    const DWORD thread = t->m_pThread->m_nThreadID;
+    const DWORD thread = tool->m_pThread->m_nThreadID;
     EXPECT_TRUE(::PostThreadMessage(thread, WM_NULL, 0, 0));
 
-    g_closing = {window, &host, host.BookFile(2010, 2)};
+    // What the host's window looks at when the notice arrives: whether the tool
+    // window is still there and its position stored yet. It removes the month
+    // file, so a file found afterwards was written after the notice.
+    const std::string february = host.BookFile(2010, 2);
+    onClosing = [this, closing = window, february] {
+        const bool removed = std::remove(february.c_str()) == 0;
+        hostLog.Add(std::string("closing: window ") + (::IsWindow(closing) ? "there" : "gone") +
+                    ", position " + (host.HasSetting(23, "WndPosX") ? "stored" : "not stored") +
+                    ", month file " + (removed ? "removed" : "missing"));
+    };
     Close(window);
     EXPECT_FALSE(::IsWindow(window));
-    EXPECT_EQ(g_hostLog.Take(),
+    EXPECT_EQ(hostLog.Take(),
               (std::vector<std::string>{"1132 23",
                                         "closing: window there, position not stored, month file removed"}));
     // Saved after the notice: the position, and February again.
@@ -581,19 +429,19 @@ TEST_F(ToolModule, ClosingTellsTheHostFirstThenSavesEndsTheThreadAndAReopeningCh
     EXPECT_EQ(ReadMonthBook(saved, host, 2010, 2), BOOK_LOADED);
     // The thread has ended: its queue went with it.
     EXPECT_FALSE(::PostThreadMessage(thread, WM_NULL, 0, 0));
-    g_closing = {};
+    onClosing = nullptr;
 
     // A fresh window on the host's date of now, not on the month shown before.
     host.SetToday(2010, 6, 12);
-    HWND reopened = OpenProbed(*t);
+    HWND reopened = OpenHidden();
     ASSERT_NE(reopened, nullptr);
     EXPECT_FALSE(::IsWindowVisible(reopened));
     EXPECT_EQ(LabelText(reopened), "2010年 6月");
     int firstDay = 0;
     HWND popup = nullptr;
-    g_tool.Run([&] {
-        firstDay = t->m_nFirstDay;
-        popup = t->m_cellEditDlg.m_hWnd;
+    OnToolThread([&] {
+        firstDay = tool->m_nFirstDay;
+        popup = tool->m_cellEditDlg.m_hWnd;
     });
     EXPECT_EQ(firstDay, 7); // 12 June, book day 12
     EXPECT_TRUE(::IsWindow(popup));
@@ -606,9 +454,8 @@ TEST_F(ToolModule, ClosingTellsTheHostFirstThenSavesEndsTheThreadAndAReopeningCh
 // the tool object, and go when it goes.
 TEST_F(ToolModule, OpenAndCloseRoundsLeaveTheLiveGdiObjectsAsTheyWere) {
     host.SetToday(2010, 2, 17);
-    WriteBook(host, 2010, 2, 1);
-    auto tool = NewTool();
-    auto* t = static_cast<CMonthBookTool*>(tool.get());
+    WriteFormattedBook(host, 2010, 2, 1);
+    MakeTool();
     auto alive = [](int bitmapsKept) {
         const platform::GdiCounts c = platform::GdiCounters();
         return std::vector<long long>{c.dcs.alive,     c.bitmaps.alive - bitmapsKept,
@@ -619,14 +466,14 @@ TEST_F(ToolModule, OpenAndCloseRoundsLeaveTheLiveGdiObjectsAsTheyWere) {
     const std::vector<long long> before = alive(0); // dcs, bitmaps, fonts, pens, brushes, icons
     for (int round = 0; round < 3; ++round) {
         SCOPED_TRACE(round);
-        HWND window = OpenProbed(*t);
+        OpenHidden();
         ASSERT_NE(window, nullptr);
-        if (round > 0) ShowFromHost(window); // painted, with its tooltips and bitmap buttons
+        if (round > 0) ShowFromHost(); // painted, with its tooltips and bitmap buttons
         Close(window);
         ASSERT_FALSE(::IsWindow(window));
         EXPECT_EQ(alive(kButtonPictures), before);
     }
-    tool.reset();
+    toolObject.reset();
     EXPECT_EQ(alive(-2), before); // the two icon pictures went with the object
 }
 
@@ -634,33 +481,32 @@ TEST_F(ToolModule, OpenAndCloseRoundsLeaveTheLiveGdiObjectsAsTheyWere) {
 // changes, not its controls' fonts, not its thread, and no host service is asked.
 TEST_F(ToolModule, ASecondOpeningLeavesTheOpenWindowUntouched) {
     host.SetToday(2010, 2, 17);
-    WriteBook(host, 2010, 2, 1);
-    auto tool = NewTool();
-    auto* t = static_cast<CMonthBookTool*>(tool.get());
-    HWND window = OpenProbed(*t);
+    WriteFormattedBook(host, 2010, 2, 1);
+    MakeTool();
+    OpenHidden();
     ASSERT_NE(window, nullptr);
-    ShowFromHost(window);
+    ShowFromHost();
     HGDIOBJ fonts[TOOL_FONT_COUNT];
-    for (int i = 0; i < TOOL_FONT_COUNT; ++i) fonts[i] = t->m_fonts[i].GetSafeHandle();
+    for (int i = 0; i < TOOL_FONT_COUNT; ++i) fonts[i] = tool->m_fonts[i].GetSafeHandle();
     auto controlFont = [&](int id) {
         return reinterpret_cast<HGDIOBJ>(::SendMessage(::GetDlgItem(window, id), WM_GETFONT, 0, 0));
     };
     ASSERT_EQ(controlFont(IDC_AMOUNT_EDIT), fonts[0]);
     ASSERT_EQ(controlFont(IDC_MONTH_LABEL), fonts[8]);
-    CWinThread* const thread = t->m_pThread;
+    CWinThread* const thread = tool->m_pThread;
     const DWORD threadId = thread->m_nThreadID;
     const long long fontsMade = platform::GdiCounters().fonts.created;
     host.ClearCalls();
-    g_hostLog.Take();
+    hostLog.Take();
 
-    t->OpenTool();
+    tool->OpenTool();
     Idle();
     EXPECT_EQ(::FindWindow(nullptr, "くりばこ"), window);
-    EXPECT_TRUE(g_hostLog.Take().empty()); // no second WM_TOOL_OPENED
+    EXPECT_TRUE(hostLog.Take().empty()); // no second WM_TOOL_OPENED
     EXPECT_TRUE(host.Calls().empty());
-    EXPECT_EQ(t->m_pThread, thread);
+    EXPECT_EQ(tool->m_pThread, thread);
     EXPECT_TRUE(::PostThreadMessage(threadId, WM_NULL, 0, 0)); // still the window's thread
-    for (int i = 0; i < TOOL_FONT_COUNT; ++i) EXPECT_EQ(t->m_fonts[i].GetSafeHandle(), fonts[i]) << i;
+    for (int i = 0; i < TOOL_FONT_COUNT; ++i) EXPECT_EQ(tool->m_fonts[i].GetSafeHandle(), fonts[i]) << i;
     EXPECT_EQ(platform::GdiCounters().fonts.created, fontsMade);
     for (int id : {IDC_AMOUNT_EDIT, IDC_MONTH_LABEL}) {
         LOGFONT lf{};
@@ -671,7 +517,7 @@ TEST_F(ToolModule, ASecondOpeningLeavesTheOpenWindowUntouched) {
     // The window still works, and closes and opens again as before.
     Close(window);
     EXPECT_FALSE(::IsWindow(window));
-    HWND reopened = OpenProbed(*t);
+    HWND reopened = OpenHidden();
     ASSERT_NE(reopened, nullptr);
     Close(reopened);
 }
@@ -720,39 +566,38 @@ class ToolModuleKeys : public ToolModule, public ::testing::WithParamInterface<K
 
 TEST_P(ToolModuleKeys, ReturnAndEscapeEndTheAmountEditLikeTabAndEscapeCancelsTheMemo) {
     const KeyCase& c = GetParam();
-    auto tool = NewTool();
-    auto* t = static_cast<CMonthBookTool*>(tool.get());
-    HWND window = OpenProbed(*t);
+    MakeTool();
+    OpenHidden();
     ASSERT_NE(window, nullptr);
-    ShowFromHost(window);
+    ShowFromHost();
     HWND edit = ::GetDlgItem(window, IDC_AMOUNT_EDIT);
     HWND focused = nullptr;
-    g_tool.Run([&] {
+    OnToolThread([&] {
         if (c.state == ES_AMOUNT) {
-            FocusAmountEditor(*t, c.state);
+            FocusAmountEditor(*tool, c.state);
         } else {
-            OpenMemoEditor(*t);
+            OpenMemoEditor(*tool);
         }
     });
     Idle();
     focused = ::GetFocus();
-    ASSERT_EQ(focused, c.state == ES_AMOUNT ? edit : ::GetDlgItem(t->m_cellEditDlg.m_hWnd, IDC_CELL_EDIT));
+    ASSERT_EQ(focused, c.state == ES_AMOUNT ? edit : ::GetDlgItem(tool->m_cellEditDlg.m_hWnd, IDC_CELL_EDIT));
     // As Tab would: the next control in the tab order (wrapping round).
     const HWND next = ::GetNextDlgTabItem(window, edit, FALSE);
     ASSERT_NE(next, edit);
-    g_tool.log.Take();
+    toolLog.Take();
 
     // The key-down acts; the edit it ends leaves nothing for the key-up.
     platform::headless::KeyDown(c.key);
     Idle();
-    EXPECT_EQ(g_tool.log.Take(), c.toolLog);
+    EXPECT_EQ(toolLog.Take(), c.toolLog);
     if (c.state == ES_AMOUNT) {
         EXPECT_EQ(::GetFocus(), next);
     } else if (c.stateAfter == ES_MEMO) {
         EXPECT_EQ(::GetFocus(), focused);
     }
     int state = 0;
-    g_tool.Run([&] { state = t->m_nEditState; });
+    OnToolThread([&] { state = tool->m_nEditState; });
     EXPECT_EQ(state, c.stateAfter);
     platform::headless::KeyUp(c.key);
     Idle();
@@ -781,14 +626,13 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<KeyCase>& info) { return std::string(info.param.name); });
 
 TEST_F(ToolModule, ArrowKeysGoToTheFocusedControlNotToTheDialogNavigation) {
-    auto tool = NewTool();
-    auto* t = static_cast<CMonthBookTool*>(tool.get());
-    HWND window = OpenProbed(*t);
+    MakeTool();
+    OpenHidden();
     ASSERT_NE(window, nullptr);
-    ShowFromHost(window);
+    ShowFromHost();
     HWND edit = ::GetDlgItem(window, IDC_AMOUNT_EDIT);
-    g_tool.Run([&] {
-        FocusAmountEditor(*t, ES_AMOUNT);
+    OnToolThread([&] {
+        FocusAmountEditor(*tool, ES_AMOUNT);
         ::SetWindowText(edit, "123");
         ::SendMessage(edit, EM_SETSEL, 3, 3);
     });
@@ -809,9 +653,9 @@ TEST_F(ToolModule, ArrowKeysGoToTheFocusedControlNotToTheDialogNavigation) {
     // On a button the dialog's navigation would move on to the next button of
     // its group; the filter leaves the key to the button, which keeps the focus.
     HWND button = ::GetDlgItem(window, IDC_BTN_NEW);
-    g_tool.Run([&] {
+    OnToolThread([&] {
         ::ShowWindow(edit, SW_HIDE);
-        t->m_nEditState = ES_IDLE;
+        tool->m_nEditState = ES_IDLE;
         ::SetFocus(button);
     });
     for (int key : {VK_RIGHT, VK_DOWN, VK_LEFT, VK_UP}) {
@@ -823,43 +667,38 @@ TEST_F(ToolModule, ArrowKeysGoToTheFocusedControlNotToTheDialogNavigation) {
 }
 
 TEST_F(ToolModule, ActivationIsReportedToTheHostBeforeTheActivatingCallReturns) {
-    auto tool = NewTool();
-    auto* t = static_cast<CMonthBookTool*>(tool.get());
-    HWND window = OpenProbed(*t);
+    MakeTool();
+    OpenHidden();
     ASSERT_NE(window, nullptr);
-    ShowFromHost(window);
-    EXPECT_EQ(g_hostLog.Take(), std::vector<std::string>{"1130 23"});
+    ShowFromHost();
+    EXPECT_EQ(hostLog.Take(), std::vector<std::string>{"1130 23"});
     ui.Run([&] { ::ShowWindow(hostWindow, SW_SHOW); }); // the host's window takes the activation
     Idle();
-    EXPECT_TRUE(g_hostLog.Take().empty());
+    EXPECT_TRUE(hostLog.Take().empty());
 
     std::vector<std::string> seenOnReturn;
-    g_tool.Run([&] {
+    OnToolThread([&] {
         ::SetActiveWindow(window);
-        seenOnReturn = g_hostLog.Take(); // sent, so handled by now
+        seenOnReturn = hostLog.Take(); // sent, so handled by now
     });
     EXPECT_EQ(seenOnReturn, std::vector<std::string>{"1130 23"});
 
     // Activated by a click on the window.
     ui.Run([&] { ::SetActiveWindow(hostWindow); });
     Idle();
-    g_hostLog.Take();
-    g_tool.log.Take();
+    hostLog.Take();
+    toolLog.Take();
     POINT blank{20, 400}; // left of the grid, below the buttons
     ::ClientToScreen(window, &blank);
     platform::headless::Click(blank.x, blank.y);
     Idle();
     EXPECT_EQ(::GetActiveWindow(), window);
-    EXPECT_EQ(g_hostLog.Take(), std::vector<std::string>{"1130 23"});
-    EXPECT_EQ(g_tool.log.Take(), std::vector<std::string>{"activate " + std::to_string(WA_CLICKACTIVE)});
+    EXPECT_EQ(hostLog.Take(), std::vector<std::string>{"1130 23"});
+    EXPECT_EQ(toolLog.Take(), std::vector<std::string>{"activate " + std::to_string(WA_CLICKACTIVE)});
     Close(window);
 }
 
-// For each edit state: the tool window shown and active with the amount editor
-// focused in that state, deactivate() takes the activation away; what the tool
-// window and the editor got then is checked against the focus loss followed,
-// unless the memo editor is opening, by the posted end of the edit.
-void CheckDeactivations(CMonthBookTool& t, HWND window, const std::function<void()>& deactivate) {
+void ToolModule::CheckDeactivations(const std::function<void()>& deactivate) {
     const std::vector<std::string> focusLoss{"activate 0", "1066 WM_KILLFOCUS", "1066 EN_KILLFOCUS"};
     struct Case {
         int state;
@@ -867,48 +706,46 @@ void CheckDeactivations(CMonthBookTool& t, HWND window, const std::function<void
     };
     for (const Case& c : {Case{ES_AMOUNT, true}, Case{ES_IDLE, true}, Case{ES_MEMO_OPENING, false}}) {
         SCOPED_TRACE("m_nEditState " + std::to_string(c.state));
-        g_tool.Run([&] {
+        OnToolThread([&] {
             ::SetActiveWindow(window);
-            FocusAmountEditor(t, c.state);
+            FocusAmountEditor(*tool, c.state);
         });
         platform::headless::WaitForIdle();
-        g_tool.log.Take();
+        toolLog.Take();
         deactivate();
         platform::headless::WaitForIdle();
         std::vector<std::string> expected = focusLoss;
         if (c.ended) expected.push_back("end 0 0"); // posted, so after the focus loss
-        EXPECT_EQ(g_tool.log.Take(), expected);
+        EXPECT_EQ(toolLog.Take(), expected);
     }
-    g_tool.Run([&] { t.m_nEditState = ES_IDLE; });
+    OnToolThread([&] { tool->m_nEditState = ES_IDLE; });
 }
 
 TEST_F(ToolModule, DeactivationEndsTheEditAfterItsFocusLossUnlessTheMemoEditorIsOpening) {
-    auto tool = NewTool();
-    auto* t = static_cast<CMonthBookTool*>(tool.get());
-    HWND window = OpenProbed(*t);
+    MakeTool();
+    OpenHidden();
     ASSERT_NE(window, nullptr);
-    ShowFromHost(window);
+    ShowFromHost();
     ui.Run([&] { ::ShowWindow(hostWindow, SW_SHOW); });
     Idle();
     // Another window activated from the tool window's own thread, as a dialog of
     // the tool's commands takes the activation.
-    CheckDeactivations(*t, window, [&] { g_tool.Run([&] { ::SetActiveWindow(hostWindow); }); });
+    CheckDeactivations([&] { OnToolThread([&] { ::SetActiveWindow(hostWindow); }); });
     Close(window);
 }
 
 TEST_F(ToolModule, DeactivationByAClickOnTheHostsWindowEndsTheEditAfterItsFocusLoss) {
-    auto tool = NewTool();
-    auto* t = static_cast<CMonthBookTool*>(tool.get());
-    HWND window = OpenProbed(*t);
+    MakeTool();
+    OpenHidden();
     ASSERT_NE(window, nullptr);
-    ShowFromHost(window);
+    ShowFromHost();
     ui.Run([&] {
         ::MoveWindow(hostWindow, 900, 600, 100, 100, TRUE); // clear of the tool window
         ::ShowWindow(hostWindow, SW_SHOW);
     });
     Idle();
     // The user clicks the host's window: its thread does the activation.
-    CheckDeactivations(*t, window, [] { platform::headless::Click(950, 650); });
+    CheckDeactivations([] { platform::headless::Click(950, 650); });
     Close(window);
 }
 
@@ -954,18 +791,17 @@ std::vector<std::string> Ends(const std::vector<std::string>& log) {
 }
 
 TEST_F(ToolModule, ThePopupEditorPreviewsReadOnlyOnLightYellowAndEditsOnWhiteWithOk) {
-    auto tool = NewTool();
-    auto* t = static_cast<CMonthBookTool*>(tool.get());
-    HWND window = OpenProbed(*t);
+    MakeTool();
+    OpenHidden();
     ASSERT_NE(window, nullptr);
-    ShowFromHost(window);
+    ShowFromHost();
     const POINT corner = CellCorner(window);
     HWND popup = nullptr;
-    g_tool.Run([&] {
-        popup = t->m_cellEditDlg.m_hWnd;
-        t->m_cellEditDlg.SetText("昼ごはん 450円");
-        t->m_nEditState = ES_PREVIEW;
-        t->m_cellEditDlg.ShowAt(t, SW_SHOWNOACTIVATE, ES_PREVIEW, corner.x, corner.y, 150, 50);
+    OnToolThread([&] {
+        popup = tool->m_cellEditDlg.m_hWnd;
+        tool->m_cellEditDlg.SetText("昼ごはん 450円");
+        tool->m_nEditState = ES_PREVIEW;
+        tool->m_cellEditDlg.ShowAt(tool, SW_SHOWNOACTIVATE, ES_PREVIEW, corner.x, corner.y, 150, 50);
     });
     Idle();
     HWND edit = ::GetDlgItem(popup, IDC_CELL_EDIT);
@@ -991,7 +827,7 @@ TEST_F(ToolModule, ThePopupEditorPreviewsReadOnlyOnLightYellowAndEditsOnWhiteWit
     EXPECT_TRUE(platform::headless::SaveDesktopPng(BuildFolder() + "/tool_popup_preview.png"));
 
     // The same cell's memo opened for editing.
-    g_tool.Run([&] { OpenMemoEditor(*t); });
+    OnToolThread([&] { OpenMemoEditor(*tool); });
     Idle();
     EXPECT_EQ(::GetActiveWindow(), popup);
     EXPECT_EQ(::GetFocus(), edit);
@@ -1015,9 +851,9 @@ TEST_F(ToolModule, ThePopupEditorPreviewsReadOnlyOnLightYellowAndEditsOnWhiteWit
     EXPECT_EQ(CountPixels(desktop, r, RGB(255, 255, 200)), 0);
     EXPECT_TRUE(platform::headless::SaveDesktopPng(BuildFolder() + "/tool_popup_editing.png"));
 
-    g_tool.Run([&] {
-        t->m_cellEditDlg.ShowAt(t, 0, ES_IDLE, 0, 0, 0, 0);
-        t->m_nEditState = ES_IDLE;
+    OnToolThread([&] {
+        tool->m_cellEditDlg.ShowAt(tool, 0, ES_IDLE, 0, 0, 0, 0);
+        tool->m_nEditState = ES_IDLE;
     });
     Idle();
     EXPECT_FALSE(::IsWindowVisible(popup));
@@ -1025,13 +861,12 @@ TEST_F(ToolModule, ThePopupEditorPreviewsReadOnlyOnLightYellowAndEditsOnWhiteWit
 }
 
 TEST_F(ToolModule, ThePopupEditorEndsAnEditWithOkOrCancelAndHidesItself) {
-    auto tool = NewTool();
-    auto* t = static_cast<CMonthBookTool*>(tool.get());
-    HWND window = OpenProbed(*t);
+    MakeTool();
+    OpenHidden();
     ASSERT_NE(window, nullptr);
-    ShowFromHost(window);
+    ShowFromHost();
     HWND popup = nullptr;
-    g_tool.Run([&] { popup = t->m_cellEditDlg.m_hWnd; });
+    OnToolThread([&] { popup = tool->m_cellEditDlg.m_hWnd; });
     HWND edit = ::GetDlgItem(popup, IDC_CELL_EDIT);
     struct Way {
         const char* name;
@@ -1048,31 +883,31 @@ TEST_F(ToolModule, ThePopupEditorEndsAnEditWithOkOrCancelAndHidesItself) {
         {"a close request", [&] { ::PostMessage(popup, WM_CLOSE, 0, 0); }, "end 0 0"},
         {"Escape through the editor's own filter",
          [&] {
-             g_tool.Run([&] {
+             OnToolThread([&] {
                  MSG escape{edit, WM_KEYDOWN, VK_ESCAPE, 0, 0, {}};
-                 EXPECT_TRUE(t->m_cellEditDlg.PreTranslateMessage(&escape));
+                 EXPECT_TRUE(tool->m_cellEditDlg.PreTranslateMessage(&escape));
              });
          },
          "end 0 0"},
     };
     for (const Way& way : ways) {
         SCOPED_TRACE(way.name);
-        g_tool.Run([&] {
-            OpenMemoEditor(*t);
-            t->m_cellEditDlg.SetText("memo");
+        OnToolThread([&] {
+            OpenMemoEditor(*tool);
+            tool->m_cellEditDlg.SetText("memo");
         });
         Idle();
         ASSERT_TRUE(::IsWindowVisible(popup));
-        g_tool.log.Take();
+        toolLog.Take();
         way.act();
         Idle();
-        EXPECT_EQ(Ends(g_tool.log.Take()), std::vector<std::string>{way.posted});
+        EXPECT_EQ(Ends(toolLog.Take()), std::vector<std::string>{way.posted});
         EXPECT_FALSE(::IsWindowVisible(popup));
         char memo[64] = {};
         ::GetWindowText(edit, memo, sizeof memo);
         // The tool window takes the text on OK, and leaves it when the edit is abandoned.
         EXPECT_STREQ(memo, std::string(way.posted) == "end 0 1" ? "" : "memo");
-        g_tool.Run([&] { t->m_nEditState = ES_IDLE; });
+        OnToolThread([&] { tool->m_nEditState = ES_IDLE; });
     }
     Close(window);
 }
@@ -1089,23 +924,22 @@ std::u8string Repeat(const std::u8string& text, int times) {
 }
 
 TEST_F(ToolModule, AMemoTakesNoLineBreakTypedOrPasted) {
-    auto tool = NewTool();
-    auto* t = static_cast<CMonthBookTool*>(tool.get());
-    HWND window = OpenProbed(*t);
+    MakeTool();
+    OpenHidden();
     ASSERT_NE(window, nullptr);
-    ShowFromHost(window);
+    ShowFromHost();
     HWND popup = nullptr;
-    g_tool.Run([&] {
-        OpenMemoEditor(*t);
-        popup = t->m_cellEditDlg.m_hWnd;
+    OnToolThread([&] {
+        OpenMemoEditor(*tool);
+        popup = tool->m_cellEditDlg.m_hWnd;
     });
     Idle();
     HWND edit = ::GetDlgItem(popup, IDC_CELL_EDIT);
     ASSERT_EQ(::GetFocus(), edit);
-    g_tool.log.Take();
+    toolLog.Take();
     auto take = [&] {
         std::string taken;
-        g_tool.Run([&] { taken = t->m_cellEditDlg.TakeText(); });
+        OnToolThread([&] { taken = tool->m_cellEditDlg.TakeText(); });
         return taken;
     };
 
@@ -1113,7 +947,7 @@ TEST_F(ToolModule, AMemoTakesNoLineBreakTypedOrPasted) {
     platform::headless::PressKey(VK_RETURN);
     platform::headless::TypeText(u8"c");
     Idle();
-    EXPECT_TRUE(Ends(g_tool.log.Take()).empty()); // Return does not press OK
+    EXPECT_TRUE(Ends(toolLog.Take()).empty()); // Return does not press OK
     EXPECT_TRUE(::IsWindowVisible(popup));
     EXPECT_EQ(take(), "abc");
     EXPECT_EQ(::GetWindowTextLength(edit), 0); // taken out
@@ -1126,29 +960,28 @@ TEST_F(ToolModule, AMemoTakesNoLineBreakTypedOrPasted) {
     EXPECT_STREQ(pasted, "ab\r\ncd\r\ne"); // the edit control keeps the lines
     EXPECT_EQ(take(), "ab  cd  e");        // the memo, one line of the month file
     platform::SetClipboardText("");
-    g_tool.Run([&] {
-        t->m_cellEditDlg.ShowAt(t, 0, ES_IDLE, 0, 0, 0, 0);
-        t->m_nEditState = ES_IDLE;
+    OnToolThread([&] {
+        tool->m_cellEditDlg.ShowAt(tool, 0, ES_IDLE, 0, 0, 0, 0);
+        tool->m_nEditState = ES_IDLE;
     });
     Close(window);
 }
 
 TEST_F(ToolModule, AMemoKeepsAtMost63BytesAndNeverHalfACharacter) {
-    auto tool = NewTool();
-    auto* t = static_cast<CMonthBookTool*>(tool.get());
-    HWND window = OpenProbed(*t);
+    MakeTool();
+    OpenHidden();
     ASSERT_NE(window, nullptr);
-    ShowFromHost(window);
+    ShowFromHost();
     HWND popup = nullptr;
-    g_tool.Run([&] {
-        OpenMemoEditor(*t);
-        popup = t->m_cellEditDlg.m_hWnd;
+    OnToolThread([&] {
+        OpenMemoEditor(*tool);
+        popup = tool->m_cellEditDlg.m_hWnd;
     });
     Idle();
     ASSERT_EQ(::GetFocus(), ::GetDlgItem(popup, IDC_CELL_EDIT));
     auto take = [&] {
         std::string taken;
-        g_tool.Run([&] { taken = t->m_cellEditDlg.TakeText(); });
+        OnToolThread([&] { taken = tool->m_cellEditDlg.TakeText(); });
         return taken;
     };
 
@@ -1156,7 +989,7 @@ TEST_F(ToolModule, AMemoKeepsAtMost63BytesAndNeverHalfACharacter) {
     // at byte 62 alone would take the trail of the 31st character for a lead.
     const std::string full = "x" + Repeat("亜", 31);
     ASSERT_EQ(full.size(), 63u);
-    g_tool.Run([&] { t->m_cellEditDlg.SetText(full.c_str()); });
+    OnToolThread([&] { tool->m_cellEditDlg.SetText(full.c_str()); });
     EXPECT_EQ(take(), full);
 
     struct Typed {
@@ -1174,31 +1007,30 @@ TEST_F(ToolModule, AMemoKeepsAtMost63BytesAndNeverHalfACharacter) {
         Idle();
         EXPECT_EQ(take(), c.memo);
     }
-    g_tool.Run([&] {
-        t->m_cellEditDlg.ShowAt(t, 0, ES_IDLE, 0, 0, 0, 0);
-        t->m_nEditState = ES_IDLE;
+    OnToolThread([&] {
+        tool->m_cellEditDlg.ShowAt(tool, 0, ES_IDLE, 0, 0, 0, 0);
+        tool->m_nEditState = ES_IDLE;
     });
     Close(window);
 }
 
 TEST_F(ToolModule, AMemoPutInLongerThan63BytesIsCutBeforeACharacterThatDoesNotFit) {
-    auto tool = NewTool();
-    auto* t = static_cast<CMonthBookTool*>(tool.get());
-    HWND window = OpenProbed(*t);
+    MakeTool();
+    OpenHidden();
     ASSERT_NE(window, nullptr);
-    ShowFromHost(window);
+    ShowFromHost();
     const std::string put = Repeat("あ", 32); // 64 bytes
     std::string buffer, shown, taken;
-    g_tool.Run([&] {
-        OpenMemoEditor(*t);
-        t->m_cellEditDlg.SetText(put.c_str());
-        buffer = t->m_cellEditDlg.m_szText;
+    OnToolThread([&] {
+        OpenMemoEditor(*tool);
+        tool->m_cellEditDlg.SetText(put.c_str());
+        buffer = tool->m_cellEditDlg.m_szText;
         char text[80] = {};
-        ::GetWindowText(t->m_cellEditDlg.m_edit.m_hWnd, text, sizeof text);
+        ::GetWindowText(tool->m_cellEditDlg.m_edit.m_hWnd, text, sizeof text);
         shown = text;
-        taken = t->m_cellEditDlg.TakeText();
-        t->m_cellEditDlg.ShowAt(t, 0, ES_IDLE, 0, 0, 0, 0);
-        t->m_nEditState = ES_IDLE;
+        taken = tool->m_cellEditDlg.TakeText();
+        tool->m_cellEditDlg.ShowAt(tool, 0, ES_IDLE, 0, 0, 0, 0);
+        tool->m_nEditState = ES_IDLE;
     });
     EXPECT_EQ(buffer, Repeat("あ", 31));
     EXPECT_EQ(shown, Repeat("あ", 31));
@@ -1253,13 +1085,12 @@ Ink TipInk(HFONT font, const char* text) {
 }
 
 TEST_F(ToolModule, EachToolbarButtonShowsItsTooltipWhenThePointerRestsOnIt) {
-    auto tool = NewTool();
-    auto* t = static_cast<CMonthBookTool*>(tool.get());
-    HWND window = OpenProbed(*t);
+    MakeTool();
+    OpenHidden();
     ASSERT_NE(window, nullptr);
-    ShowFromHost(window);
+    ShowFromHost();
     HWND tip = nullptr;
-    g_tool.Run([&] { tip = t->m_toolTip.m_hWnd; });
+    OnToolThread([&] { tip = tool->m_toolTip.m_hWnd; });
     ASSERT_NE(tip, nullptr);
     auto font = reinterpret_cast<HFONT>(::SendMessage(tip, WM_GETFONT, 0, 0));
     if (!font) font = static_cast<HFONT>(::GetStockObject(DEFAULT_GUI_FONT));
