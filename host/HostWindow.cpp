@@ -57,8 +57,7 @@ const DialogTemplate kHostWindow{
         {IDC_HOST_STOP, "BUTTON", "中止", kButton | WS_DISABLED, 0, 210, 31, 42, 16},
         {IDC_HOST_RESULTS, "LISTBOX", "",
          WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | LBS_USETABSTOPS,
-         WS_EX_CLIENTEDGE, 7,
-         53, 245, 222},
+         WS_EX_CLIENTEDGE, 7, 53, 245, 222},
         {IDC_HOST_STATUS, "STATIC", "", WS_VISIBLE | SS_LEFTNOWORDWRAP, 0, 7, 282, 245, 10},
     }};
 

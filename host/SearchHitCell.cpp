@@ -51,17 +51,20 @@ RealDate SearchDate(int year, int month, int monthLength, int startDay, int n) {
 // Whether the search reports the cell with this line: the date, the row's name and
 // then the cell's line with its separating comma made a tab. The amount is read
 // from its text as the reader reads it, the memo cut as the reader cuts it.
-bool ReportsCell(std::string_view line, const RealDate& date, const char* name, int amount, const char* memo) {
+bool ReportsCell(std::string_view line, const RealDate& date, const char* name, int amount,
+                 const char* memo) {
     CString prefix;
     prefix.Format("%d/%02d/%02d [ %s ] : ", date.year, date.month, date.day, name);
     if (!TakeText(line, std::string_view(prefix.GetString(), static_cast<std::size_t>(prefix.GetLength()))))
         return false;
     const std::size_t tab = line.find('\t');
     const std::string_view amountText = line.substr(0, tab);
-    const std::string_view memoText = tab == std::string_view::npos ? std::string_view() : line.substr(tab + 1);
+    const std::string_view memoText =
+        tab == std::string_view::npos ? std::string_view() : line.substr(tab + 1);
     if (ParseDecimalPrefix(amountText.data(), amountText.data() + amountText.size()) != amount) return false;
     char cut[MEMO_SIZE] = {};
-    CopyField(cut, MEMO_SIZE, memoText.data(), static_cast<int>(std::min<std::size_t>(memoText.size(), 1 << 20)));
+    CopyField(cut, MEMO_SIZE, memoText.data(),
+              static_cast<int>(std::min<std::size_t>(memoText.size(), 1 << 20)));
     return std::strcmp(cut, memo) == 0;
 }
 
@@ -70,8 +73,9 @@ bool ReportsCell(std::string_view line, const RealDate& date, const char* name, 
 bool ReadHitDate(std::string_view line, int& year, int& month, int& day) {
     std::size_t digits = 0;
     while (digits < line.size() && digits < 9 && line[digits] >= '0' && line[digits] <= '9') ++digits;
-    return digits > 0 && TakeDigits(line, digits, year) && TakeText(line, "/") && TakeDigits(line, 2, month) &&
-           TakeText(line, "/") && TakeDigits(line, 2, day) && TakeText(line, " [ ");
+    return digits > 0 && TakeDigits(line, digits, year) && TakeText(line, "/") &&
+           TakeDigits(line, 2, month) && TakeText(line, "/") && TakeDigits(line, 2, day) &&
+           TakeText(line, " [ ");
 }
 
 HitLookup FindHitCell(BookServices& services, std::string_view line, int occurrence, HitCell& cell) {
@@ -81,7 +85,8 @@ HitLookup FindHitCell(BookServices& services, std::string_view line, int occurre
     std::memcpy(names, DEFAULT_ITEM_NAMES, sizeof names);
     ReadItemNameSettings(services, names);
 
-    const RealDate before = date.month == 1 ? RealDate{date.year - 1, 12, 1} : RealDate{date.year, date.month - 1, 1};
+    const RealDate before =
+        date.month == 1 ? RealDate{date.year - 1, 12, 1} : RealDate{date.year, date.month - 1, 1};
     const RealDate months[2] = {before, date}; // oldest first, as the search goes
     const auto book = std::make_unique<MonthBook>();
     int matches = 0;

@@ -17,11 +17,13 @@ LRESULT CMonthBookTool::OnOpenBookDay(WPARAM wParam, LPARAM lParam) {
     if (m_bModal) return 0;
     const int month = LOWORD(wParam), year = HIWORD(wParam);
     const int bookDay = LOWORD(lParam), row = HIWORD(lParam);
-    if (!IsBookMonth(year, month) || bookDay < 1 || bookDay > BOOK_MAX_DAYS || row >= BOOK_ITEM_COUNT) return 0;
+    if (!IsBookMonth(year, month) || bookDay < 1 || bookDay > BOOK_MAX_DAYS || row >= BOOK_ITEM_COUNT)
+        return 0;
 
     // As a click in the window: an amount being typed is kept, a memo edit dropped.
     BeginMouseRequest();
-    if (m_nFirstDay <= 0 || year != m_book.m_nBookYear || month != m_book.m_nBookMonth) OpenMonth(year, month);
+    if (m_nFirstDay <= 0 || year != m_book.m_nBookYear || month != m_book.m_nBookMonth)
+        OpenMonth(year, month);
     if (m_nFirstDay > 0) ShowBookDay(bookDay, row);
     InvalidateGrid();
     return 0;

@@ -137,7 +137,7 @@ protected:
     Shown ToolShows() {
         CMonthBookTool& tool = Tool();
         return Shown{tool.m_book.m_nBookYear, tool.m_book.m_nBookMonth, tool.m_nFirstDay,
-                     tool.m_book.m_nSelRow,   tool.m_book.m_nSelCol,     tool.m_nEditState};
+                     tool.m_book.m_nSelRow,   tool.m_book.m_nSelCol,    tool.m_nEditState};
     }
 
     // The screen point of a grid image point of the tool window.
@@ -146,6 +146,19 @@ protected:
         ::ClientToScreen(ToolWindow(), &p);
         return p;
     }
+    // Types an amount into the tool's cell (row, column) and ends it with Return:
+    // the first click selects the cell, the second opens its editor.
+    void TypeAmount(int row, int column, const char* digits) {
+        for (int i = 0; i < 2; ++i) {
+            const POINT p = GridPoint(120 + 74 * column + 37, 32 + 30 * row + 15);
+            headless::Click(p.x, p.y);
+            PassTime(20);
+        }
+        headless::TypeText(digits);
+        headless::PressKey(VK_RETURN);
+        PassTime(20);
+    }
+
     // How many pixels along the inner top line of cell (row, column) have the cell's
     // own colour (taken inside it, clear of text and memo mark): all 62 of them on a
     // cell that is not selected, about half where the dotted focus frame runs.
@@ -188,8 +201,7 @@ protected:
     }
 };
 
-class SearchHitGestureTest : public SearchHitTest,
-                             public ::testing::WithParamInterface<Gesture> {};
+class SearchHitGestureTest : public SearchHitTest, public ::testing::WithParamInterface<Gesture> {};
 
 // With the tool not open yet: it opens (on today's month), then shows the hit's.
 TEST_P(SearchHitGestureTest, AHitOpensTheToolOnItsMonthAndDay) {
@@ -224,14 +236,7 @@ TEST_F(SearchHitTest, TheOpenMonthIsSavedBeforeTheHitsMonthOpens) {
     ClickAt(Control(IDC_HOST_OPEN_TOOL));
     ASSERT_NE(ToolWindow(), nullptr);
     ASSERT_EQ(ToolShows().firstDay, 14); // today's week
-    for (int i = 0; i < 2; ++i) {      // 3/14, row 2: selected by the first click, edited by the second
-        const POINT p = GridPoint(120 + 37, 32 + 30 * 2 + 15);
-        headless::Click(p.x, p.y);
-        PassTime(20);
-    }
-    headless::TypeText("555");
-    headless::PressKey(VK_RETURN);
-    PassTime(20);
+    TypeAmount(2, 0, "555");             // 3/14
 
     Search("ガソリン");
     ASSERT_EQ(::SendMessage(Control(IDC_HOST_RESULTS), LB_GETCOUNT, 0, 0), 2);
@@ -296,6 +301,43 @@ TEST_F(SearchHitTest, TheToolIgnoresTheRequestWhileItsDialogIsUp) {
     ::PostMessage(ToolWindow(), WM_OPEN_BOOK_DAY, month, cell);
     PassTime(100);
     EXPECT_EQ(ToolShows(), (Shown{2010, 2, 14, 5, 3, ES_PREVIEW}));
+}
+
+// The request straight to the tool: one outside its ranges is dropped; a month
+// without a file is opened as the Open command opens one (the open book saved
+// first): its status shown, nothing selected.
+TEST_F(SearchHitTest, TheToolDropsBadRequestsAndOpensAMissingMonthAsOpenDoes) {
+    WriteBook(2010, 3, 1, 31, {{20, 4, 80, ""}});
+    ClickAt(Control(IDC_HOST_OPEN_TOOL));
+    ASSERT_NE(ToolWindow(), nullptr);
+    const Shown opened = ToolShows();
+    ASSERT_EQ(opened.firstDay, 14);
+    struct Request {
+        int year, month, bookDay, row;
+    };
+    const Request dropped[] = {{2010, 13, 5, 0}, {2010, 0, 5, 0},  {0, 2, 5, 0},
+                               {2010, 2, 0, 0},  {2010, 2, 35, 0}, {2010, 2, 5, 16}};
+    for (const Request& r : dropped) {
+        ::PostMessage(ToolWindow(), WM_OPEN_BOOK_DAY, OpenBookDayWParam(r.year, r.month),
+                      OpenBookDayLParam(r.bookDay, r.row));
+        PassTime(20);
+        EXPECT_EQ(ToolShows(), opened)
+            << r.year << "/" << r.month << " day " << r.bookDay << " row " << r.row;
+    }
+
+    TypeAmount(4, 6, "90"); // 3/20
+    ::PostMessage(ToolWindow(), WM_OPEN_BOOK_DAY, OpenBookDayWParam(2009, 5), OpenBookDayLParam(5, 0));
+    PassTime(50);
+    EXPECT_EQ(Tool().m_book.m_nBookYear, 2009);
+    EXPECT_EQ(Tool().m_book.m_nBookMonth, 5);
+    EXPECT_EQ(Tool().m_nFirstDay, BOOK_MISSING);
+    EXPECT_EQ(Tool().m_book.m_rcSel.right, 0); // nothing selected
+    char label[64] = {};
+    ::GetDlgItemText(ToolWindow(), IDC_MONTH_LABEL, label, sizeof label);
+    EXPECT_STREQ(label, "2009年 5月");
+    MonthBook march;
+    ASSERT_EQ(ReadMonthBook(march, bookServices, 2010, 3), BOOK_LOADED);
+    EXPECT_EQ(march.m_days[19].nAmount[4], 90);
 }
 
 // Lines alike (two rows under one name, the same amount and memo) open each its own
