@@ -541,6 +541,7 @@ void HostWindow::PostPendingHit() {
     const HitCell& cell = m_pendingHit;
     ::PostMessage(tool, WM_OPEN_BOOK_DAY, OpenBookDayWParam(cell.year, cell.month),
                   OpenBookDayLParam(cell.bookDay, cell.row));
+    BringUp(tool); // restored when minimised
     ::SetForegroundWindow(tool);
     CString status;
     status.Format("%d年%d月のおこづかい帳で開きました", cell.year, cell.month);
