@@ -5,12 +5,6 @@
 
 #include <algorithm>
 
-namespace {
-
-constexpr int kVisibleDays = 7;
-
-} // namespace
-
 LRESULT CMonthBookTool::OnOpenBookDay(WPARAM wParam, LPARAM lParam) {
     // A dialog or box of the tool's is up: switching the book under it would
     // change what it stands on. The request is dropped.
@@ -30,14 +24,14 @@ LRESULT CMonthBookTool::OnOpenBookDay(WPARAM wParam, LPARAM lParam) {
 }
 
 void CMonthBookTool::ShowBookDay(int bookDay, int row) {
-    if (bookDay < m_nFirstDay || bookDay >= m_nFirstDay + kVisibleDays) {
-        // The day's week as the window's opening shows today's: days 7 to 13 from 7.
-        const int limit = BOOK_MAX_DAYS - kVisibleDays + 1;
-        m_nFirstDay = std::clamp(kVisibleDays * (bookDay / kVisibleDays), 1, limit);
+    const int columns = m_book.m_layout.nCols;
+    if (bookDay < m_nFirstDay || bookDay >= m_nFirstDay + columns) {
+        // The day's week, as the window's opening chooses today's: days 7 to 13 from day 7.
+        m_nFirstDay = std::clamp(7 * (bookDay / 7), 1, BOOK_MAX_DAYS - columns + 1);
         UpdateScrollBar(m_nFirstDay);
     }
-    const int column = bookDay - m_nFirstDay;
     // A day the book does not have misses, and nothing is selected.
+    const int column = bookDay - m_nFirstDay;
     if (HitTestCell(GridColumnLeft(column) + GRID_CELL_WIDTH / 2, GridRowTop(row) + GRID_CELL_HEIGHT / 2))
         SetEditState(ES_PREVIEW);
 }
