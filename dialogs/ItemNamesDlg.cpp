@@ -29,13 +29,7 @@ void CItemNamesDlg::WriteNameSettings(const ItemNames& names, BookServices* host
 
 void CItemNamesDlg::ReadNameSettings(ItemNames& names, BookServices* host) {
     if (!host) host = m_pHost;
-    if (!host) return;
-    for (int n = 0; n < BOOK_ITEM_COUNT; ++n) {
-        char buffer[SETTING_TEXT_SIZE] = {};
-        host->ReadSetting(KeyTable[KEY_ITEM1 + n], buffer);
-        buffer[SETTING_TEXT_SIZE - 1] = '\0';
-        if (buffer[0] != '\0') CopyField(names[n], ITEM_NAME_SIZE, buffer, SETTING_TEXT_SIZE);
-    }
+    if (host) ReadItemNameSettings(*host, names);
 }
 
 void CItemNamesDlg::ExchangeNames(BOOL fromControls) {

@@ -1,6 +1,9 @@
 #include "host/HostWindow.h"
 
+#include "tool/HostBookServices.h"
+
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -53,8 +56,8 @@ const DialogTemplate kHostWindow{
         {IDC_HOST_SEARCH, "BUTTON", "検索", kButton | BS_DEFPUSHBUTTON, 0, 161, 31, 45, 16},
         {IDC_HOST_STOP, "BUTTON", "中止", kButton | WS_DISABLED, 0, 210, 31, 42, 16},
         {IDC_HOST_RESULTS, "LISTBOX", "",
-         WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | LBS_NOINTEGRALHEIGHT | LBS_USETABSTOPS, WS_EX_CLIENTEDGE, 7,
-         53, 245, 222},
+         WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | LBS_USETABSTOPS,
+         WS_EX_CLIENTEDGE, 7, 53, 245, 222},
         {IDC_HOST_STATUS, "STATIC", "", WS_VISIBLE | SS_LEFTNOWORDWRAP, 0, 7, 282, 245, 10},
     }};
 
@@ -75,6 +78,16 @@ HWND FrontOf(HWND window) {
         }
     }
     return window;
+}
+
+// The text of a line of a list box.
+std::string ListLine(HWND list, LRESULT index) {
+    const LRESULT length = ::SendMessage(list, LB_GETTEXTLEN, static_cast<WPARAM>(index), 0);
+    if (length < 0) return {};
+    std::string text(static_cast<std::size_t>(length) + 1, '\0');
+    ::SendMessage(list, LB_GETTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text.data()));
+    text.resize(std::strlen(text.c_str()));
+    return text;
 }
 
 } // namespace
@@ -106,6 +119,12 @@ void HostWindow::RunMessageLoop() {
     MSG msg{};
     while (::GetMessage(&msg, nullptr, 0, 0)) {
         HWND hwnd = m_frame.GetSafeHwnd();
+        // Return on a line of the results opens its hit, instead of searching again.
+        if (hwnd && msg.message == WM_KEYDOWN && msg.wParam == VK_RETURN &&
+            msg.hwnd == ::GetDlgItem(hwnd, IDC_HOST_RESULTS)) {
+            OnOpenHit();
+            continue;
+        }
         if (hwnd && ::IsDialogMessage(hwnd, &msg)) continue;
         ::TranslateMessage(&msg);
         ::DispatchMessage(&msg);
@@ -136,6 +155,10 @@ INT_PTR HostWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_COMMAND:
         switch (LOWORD(wParam)) {
+        case IDC_HOST_RESULTS:
+            if (HIWORD(wParam) != LBN_DBLCLK) return FALSE;
+            OnOpenHit();
+            return TRUE;
         case IDC_HOST_OPEN_TOOL:
             OnOpenTool();
             return TRUE;
@@ -318,6 +341,7 @@ void HostWindow::OnToolOpened() {
     EnableToolButtons();
     ::SetTimer(m_frame, kToolModalTimer, kToolModalPoll, nullptr);
     SetStatus("くりばこを開きました");
+    PostPendingHit();
 }
 
 // Sent by the tool window's thread while its window still exists: the only time
@@ -341,6 +365,7 @@ void HostWindow::CheckToolThread() {
     if (m_toolThread) ::CloseHandle(m_toolThread);
     m_toolThread = nullptr;
     m_toolThreadRunning = false;
+    m_hitPending = false; // asked for while the tool closed: it did not open for it
     EnableToolButtons();
     SetStatus("くりばこを閉じました");
     if (m_quitting) ContinueQuit();
@@ -469,6 +494,58 @@ void HostWindow::OnSearchDone() {
     }
     SetStatus(status);
     if (m_quitting) ContinueQuit();
+}
+
+// The selected line's cell opens in the tool, the tool opened first when it is not.
+// The line is found again among the month files, as they are now.
+void HostWindow::OnOpenHit() {
+    if (m_quitting) return;
+    const HWND list = ::GetDlgItem(m_frame, IDC_HOST_RESULTS);
+    const LRESULT index = ::SendMessage(list, LB_GETCURSEL, 0, 0);
+    if (index < 0) return;
+    const std::string line = ListLine(list, index);
+    int occurrence = 0; // lines alike stand for cells alike, in the search's order
+    for (LRESULT i = 0; i < index; ++i) occurrence += ListLine(list, i) == line;
+    HostBookServices book(&m_services);
+    HitCell cell;
+    switch (FindHitCell(book, line, occurrence, cell)) {
+    case HitLookup::NotAHit:
+        return;
+    case HitLookup::Gone:
+        SetStatus("この行の記録は、もうありません");
+        return;
+    case HitLookup::Busy:
+        SetStatus("その月のﾃﾞｰﾀﾌｧｲﾙが使用中のため、開けませんでした");
+        return;
+    case HitLookup::Found:
+        break;
+    }
+    m_pendingHit = cell;
+    m_hitPending = true;
+    if (ToolWindow()) {
+        PostPendingHit();
+        return;
+    }
+    OnOpenTool(); // OnToolOpened posts it
+}
+
+void HostWindow::PostPendingHit() {
+    const HWND tool = ToolWindow();
+    if (!m_hitPending || !tool) return;
+    m_hitPending = false;
+    if (m_tool.m_bModal) { // the tool would not take it: its dialog comes first
+        SetStatus("くりばこのダイアログを閉じてから開いてください");
+        ::SetForegroundWindow(FrontOf(tool));
+        return;
+    }
+    const HitCell& cell = m_pendingHit;
+    ::PostMessage(tool, WM_OPEN_BOOK_DAY, OpenBookDayWParam(cell.year, cell.month),
+                  OpenBookDayLParam(cell.bookDay, cell.row));
+    BringUp(tool); // restored when minimised
+    ::SetForegroundWindow(tool);
+    CString status;
+    status.Format("%d年%d月のおこづかい帳で開きました", cell.year, cell.month);
+    SetStatus(status);
 }
 
 void HostWindow::OnTimer(UINT_PTR id) {

@@ -11,6 +11,7 @@
 
 #include "host/HostServices.h"
 #include "host/Recovery.h"
+#include "host/SearchHitCell.h"
 #include "platform/toolkit/Afx.h"
 #include "tool/ToolBase.h"
 
@@ -72,6 +73,8 @@ private:
     void HitArrived(std::string line);
     void ShowArrivedHits();
     void OnSearchDone();
+    void OnOpenHit();
+    void PostPendingHit();
     void OnTimer(UINT_PTR id);
     void OnQuit(bool forced);
     void OnRaise();
@@ -113,4 +116,8 @@ private:
     // together, so that it is painted once for many lines rather than once a line.
     std::mutex m_arrivedLock;
     std::vector<std::string> m_arrivedHits;
+
+    // A hit's cell the tool is to show once its window has opened.
+    bool m_hitPending = false;
+    HitCell m_pendingHit;
 };

@@ -88,8 +88,18 @@ void CMonthBookTool::OnNewBook() {
 void CMonthBookTool::OnOpenBook() {
     CloseOpenEdit();
     if (Modal([&] { return m_openBookDlg.DoModalWithHost(&m_services); }) != IDOK) return;
+    int year = 0, month = 0;
+    m_openBookDlg.GetChosenMonth(year, month);
+    OpenMonth(year, month);
+}
+
+// The open book is saved first (a failed save has said so and kept the book with
+// the host); a month that cannot be loaded leaves its status in the grid.
+void CMonthBookTool::OpenMonth(int year, int month) {
+    CloseOpenEdit();
     if (m_nFirstDay > 0) SaveBook(m_book.m_nBookYear, m_book.m_nBookMonth);
-    m_openBookDlg.GetChosenMonth(m_book.m_nBookYear, m_book.m_nBookMonth);
+    m_book.m_nBookYear = year;
+    m_book.m_nBookMonth = month;
     const int result = LoadBook(m_book.m_nBookYear, m_book.m_nBookMonth);
     if (result > 0) {
         ShowFromFirstDay();

@@ -65,6 +65,7 @@ ON_MESSAGE(WM_EDIT_ITEMNAMES, OnEditItemNamesMessage)
 ON_MESSAGE(WM_CELLEDIT_END, OnCellEditEndMessage)
 ON_MESSAGE(WM_REDRAW_GRID, OnRedrawGridMessage)
 ON_MESSAGE(WM_TOOL_SAVESTATE, OnSaveStateMessage)
+ON_MESSAGE(WM_OPEN_BOOK_DAY, OnOpenBookDay)
 END_MESSAGE_MAP()
 
 CMonthBookTool::CMonthBookTool(CWnd* parent) : CToolBase(TOOL_TEMPLATE_ID, parent) {

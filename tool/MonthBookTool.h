@@ -10,9 +10,10 @@
 //   GridView.cpp       HitTestCell, OnPaint, DrawGrid, DrawLedger, OnCtlColor
 //   CellEditing.cpp    SetEditState, SelectedDay, CommitAmount, the mouse and
 //                      scroll-bar handlers, OnAmountEditKillFocus, OnCellEditEnd
-//   BookCommands.cpp   OnNewBook, OnOpenBook, OnBookInfo, OnAdjustLastDay,
-//                      OnEditItemNames, CloseOpenEdit, Current/ApplySettings,
-//                      ShowMonthLabel, ShowFromFirstDay
+//   BookCommands.cpp   OnNewBook, OnOpenBook, OpenMonth, OnBookInfo,
+//                      OnAdjustLastDay, OnEditItemNames, CloseOpenEdit,
+//                      Current/ApplySettings, ShowMonthLabel, ShowFromFirstDay
+//   OpenBookDay.cpp    OnOpenBookDay, ShowBookDay
 //   ToolSearch.cpp     Search
 #pragma once
 
@@ -51,7 +52,7 @@ constexpr int TOOL_FONT_COUNT = 9;
 // its own, apart from those the host and the popup editor use.
 constexpr UINT WM_TOOL_SAVESTATE = WM_USER + 210;
 static_assert(WM_TOOL_SAVESTATE != WM_REDRAW_GRID && WM_TOOL_SAVESTATE != WM_CELLEDIT_END &&
-              WM_TOOL_SAVESTATE != WM_EDIT_ITEMNAMES);
+              WM_TOOL_SAVESTATE != WM_EDIT_ITEMNAMES && WM_TOOL_SAVESTATE != WM_OPEN_BOOK_DAY);
 
 class CMonthBookTool : public CToolBase {
 public:
@@ -129,6 +130,8 @@ protected:
     afx_msg LRESULT OnCellEditEndMessage(WPARAM w, LPARAM l) { return OnCellEditEnd(w, l); }
     afx_msg LRESULT OnRedrawGridMessage(WPARAM w, LPARAM l) { return OnRedrawGrid(w, l); }
     afx_msg LRESULT OnSaveStateMessage(WPARAM, LPARAM) { return SaveStateHere(); }
+    // The host's WM_OPEN_BOOK_DAY (tool/ToolHost.h).
+    afx_msg LRESULT OnOpenBookDay(WPARAM wParam, LPARAM lParam);
     DECLARE_MESSAGE_MAP()
 
 private:
@@ -161,6 +164,10 @@ private:
         return show();
     }
     void CloseOpenEdit();
+    // Opens year/month as the Open command opens the month chosen in its dialog.
+    void OpenMonth(int year, int month);
+    // Scrolls book day bookDay into view and selects its cell of row as a click does.
+    void ShowBookDay(int bookDay, int row);
     BookSettings CurrentSettings() const;
     void ApplySettings(const BookSettings& settings);
     void ShowMonthLabel();

@@ -61,8 +61,24 @@ enum : UINT {
     WM_TOOL_SAVEFAILED = 1136,   // tool to host, sent: a month could not be written;
                                  // lParam a const BookRecovery*; the host answers 1
                                  // when it has kept the book to offer it back later
+    WM_OPEN_BOOK_DAY = 1137,     // host to tool, posted: open a book month and select a cell
+                                 // of it; see below
     WM_REDRAW_GRID = 1225,       // host to tool: repaint the grid
 };
+
+// WM_OPEN_BOOK_DAY's parameters, values only (it is posted):
+//   wParam MAKEWPARAM(book month 1..12, book year), lParam MAKELPARAM(book day, item row),
+// the book day 1-based in the month's book (a date past the month's end is a day of
+// that month's book), the row 0..15. The tool ignores it while m_bModal is 1, and
+// a request outside those ranges. A month other than the open one is opened as the
+// tool's Open command opens a chosen month (the open book saved first); then the
+// day is scrolled into view and the cell selected as a click on it selects it.
+constexpr WPARAM OpenBookDayWParam(int year, int month) {
+    return MAKEWPARAM(static_cast<WORD>(month), static_cast<WORD>(year));
+}
+constexpr LPARAM OpenBookDayLParam(int bookDay, int row) {
+    return MAKELPARAM(static_cast<WORD>(bookDay), static_cast<WORD>(row));
+}
 
 // A month's book as its file would have held it, handed to the host when the
 // file could not be written, so the edits are not lost with the window.
