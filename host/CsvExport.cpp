@@ -30,6 +30,12 @@ std::string CsvField(std::string_view text) {
     return field;
 }
 
+std::string CsvTextField(std::string_view text) {
+    if (!text.empty() && std::string_view("=+-@\t\r").find(text.front()) != std::string_view::npos)
+        return CsvField("'" + std::string(text));
+    return CsvField(text);
+}
+
 std::string CsvHeader() {
     return "日付,帳簿の月,項目,金額,メモ\r\n";
 }
@@ -47,9 +53,9 @@ std::string CsvRecords(const BookMonth& month, BookServices& calendar) {
             std::snprintf(head, sizeof head, "%04d-%02d-%02d,%04d-%02d,", date.year, date.month, date.day,
                           month.year, month.month);
             records += head;
-            records += CsvField(book.m_szItemNames[item]);
+            records += CsvTextField(book.m_szItemNames[item]);
             records += ',' + std::to_string(entry.nAmount[item]) + ',';
-            records += CsvField(entry.szMemo[item]);
+            records += CsvTextField(entry.szMemo[item]);
             records += "\r\n";
         }
     }

@@ -24,6 +24,11 @@ BookDate DateOfBookDay(BookServices& calendar, int year, int month, int startDay
 // A field as RFC 4180 writes it: quoted, its quotes doubled, when it holds a
 // comma, a quote, CR or LF; as it is otherwise.
 std::string CsvField(std::string_view text);
+// A text field (an item name, a memo) as CsvField writes it, but one that a
+// spreadsheet would take for a formula (it begins with = + - @, a tab or CR) is
+// written after an apostrophe, so that opening the file never runs what a memo
+// holds; the spreadsheet shows the text as it was typed.
+std::string CsvTextField(std::string_view text);
 
 // The header record, Shift-JIS, ending in CR LF: 日付,帳簿の月,項目,金額,メモ.
 std::string CsvHeader();

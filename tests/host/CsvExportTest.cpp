@@ -51,6 +51,24 @@ TEST(CsvExport, FieldsAreQuotedOnlyWhereTheyMustBe) {
     for (const Case& c : cases) EXPECT_EQ(CsvField(c.text), c.field) << c.text;
 }
 
+TEST(CsvExport, TextThatASpreadsheetWouldRunIsWrittenAsText) {
+    struct Case {
+        const char* text;
+        const char* field;
+    } const cases[] = {
+        {"=HYPERLINK(\"x\")", "\"'=HYPERLINK(\"\"x\"\")\""},
+        {"+1", "'+1"},
+        {"-500円引き", "'-500円引き"},
+        {"@SUM(A1)", "'@SUM(A1)"},
+        {"\tx", "'\tx"},
+        {"\rx", "\"'\rx\""},
+        {"a=b", "a=b"}, // only the first character counts
+        {"ソ", "ソ"},
+        {"", ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(CsvTextField(c.text), c.field) << c.text;
+}
+
 TEST(CsvExport, AMonthGivesOneRecordPerCellWithAnAmountOrAMemo) {
     TestHost host;
     ASSERT_TRUE(WriteFixtureYear(host));
