@@ -403,14 +403,14 @@ namespace {
 // Reads the file as the book's text; with a stamp, also what it holds on disk.
 // The file is identified before and after, so the stamp never describes another
 // version than the one read (a replacement in between is read again).
-int ReadStamped(MonthBook& book, const CString& path, MonthFileStamp* stamp) {
+int ReadStamped(MonthBook& book, const CString& path, MonthFileStamp* stamp, int share) {
     std::string_view bytes;
     for (int attempt = 0;; ++attempt) {
         platform::FileIdentity before, after;
         const bool known = stamp && platform::IdentifyFile(path, before);
         // Binary: the bytes parsed are the bytes on disk, which the stamp's hash
         // is taken of; the parser reads them as text.
-        FILE* stream = OpenWhenFree([&] { return _fsopen(path, "rb", _SH_DENYNO); });
+        FILE* stream = OpenWhenFree([&] { return _fsopen(path, "rb", share); });
         if (!stream) {
             const int result = errno == EBUSY ? BOOK_BUSY : BOOK_MISSING;
             if (stamp) stamp->exists = errno != ENOENT;
@@ -428,6 +428,23 @@ int ReadStamped(MonthBook& book, const CString& path, MonthFileStamp* stamp) {
     }
 }
 
+// ReadMonthBookAt with the file opened under the share mode given.
+int ReadMonthBookShared(MonthBook& book, BookServices& services, const char* path, int year, int month,
+                        MonthFileStamp* stamp, int share) {
+    book.ClearDays();
+    if (stamp) *stamp = NoFile(year, month);
+    const int result = ReadStamped(book, path, stamp, share);
+    if (result == BOOK_MISSING || result == BOOK_BUSY) return result;
+    if (result != BOOK_LOADED) {
+        book.ClearDays(); // what was read of the refused file is not kept
+        return result;
+    }
+    for (int d = 0; d < book.m_nDayCount; ++d) book.UpdateDayTotal(d);
+    for (int item = 0; item < BOOK_ITEM_COUNT; ++item) book.UpdateItemTotal(item);
+    book.LayOutCalendar(services, year, month);
+    return BOOK_LOADED;
+}
+
 } // namespace
 
 int ReadMonthBook(MonthBook& book, BookServices& services, int year, int month, MonthFileStamp* stamp) {
@@ -442,16 +459,14 @@ int ReadMonthBook(MonthBook& book, BookServices& services, int year, int month, 
 
 int ReadMonthBookAt(MonthBook& book, BookServices& services, const char* path, int year, int month,
                     MonthFileStamp* stamp) {
-    book.ClearDays();
-    if (stamp) *stamp = NoFile(year, month);
-    const int result = ReadStamped(book, path, stamp);
-    if (result == BOOK_MISSING || result == BOOK_BUSY) return result;
-    if (result != BOOK_LOADED) {
-        book.ClearDays(); // what was read of the refused file is not kept
-        return result;
+    return ReadMonthBookShared(book, services, path, year, month, stamp, _SH_DENYNO);
+}
+
+int ReadMonthBookExclusively(MonthBook& book, BookServices& services, int year, int month) {
+    if (!IsBookMonth(year, month)) {
+        book.ClearDays();
+        return BOOK_MISSING;
     }
-    for (int d = 0; d < book.m_nDayCount; ++d) book.UpdateDayTotal(d);
-    for (int item = 0; item < BOOK_ITEM_COUNT; ++item) book.UpdateItemTotal(item);
-    book.LayOutCalendar(services, year, month);
-    return BOOK_LOADED;
+    return ReadMonthBookShared(book, services, MonthBookPath(services, year, month), year, month, nullptr,
+                               _SH_DENYRW);
 }

@@ -111,6 +111,13 @@ int ReadMonthBook(MonthBook& book, BookServices& services, int year, int month,
 int ReadMonthBookAt(MonthBook& book, BookServices& services, const char* path, int year, int month,
                     MonthFileStamp* stamp = nullptr);
 
+// ReadMonthBook for a reader beside the tool (the host's year view and export):
+// the file is held for exclusive reading while it is read whole, as the search
+// holds it, so no save can be half seen; a file held elsewhere is tried again as
+// OpenWhenFree does and is BOOK_BUSY after that. No stamp: such a reader never
+// saves the month.
+int ReadMonthBookExclusively(MonthBook& book, BookServices& services, int year, int month);
+
 // The parsing part of ReadMonthBook over a month file's bytes as they are on
 // disk, read as a text-mode stream would give them (Ctrl+Z ends the text, CR LF
 // ends a line like LF), without totals or calendar: BOOK_LOADED or BOOK_INVALID,
