@@ -132,7 +132,7 @@ void DrawYearChart(CDC& dc, const RECT& area, const YearSummary& summary) {
         Text(dc, center, g.plot.bottom + 2, month, TA_CENTER | TA_TOP);
         if (summary.busyMonth[m] || summary.invalidMonth[m]) {
             dc.SetTextColor(kBusyText);
-            Text(dc, center, g.plot.bottom + 2 + line, summary.busyMonth[m] ? "使用中" : "不正", TA_CENTER | TA_TOP);
+            Text(dc, center, g.plot.bottom + 2 + line, summary.busyMonth[m] ? "使用中" : "読めません", TA_CENTER | TA_TOP);
         }
         if (!Counted(summary, m)) continue;
         long long up = 0, down = 0;

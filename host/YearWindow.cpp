@@ -1,6 +1,8 @@
 #include "host/YearWindow.h"
 
+#include "host/CsvSaveDialog.h"
 #include "host/YearChart.h"
+#include "host/YearCsv.h"
 #include "host/YearTable.h"
 
 #include <algorithm>
@@ -223,7 +225,7 @@ void YearWindow::Reload() {
     } else {
         status.Format("%d年: %dか月分", m_year, read);
         if (!busy.IsEmpty()) status += "　" + busy + "は使用中のため数えていません";
-        if (!invalid.IsEmpty()) status += "　" + invalid + "はﾃﾞｰﾀﾌｧｲﾙが不正なため数えていません";
+        if (!invalid.IsEmpty()) status += "　" + invalid + "は読めないため数えていません";
     }
     SetStatus(status);
     FitToTable();
@@ -298,6 +300,35 @@ void YearWindow::PaintPane(HWND pane) {
     ::EndPaint(pane, &ps);
 }
 
+// The CSV goes where the person says; what happened is said in the status line,
+// a month left out (held elsewhere, or refused by the book) too.
 void YearWindow::OnSaveCsv() {
-    SetStatus("CSV保存はまだできません");
+    CsvSaveChoice choice{DefaultCsvPath(m_year, m_book.DataFolder()), m_csvShiftJis};
+    if (!AskCsvSave(m_hwnd, choice)) return;
+    SetStatus("CSVを書いています…");
+    const YearCsvResult result = SaveYearCsv(m_book, m_year,
+                                             choice.shiftJis ? CsvEncoding::ShiftJis : CsvEncoding::Utf8WithBom,
+                                             choice.path.c_str());
+    CString status;
+    if (!result.written) {
+        status.Format("%s に書けませんでした", choice.path.c_str());
+        SetStatus(status);
+        return;
+    }
+    m_csvShiftJis = choice.shiftJis;
+    status.Format("%d年のCSVを %s に保存しました", m_year, choice.path.c_str());
+    auto left = [&status](const std::vector<int>& months, const char* why) {
+        if (months.empty()) return;
+        status += "（";
+        for (std::size_t i = 0; i < months.size(); ++i) {
+            CString month;
+            month.Format(i == 0 ? "%d月" : "・%d月", months[i]);
+            status += month;
+        }
+        status += why;
+        status += "）";
+    };
+    left(result.busyMonths, "は使用中のため入っていません");
+    left(result.invalidMonths, "は読めないため入っていません");
+    SetStatus(status);
 }

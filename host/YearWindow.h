@@ -64,4 +64,6 @@ private:
     bool m_present[12] = {};
     bool m_anyBusy = false; // a month was held elsewhere: read again at the next look
     CFont m_font, m_boldFont;
+    bool m_csvShiftJis = false; // as chosen for the last CSV written
+
 };

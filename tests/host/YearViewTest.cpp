@@ -4,9 +4,11 @@
 #include "book/MonthBookFile.h"
 #include "book/RowBands.h"
 #include "host/AmountText.h"
+#include "host/CsvSaveDialog.h"
 #include "host/HostSession.h"
 #include "host/YearChart.h"
 #include "host/YearTable.h"
+#include "platform/core/Sjis.h"
 #include "platform/display/Headless.h"
 #include "platform/graphics/DeviceContext.h"
 #include "platform/graphics/Png.h"
@@ -186,6 +188,7 @@ protected:
 
     void SetUp() override {
         ::setenv("XDG_STATE_HOME", folder.File("state").c_str(), 1);
+        ::setenv("HOME", folder.Path().c_str(), 1); // where CSV保存 offers to write
         headless::Start();
         session = std::make_unique<HostSession>(services, false);
         std::string error;
@@ -341,6 +344,66 @@ TEST_F(YearWindowTest, ReadsTheYearAgainWhenAMonthIsSaved) {
     headless::SaveDesktopPng(BuildDir() + "/year_view_refreshed.png");
     // What the view drew is the new total: the cell is as wide as "9,900" and not "1,200".
     EXPECT_GT(InkInCell(view, 1, 2), 0);
+}
+
+TEST_F(YearWindowTest, SavesTheYearsCsvWhereThePersonSaysAndAsksBeforeOverwriting) {
+    WriteBook(2010, 1, {{0, {"食費", 1200}}});
+    ClickAt(::GetDlgItem(session->Window(), IDC_HOST_YEAR_VIEW));
+    HWND view = YearView(2010);
+    ASSERT_NE(view, nullptr);
+    char text[1024] = {};
+
+    auto openDialog = [&] {
+        ClickAt(::GetDlgItem(view, IDC_YEAR_CSV));
+        HWND dialog = ::GetActiveWindow();
+        EXPECT_NE(dialog, view);
+        return dialog;
+    };
+    auto click = [&](HWND window, int id) { ClickAt(::GetDlgItem(window, id)); };
+
+    // Offered first: the home folder and the year's name.
+    HWND dialog = openDialog();
+    ::GetDlgItemText(dialog, IDC_CSV_PATH, text, sizeof text);
+    EXPECT_EQ(std::string(text), folder.Path() + "/おこづかい帳_2010.csv");
+    click(dialog, IDOK);
+    EXPECT_FALSE(::IsWindow(dialog));
+    const std::string written = folder.File("おこづかい帳_2010.csv");
+    const std::string bytes = ReadWholeFile(platform::SjisToUtf8(written));
+    EXPECT_EQ(bytes.substr(0, 3), "\xEF\xBB\xBF"); // UTF-8 with its byte-order mark
+    EXPECT_NE(bytes.find(platform::SjisToUtf8("食費")), std::string::npos);
+    EXPECT_NE(Status(view).find("2010年のCSVを"), std::string::npos) << Status(view);
+
+    // Again: the file is there, so the person is asked; no keeps the file and the dialog.
+    WriteWholeFile(platform::SjisToUtf8(written), "kept");
+    dialog = openDialog();
+    click(dialog, IDOK);
+    HWND question = ::GetActiveWindow();
+    ASSERT_NE(question, dialog);
+    click(question, IDNO);
+    EXPECT_TRUE(::IsWindow(dialog));
+    EXPECT_EQ(ReadWholeFile(platform::SjisToUtf8(written)), "kept");
+    // Yes, with Shift-JIS asked for, replaces it.
+    click(dialog, IDC_CSV_SHIFT_JIS);
+    click(dialog, IDOK);
+    click(::GetActiveWindow(), IDYES);
+    EXPECT_FALSE(::IsWindow(dialog));
+    const std::string sjis = ReadWholeFile(platform::SjisToUtf8(written));
+    EXPECT_NE(sjis.find("食費"), std::string::npos); // this file's literals are Shift-JIS
+    EXPECT_NE(sjis.substr(0, 3), "\xEF\xBB\xBF");
+
+    // A folder that is not there: said, and nothing reported as saved.
+    dialog = openDialog();
+    const std::string nowhere = folder.File("missing/year.csv");
+    ::SetDlgItemText(dialog, IDC_CSV_PATH, nowhere.c_str());
+    click(dialog, IDOK);
+    EXPECT_EQ(Status(view), nowhere + " に書けませんでした");
+    EXPECT_FALSE(std::filesystem::exists(nowhere));
+
+    // Cancel writes nothing and leaves the status as it was.
+    dialog = openDialog();
+    click(dialog, IDCANCEL);
+    EXPECT_FALSE(::IsWindow(dialog));
+    EXPECT_EQ(Status(view), nowhere + " に書けませんでした");
 }
 
 } // namespace

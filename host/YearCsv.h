@@ -1,0 +1,18 @@
+// The year view's CSV保存: one year's months as one CSV file, written whole or
+// not at all.
+#pragma once
+
+#include "book/BookServices.h"
+#include "host/CsvExport.h"
+
+#include <vector>
+
+struct YearCsvResult {
+    bool written = false;
+    std::vector<int> busyMonths, invalidMonths; // 1..12, left out of the file
+};
+
+// Writes year's CSV (the header, then each month read, January first) to path
+// (Shift-JIS) in one step: the file is replaced only once every byte is on disk,
+// so a failed write leaves whatever was there before.
+YearCsvResult SaveYearCsv(BookServices& services, int year, CsvEncoding encoding, const char* path);
