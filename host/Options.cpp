@@ -17,8 +17,125 @@ std::optional<Date> ParseDate(const std::string& text) {
     return date;
 }
 
+namespace {
+
+// The value of the digits in text[from, from + count), or -1 when one is not a digit.
+int DigitsValue(const std::string& text, std::size_t from, std::size_t count) {
+    int value = 0;
+    for (std::size_t i = from; i < from + count; ++i) {
+        if (text[i] < '0' || text[i] > '9') return -1;
+        value = value * 10 + (text[i] - '0');
+    }
+    return value;
+}
+
+// The options only export and summary take, after the command's name: false
+// with error set on a mistake. A new option of either goes here.
+bool ParseMonthsOption(Options& options, const std::vector<std::string>& args, std::size_t& i,
+                       std::optional<std::string>& from, std::optional<std::string>& to, std::string& error) {
+    const std::string& arg = args[i];
+    auto value = [&]() -> std::optional<std::string> {
+        if (i + 1 >= args.size()) {
+            error = arg + " needs a value";
+            return std::nullopt;
+        }
+        return args[++i];
+    };
+    const bool exporting = options.mode == Options::Mode::Export;
+    if (exporting && arg == "--year") {
+        const auto text = value();
+        if (!text) return false;
+        const auto year = ParseYear(*text);
+        if (!year || options.months) {
+            error = options.months ? "give the months once: --year Y or --from YYYY-MM --to YYYY-MM"
+                                   : "--year wants a year from 1 to 9999, not " + *text;
+            return false;
+        }
+        options.months = MonthRange{*year, 1, *year, 12};
+    } else if (exporting && (arg == "--from" || arg == "--to")) {
+        const auto text = value();
+        if (!text) return false;
+        if (!ParseYearMonth(*text)) {
+            error = arg + " wants a month as YYYY-MM, not " + *text;
+            return false;
+        }
+        (arg == "--from" ? from : to) = *text;
+    } else if (exporting && arg == "--encoding") {
+        const auto text = value();
+        if (!text) return false;
+        if (*text != "utf-8" && *text != "shift_jis") {
+            error = "--encoding wants utf-8 or shift_jis, not " + *text;
+            return false;
+        }
+        options.shiftJis = *text == "shift_jis";
+    } else if (exporting && arg == "-o") {
+        const auto text = value();
+        if (!text) return false;
+        if (text->empty()) {
+            error = "-o needs a file, not an empty text";
+            return false;
+        }
+        options.outputFile = *text;
+    } else if (!exporting && arg == "--png") {
+        const auto text = value();
+        if (!text) return false;
+        if (text->empty()) {
+            error = "--png needs a file, not an empty text";
+            return false;
+        }
+        options.chartFile = *text;
+    } else if (!exporting && arg.rfind("-", 0) != 0) {
+        const auto year = ParseYear(arg);
+        if (!year || options.months) {
+            error =
+                options.months ? "summary takes one year" : "summary wants a year from 1 to 9999, not " + arg;
+            return false;
+        }
+        options.months = MonthRange{*year, 1, *year, 12};
+    } else {
+        error = "unknown argument: " + arg;
+        return false;
+    }
+    return true;
+}
+
+// The months export's --from and --to name, once both are read.
+bool FinishExportRange(Options& options, const std::optional<std::string>& from,
+                       const std::optional<std::string>& to, std::string& error) {
+    if (!from && !to) return true;
+    if (options.months || !from || !to) {
+        error = options.months ? "give the months once: --year Y or --from YYYY-MM --to YYYY-MM"
+                               : "--from and --to go together";
+        return false;
+    }
+    const MonthRange first = *ParseYearMonth(*from), last = *ParseYearMonth(*to);
+    if (first.fromYear * 12 + first.fromMonth > last.fromYear * 12 + last.fromMonth) {
+        error = "--from " + *from + " comes after --to " + *to;
+        return false;
+    }
+    options.months = MonthRange{first.fromYear, first.fromMonth, last.fromYear, last.fromMonth};
+    return true;
+}
+
+} // namespace
+
+std::optional<int> ParseYear(const std::string& text) {
+    if (text.empty() || text.size() > 4) return std::nullopt;
+    const int year = DigitsValue(text, 0, text.size());
+    if (year < 1) return std::nullopt;
+    return year;
+}
+
+std::optional<MonthRange> ParseYearMonth(const std::string& text) {
+    if (text.size() != 7 || text[4] != '-') return std::nullopt;
+    const int year = DigitsValue(text, 0, 4), month = DigitsValue(text, 5, 2);
+    if (year < 1 || month < 1 || month > 12) return std::nullopt;
+    return MonthRange{year, month, year, month};
+}
+
 std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& error) {
     Options options;
+    std::optional<std::string> from, to; // export's --from and --to, checked together at the end
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         auto value = [&](std::string& into) {
@@ -63,18 +180,24 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
             options.mode = Options::Mode::Search;
         } else if (options.mode == Options::Mode::Search && arg.rfind("--", 0) != 0) {
             options.words.push_back(arg);
+        } else if ((arg == "export" || arg == "summary") && options.mode == Options::Mode::Window) {
+            options.mode = arg == "export" ? Options::Mode::Export : Options::Mode::Summary;
+        } else if (options.mode == Options::Mode::Export || options.mode == Options::Mode::Summary) {
+            if (!ParseMonthsOption(options, args, i, from, to, error)) return std::nullopt;
         } else {
             error = "unknown argument: " + arg;
             return std::nullopt;
         }
     }
+    if (!FinishExportRange(options, from, to, error)) return std::nullopt;
     if (options.mode == Options::Mode::Search && options.words.empty()) {
         error = "search needs at least one word";
         return std::nullopt;
     }
     if (!options.snapshotFile.empty()) {
-        if (options.mode == Options::Mode::Search) {
-            error = "--snapshot and search do not go together";
+        if (options.mode == Options::Mode::Search || options.mode == Options::Mode::Export ||
+            options.mode == Options::Mode::Summary) {
+            error = "--snapshot and search, export or summary do not go together";
             return std::nullopt;
         }
         if (options.mode == Options::Mode::Window) options.mode = Options::Mode::Snapshot;
@@ -101,6 +224,21 @@ const char* UsageText() {
            "       quillion --snapshot FILE.png [--script FILE] [options]\n"
            "                                          headless: play the script, write the screen as PNG\n"
            "       quillion search WORD... [options]  print the pocket-money book's matching lines\n"
+           "       quillion export [--year Y | --from YYYY-MM --to YYYY-MM] [--encoding utf-8|shift_jis]\n"
+           "                       [-o FILE] [options]\n"
+           "                                          the book's cells as CSV, one record per cell with an\n"
+           "                                          amount or a memo: 日付 (the day's date), 帳簿の月 "
+           "(the\n"
+           "                                          book month), 項目, 金額, メモ; the months of --year, "
+           "or\n"
+           "                                          --from to --to, or else of today's year; UTF-8 with a\n"
+           "                                          byte-order mark (default) or Shift-JIS; to standard\n"
+           "                                          output, or to FILE, replaced only once whole\n"
+           "       quillion summary [Y] [--png FILE] [options]\n"
+           "                                          print the year table of year Y (default today's "
+           "year):\n"
+           "                                          a row per item name, a column per month, the totals;\n"
+           "                                          --png FILE also draws the year view's chart there\n"
            "options:\n"
            "  --data DIR        the data folder (default $XDG_DATA_HOME/quillion,\n"
            "                    or ~/.local/share/quillion)\n"
@@ -126,6 +264,10 @@ const char* UsageText() {
            "                arguments or the script\n"
            "  search        0 some cell matched; 1 none did; 2 an error (no data folder, a month\n"
            "                that could not be searched, a mistake in the arguments)\n"
+           "  export, summary  0 written; 1 no month of the range has a file (export writes the\n"
+           "                header alone, summary an empty table); 2 an error (no data folder, a month\n"
+           "                held elsewhere or unreadable: export then writes nothing, summary marks\n"
+           "                it; the output or the PNG could not be written; a mistake in the arguments)\n"
            "script lines (# begins a comment; X Y are screen pixels, TEXT is UTF-8):\n"
            "  click X Y | rclick X Y | dclick X Y   mouse clicks\n"
            "  button TEXT       click the visible button that shows TEXT\n"

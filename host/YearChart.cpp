@@ -1,7 +1,7 @@
 #include "host/YearChart.h"
 
 #include "book/RowBands.h"
-#include "host/AmountText.h"
+#include "host/YearTableText.h"
 #include "platform/graphics/DeviceContext.h"
 #include "platform/graphics/Png.h"
 

@@ -10,6 +10,7 @@ YearCsvResult SaveYearCsv(BookServices& services, int year, CsvEncoding encoding
         if (month.status == BOOK_INVALID) result.invalidMonths.push_back(month.month);
         text += CsvRecords(month, services);
     });
+    if (!result.busyMonths.empty() || !result.invalidMonths.empty()) return result;
     const std::string bytes = EncodeCsv(text, encoding);
     result.written = platform::ReplaceFileContents(path, bytes.data(), bytes.size());
     return result;

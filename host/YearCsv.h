@@ -14,5 +14,7 @@ struct YearCsvResult {
 
 // Writes year's CSV (the header, then each month read, January first) to path
 // (Shift-JIS) in one step: the file is replaced only once every byte is on disk,
-// so a failed write leaves whatever was there before.
+// so a failed write leaves whatever was there before. As the export does, a
+// year with a month held elsewhere or unreadable is not written at all: a CSV
+// without that month would look whole.
 YearCsvResult SaveYearCsv(BookServices& services, int year, CsvEncoding encoding, const char* path);

@@ -1,6 +1,6 @@
 #include "host/YearTable.h"
 
-#include "host/AmountText.h"
+#include "host/YearTableText.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -300,8 +300,7 @@ void YearWindow::PaintPane(HWND pane) {
     ::EndPaint(pane, &ps);
 }
 
-// The CSV goes where the person says; what happened is said in the status line,
-// a month left out (held elsewhere, or refused by the book) too.
+// The CSV goes where the person says; what happened is said in the status line.
 void YearWindow::OnSaveCsv() {
     CsvSaveChoice choice{DefaultCsvPath(m_year, m_book.DataFolder()), m_csvShiftJis};
     if (!AskCsvSave(m_hwnd, choice)) return;
@@ -310,25 +309,25 @@ void YearWindow::OnSaveCsv() {
                                              choice.shiftJis ? CsvEncoding::ShiftJis : CsvEncoding::Utf8WithBom,
                                              choice.path.c_str());
     CString status;
-    if (!result.written) {
-        status.Format("%s に書けませんでした", choice.path.c_str());
-        SetStatus(status);
-        return;
-    }
-    m_csvShiftJis = choice.shiftJis;
-    status.Format("%d年のCSVを %s に保存しました", m_year, choice.path.c_str());
-    auto left = [&status](const std::vector<int>& months, const char* why) {
-        if (months.empty()) return;
-        status += "（";
-        for (std::size_t i = 0; i < months.size(); ++i) {
+    auto months = [](const std::vector<int>& list) {
+        CString names;
+        for (std::size_t i = 0; i < list.size(); ++i) {
             CString month;
-            month.Format(i == 0 ? "%d月" : "・%d月", months[i]);
-            status += month;
+            month.Format(i == 0 ? "%d月" : "・%d月", list[i]);
+            names += month;
         }
-        status += why;
-        status += "）";
+        return names;
     };
-    left(result.busyMonths, "は使用中のため入っていません");
-    left(result.invalidMonths, "は読めないため入っていません");
+    if (!result.busyMonths.empty()) {
+        status.Format("%sが使用中のため、CSVを保存しませんでした", static_cast<const char*>(months(result.busyMonths)));
+    } else if (!result.invalidMonths.empty()) {
+        status.Format("%sが読めないため、CSVを保存しませんでした",
+                      static_cast<const char*>(months(result.invalidMonths)));
+    } else if (!result.written) {
+        status.Format("%s に書けませんでした", choice.path.c_str());
+    } else {
+        m_csvShiftJis = choice.shiftJis;
+        status.Format("%d年のCSVを %s に保存しました", m_year, choice.path.c_str());
+    }
     SetStatus(status);
 }

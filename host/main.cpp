@@ -4,9 +4,12 @@
 #include "host/Script.h"
 #include "host/SingleInstance.h"
 #include "host/WindowMode.h"
+#include "host/YearCommands.h"
 #include "platform/core/Sjis.h"
 #include "platform/display/Headless.h"
+#include "tool/HostBookServices.h"
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -202,20 +205,23 @@ int main(int argc, char** argv) {
         return 2;
     }
 
+    const bool yearCommand =
+        options->mode == Options::Mode::Export || options->mode == Options::Mode::Summary;
+    // These only read the book: a data folder that is not there is a mistake, not made.
     const bool searching = options->mode == Options::Mode::Search;
+    const bool onlyReading = searching || yearCommand;
     const std::string configPath =
         options->configFile.empty() ? SettingsStore::DefaultPath() : options->configFile;
     const std::string dataPath = QuillionHost::DataFolderPath(options->dataFolder);
     if (!UsableName("settings file", configPath) || !UsableName("data folder", dataPath)) return 2;
     std::error_code ignored;
-    if (!searching && std::filesystem::is_directory(configPath, ignored)) {
+    if (!onlyReading && std::filesystem::is_directory(configPath, ignored)) {
         std::fprintf(stderr, "quillion: the settings file %s is a folder (give a file with --config FILE)\n",
                      configPath.c_str());
         return 2;
     }
     std::string dataFolder;
-    if (searching) {
-        // The search only reads: a folder that is not there is a mistake, not made.
+    if (onlyReading) {
         if (dataPath.empty() || !std::filesystem::is_directory(dataPath, ignored)) {
             std::fprintf(stderr, "quillion: there is no data folder %s (give one with --data DIR)\n",
                          dataPath.c_str());
@@ -245,6 +251,16 @@ int main(int argc, char** argv) {
     // The window mode opens its display before anything else, so that a missing
     // one is said at once.
     if (claim) return RunWindowMode(*options, host, &*claim);
+
+    if (yearCommand) {
+        // A reader that went away is a failed write said on standard error, not a
+        // signal that ends the program unsaid.
+        std::signal(SIGPIPE, SIG_IGN);
+        HostBookServices books(&host);
+        const int year = options->today.value_or(LocalToday()).year;
+        return options->mode == Options::Mode::Export ? RunExport(*options, year, books, stdout, stderr)
+                                                      : RunSummary(*options, year, books, stdout, stderr);
+    }
 
     int status = 1;
     {

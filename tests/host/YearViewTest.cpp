@@ -3,7 +3,7 @@
 // host window, its keys, and its reading again when a month file is saved.
 #include "book/MonthBookFile.h"
 #include "book/RowBands.h"
-#include "host/AmountText.h"
+#include "host/YearTableText.h"
 #include "host/CsvSaveDialog.h"
 #include "host/HostSession.h"
 #include "host/YearChart.h"
@@ -32,18 +32,6 @@ namespace headless = platform::headless;
 std::string BuildDir() {
     const char* dir = std::getenv("KB_BUILD_DIR");
     return dir && *dir ? dir : ".";
-}
-
-TEST(GroupDigitsTest, GroupsEverySixtyFourBitValue) {
-    const std::map<long long, std::string> cases = {
-        {0, "0"},
-        {999, "999"},
-        {1000, "1,000"},
-        {-1234567, "-1,234,567"},
-        {LLONG_MAX, "9,223,372,036,854,775,807"},
-        {LLONG_MIN, "-9,223,372,036,854,775,808"},
-    };
-    for (const auto& [value, text] : cases) EXPECT_EQ(GroupDigits(value), text) << value;
 }
 
 // A year as the months' own files would give it: 食費 in row 0 all year; row 1

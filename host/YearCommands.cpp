@@ -1,0 +1,130 @@
+// The export and summary commands of quillion.
+#include "host/YearCommands.h"
+
+#include "host/BookYear.h"
+#include "host/CsvExport.h"
+#include "host/YearChart.h"
+#include "host/YearTableText.h"
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// The PNG of summary --png: the year view's chart at about its size in the window.
+constexpr int kChartWidth = 960, kChartHeight = 360;
+
+// Writes all of text to out and flushes it; false on any failure (a full disk,
+// a closed output).
+bool WriteAll(std::FILE* out, const std::string& text) {
+    return std::fwrite(text.data(), 1, text.size(), out) == text.size() && std::fflush(out) == 0;
+}
+
+void SayMonth(std::FILE* err, int year, int month, const char* what) {
+    std::fprintf(err, "quillion: %04d-%02d %s\n", year, month, what);
+}
+
+} // namespace
+
+bool ReplaceFileWhole(const std::string& path, const std::string& bytes, std::string& error) {
+    namespace fs = std::filesystem;
+    std::error_code failed;
+    if (fs::is_directory(path, failed)) {
+        error = path + " is a folder";
+        return false;
+    }
+    const fs::path target(path);
+    std::string pattern = (target.parent_path().empty() ? fs::path(".") : target.parent_path()) /
+                          ("." + target.filename().string() + ".XXXXXX");
+    const int fd = ::mkstemp(pattern.data());
+    if (fd < 0) {
+        error = "cannot write beside " + path + ": " + std::strerror(errno);
+        return false;
+    }
+    // A file made to be read by the user's spreadsheet: the usual mode, not mkstemp's 0600.
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    ::fchmod(fd, 0666 & ~mask);
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        done += static_cast<std::size_t>(n);
+    }
+    const int writeError = done == bytes.size() ? 0 : errno ? errno : EIO;
+    const bool synced = writeError == 0 && ::fsync(fd) == 0;
+    const int syncError = errno;
+    const bool closed = ::close(fd) == 0;
+    if (writeError || !synced || !closed || std::rename(pattern.c_str(), path.c_str()) != 0) {
+        const int why = writeError ? writeError : !synced ? syncError : errno;
+        ::unlink(pattern.c_str());
+        error = "cannot write " + path + ": " + std::strerror(why);
+        return false;
+    }
+    return true;
+}
+
+int RunExport(const Options& options, int todayYear, BookServices& books, std::FILE* out, std::FILE* err) {
+    const MonthRange range = options.months.value_or(MonthRange{todayYear, 1, todayYear, 12});
+    std::string text = CsvHeader();
+    bool failed = false, anyMonth = false;
+    ForEachBookMonth(
+        books, range.fromYear, range.fromMonth, range.toYear, range.toMonth, [&](const BookMonth& month) {
+            if (month.status == BOOK_BUSY) {
+                SayMonth(err, month.year, month.month, "is held elsewhere and could not be read");
+                failed = true;
+            } else if (month.status == BOOK_INVALID) {
+                SayMonth(err, month.year, month.month, "has a file the book cannot read");
+                failed = true;
+            }
+            anyMonth = anyMonth || month.status == BOOK_LOADED;
+            text += CsvRecords(month, books);
+        });
+    // A spreadsheet without a month would pass for the whole range.
+    if (failed) {
+        std::fprintf(err, "quillion: nothing was exported\n");
+        return kYearError;
+    }
+    const std::string bytes =
+        EncodeCsv(text, options.shiftJis ? CsvEncoding::ShiftJis : CsvEncoding::Utf8WithBom);
+    std::string error;
+    if (!options.outputFile.empty()) {
+        if (!ReplaceFileWhole(options.outputFile, bytes, error)) {
+            std::fprintf(err, "quillion: %s\n", error.c_str());
+            return kYearError;
+        }
+    } else if (!WriteAll(out, bytes)) {
+        std::fprintf(err, "quillion: cannot write the export to standard output: %s\n", std::strerror(errno));
+        return kYearError;
+    }
+    return anyMonth ? kYearDone : kYearNoMonth;
+}
+
+int RunSummary(const Options& options, int todayYear, BookServices& books, std::FILE* out, std::FILE* err) {
+    const int year = options.months ? options.months->fromYear : todayYear;
+    const YearSummary summary = SummarizeYear(books, year);
+    bool failed = false, anyMonth = false;
+    for (int m = 0; m < 12; ++m) {
+        if (summary.busyMonth[m]) SayMonth(err, year, m + 1, "is held elsewhere and could not be read");
+        if (summary.invalidMonth[m]) SayMonth(err, year, m + 1, "has a file the book cannot read");
+        failed = failed || summary.busyMonth[m] || summary.invalidMonth[m];
+        anyMonth = anyMonth || summary.hasMonth[m];
+    }
+    if (!WriteAll(out, FormatYearTable(summary))) {
+        std::fprintf(err, "quillion: cannot write the table to standard output: %s\n", std::strerror(errno));
+        return kYearError;
+    }
+    if (!options.chartFile.empty() &&
+        !SaveYearChartPng(summary, kChartWidth, kChartHeight, options.chartFile.c_str())) {
+        std::fprintf(err, "quillion: cannot write the chart to %s\n", options.chartFile.c_str());
+        return kYearError;
+    }
+    return failed ? kYearError : anyMonth ? kYearDone : kYearNoMonth;
+}

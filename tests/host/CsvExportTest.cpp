@@ -1,0 +1,79 @@
+// The CSV records of the tool's months: dates past the month and the year end,
+// quoting, and both encodings.
+#include "host/CsvExport.h"
+
+#include "platform/core/Sjis.h"
+#include "tests/host/YearFixture.h"
+#include "tests/support/TestHost.h"
+
+#include <gtest/gtest.h>
+#include <string>
+
+namespace {
+
+TEST(CsvExport, BookDaysAreDatedPastTheMonthAndYearEnd) {
+    TestHost host;
+    struct Case {
+        int year, month, startDay, bookDay;
+        BookDate date;
+    } const cases[] = {
+        {2010, 1, 25, 10, {2010, 2, 3}},   // past the month end
+        {2010, 1, 25, 12, {2010, 2, 5}},   // from the book's own month each time
+        {2010, 12, 25, 8, {2011, 1, 1}},   // past the year end
+        {2009, 12, 1, 31, {2009, 12, 31}}, // the last day stays in its month
+        {2012, 2, 28, 3, {2012, 3, 1}},    // a leap February
+        {2011, 2, 28, 2, {2011, 3, 1}},
+        // Only a hand-made book runs past the following month: still a real date.
+        {2026, 1, 31, 34, {2026, 3, 5}},
+    };
+    for (const Case& c : cases) {
+        const BookDate date = DateOfBookDay(host, c.year, c.month, c.startDay, c.bookDay);
+        EXPECT_EQ(date.year * 10000 + date.month * 100 + date.day,
+                  c.date.year * 10000 + c.date.month * 100 + c.date.day)
+            << c.year << "-" << c.month << " start " << c.startDay << " day " << c.bookDay;
+    }
+}
+
+TEST(CsvExport, FieldsAreQuotedOnlyWhereTheyMustBe) {
+    struct Case {
+        const char* text;
+        const char* field;
+    } const cases[] = {
+        {"", ""},
+        {"plain", "plain"},
+        {"ソ", "ソ"}, // 83 5C: no quoting, no escaping
+        {"a,b", "\"a,b\""},
+        {"say \"hi\"", "\"say \"\"hi\"\"\""},
+        {"two\r\nlines", "\"two\r\nlines\""},
+        {"cr\ronly", "\"cr\ronly\""},
+        {"lf\n", "\"lf\n\""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(CsvField(c.text), c.field) << c.text;
+}
+
+TEST(CsvExport, AMonthGivesOneRecordPerCellWithAnAmountOrAMemo) {
+    TestHost host;
+    ASSERT_TRUE(WriteFixtureYear(host));
+    std::string text = CsvHeader();
+    ForEachBookMonth(host, FIXTURE_YEAR, 1, FIXTURE_YEAR, 12,
+                     [&](const BookMonth& month) { text += CsvRecords(month, host); });
+    EXPECT_EQ(text, "日付,帳簿の月,項目,金額,メモ\r\n"
+                    "2026-01-01,2026-01,お給料,2147483647,\r\n"
+                    "2026-01-02,2026-01,お給料,2147483647,\r\n"
+                    "2026-01-03,2026-01,おこづかい,-2147483648,\r\n"
+                    "2026-01-04,2026-01,おこづかい,-2147483648,\r\n"
+                    "2026-01-05,2026-01,貯金,0,メモだけ\r\n"
+                    "2026-02-02,2026-02,おこづかい,-300,\"本,\"\"ソ\"\"の代金\"\r\n"
+                    "2026-02-28,2026-02,食費,100,\r\n"
+                    "2026-12-31,2026-12,お給料,7,\r\n"
+                    "2027-01-01,2026-12,お給料,8,\r\n");
+
+    // Shift-JIS as it is; UTF-8 after a byte-order mark, the same text.
+    EXPECT_EQ(EncodeCsv(text, CsvEncoding::ShiftJis), text);
+    const std::string utf8 = EncodeCsv(text, CsvEncoding::Utf8WithBom);
+    ASSERT_EQ(utf8.rfind("\xEF\xBB\xBF", 0), 0u);
+    EXPECT_EQ(platform::Utf8ToSjis(utf8.substr(3)), text);
+    EXPECT_NE(utf8.find(reinterpret_cast<const char*>(u8"\"本,\"\"ソ\"\"の代金\"")), std::string::npos);
+}
+
+} // namespace
