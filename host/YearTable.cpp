@@ -51,12 +51,11 @@ int YearTableLayout::Height() const {
     return (static_cast<int>(rows.size()) + 2) * lineHeight;
 }
 
-YearTableLayout LayOutYearTable(CDC& dc, const YearSummary& summary) {
+YearTableLayout LayOutYearTable(CDC& dc, const YearSummary& summary, CFont& bold) {
     YearTableLayout t;
     TEXTMETRIC tm{};
     ::GetTextMetrics(dc, &tm);
     t.lineHeight = (tm.tmHeight > 0 ? tm.tmHeight : 12) + 6;
-    t.nameWidth = TextWidth(dc, "合計") + 2 * kPad;
     for (int i = 0; i < static_cast<int>(summary.rows.size()); ++i) {
         const YearSummary::Row& row = summary.rows[i];
         bool held = false;
@@ -68,19 +67,28 @@ YearTableLayout LayOutYearTable(CDC& dc, const YearSummary& summary) {
     t.nameWidth = std::min(t.nameWidth, 160); // a longer name ends in an ellipsis
     for (int m = 0; m < 13; ++m) {
         const bool total = m == 12;
-        int width = TextWidth(dc, total ? "合計" : MonthHeading(m));
+        int width = 0;
         for (int i : t.rows) {
             const YearSummary::Row& row = summary.rows[i];
             width = std::max(width, TextWidth(dc, total ? GroupDigits(row.Total()) : Cell(summary, row, m)));
         }
-        width = std::max(width, TextWidth(dc, total ? GroupDigits(summary.Total()) : TotalCell(summary, m)));
-        t.columnWidth[m] = width + 2 * kPad;
+        t.columnWidth[m] = width;
     }
+    // The heading and the total row are bold.
+    CFont* const normal = dc.SelectObject(&bold);
+    t.nameWidth = std::max({t.nameWidth, TextWidth(dc, "項目") + 2 * kPad, TextWidth(dc, "合計") + 2 * kPad});
+    for (int m = 0; m < 13; ++m) {
+        const bool total = m == 12;
+        const int heading = TextWidth(dc, total ? "合計" : MonthHeading(m));
+        const int sum = TextWidth(dc, total ? GroupDigits(summary.Total()) : TotalCell(summary, m));
+        t.columnWidth[m] = std::max({t.columnWidth[m], heading, sum}) + 2 * kPad;
+    }
+    dc.SelectObject(normal);
     return t;
 }
 
 void DrawYearTable(CDC& dc, const RECT& area, const YearSummary& summary, CFont& bold) {
-    const YearTableLayout t = LayOutYearTable(dc, summary);
+    const YearTableLayout t = LayOutYearTable(dc, summary, bold);
     const int saved = ::SaveDC(dc);
     ::IntersectClipRect(dc, area.left, area.top, area.right, area.bottom);
     CFont* const normal = dc.SelectObject(&bold);

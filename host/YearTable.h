@@ -18,8 +18,9 @@ struct YearTableLayout {
     int Height() const; // heading, rows and total row
 };
 
-// Columns as wide as their widest text, measured with dc's selected font.
-YearTableLayout LayOutYearTable(CDC& dc, const YearSummary& summary);
+// Columns as wide as their widest text, measured with dc's selected font and,
+// for the heading and the total row, with bold.
+YearTableLayout LayOutYearTable(CDC& dc, const YearSummary& summary, CFont& bold);
 // Draws the table from the top left of area, clipped to it: when rows do not
 // fit, the last line that fits counts those left out. bold is the font of the
 // heading and total row.

@@ -250,7 +250,7 @@ void YearWindow::FitToTable() {
     ::GetWindowRect(m_hwnd, &window);
     CClientDC dc(CWnd::FromHandle(pane));
     CFont* previous = dc.SelectObject(&m_font);
-    const int needed = LayOutYearTable(dc, m_summary).Width() + 2;
+    const int needed = LayOutYearTable(dc, m_summary, m_boldFont).Width() + 2;
     dc.SelectObject(previous);
     const int extra = needed - paneRect.right;
     if (extra <= 0) return;
@@ -291,7 +291,7 @@ void YearWindow::PaintPane(HWND pane) {
     ::GetClientRect(pane, &client);
     dc.FillSolidRect(&client, ::GetSysColor(COLOR_WINDOW));
     CFont* previous = dc.SelectObject(&m_font);
-    const YearTableLayout table = LayOutYearTable(dc, m_summary);
+    const YearTableLayout table = LayOutYearTable(dc, m_summary, m_boldFont);
     const int tableBottom = std::max<int>(client.top + table.lineHeight * 3,
                                           std::min<int>(table.Height(), client.bottom - kChartMinHeight));
     DrawYearTable(dc, RECT{client.left, client.top, client.right, tableBottom}, m_summary, m_boldFont);

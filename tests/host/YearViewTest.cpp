@@ -237,13 +237,13 @@ protected:
 
     // Pixels darker than the table's fills inside a cell of the year view's table
     // (column 0 the names, 1..12 the months, 13 the total; line 0 the heading).
-    int InkInCell(HWND view, int column, int line) {
-        const YearSummary summary = SummarizeYear(bookServices, 2010);
+    int InkInCell(HWND view, int column, int line, int year = 2010) {
+        const YearSummary summary = SummarizeYear(bookServices, year);
         CDC dc;
-        CFont font;
-        EXPECT_TRUE(dc.CreateCompatibleDC(nullptr) && CreateYearViewFont(font));
+        CFont font, bold;
+        EXPECT_TRUE(dc.CreateCompatibleDC(nullptr) && CreateYearViewFont(font) && CreateYearViewFont(bold, FW_BOLD));
         CFont* previous = dc.SelectObject(&font);
-        const YearTableLayout table = LayOutYearTable(dc, summary);
+        const YearTableLayout table = LayOutYearTable(dc, summary, bold);
         dc.SelectObject(previous);
         POINT origin{0, 0};
         ::ClientToScreen(::GetDlgItem(view, IDC_YEAR_VIEW), &origin);
@@ -353,6 +353,7 @@ TEST_F(YearWindowTest, SavesTheYearsCsvWhereThePersonSaysAndAsksBeforeOverwritin
     HWND dialog = openDialog();
     ::GetDlgItemText(dialog, IDC_CSV_PATH, text, sizeof text);
     EXPECT_EQ(std::string(text), folder.Path() + "/おこづかい帳_2010.csv");
+    headless::SaveDesktopPng(BuildDir() + "/year_view_csv.png");
     click(dialog, IDOK);
     EXPECT_FALSE(::IsWindow(dialog));
     const std::string written = folder.File("おこづかい帳_2010.csv");
@@ -392,6 +393,40 @@ TEST_F(YearWindowTest, SavesTheYearsCsvWhereThePersonSaysAndAsksBeforeOverwritin
     click(dialog, IDCANCEL);
     EXPECT_FALSE(::IsWindow(dialog));
     EXPECT_EQ(Status(view), nowhere + " に書けませんでした");
+}
+
+// The fixture year's amounts need more than 32 bits: the view shows them whole,
+// every cell and total inside the window, and no bar where a month has no file.
+TEST_F(YearWindowTest, TheFixtureYearsExtremeAmountsShowWhole) {
+    std::filesystem::create_directories(folder.File("data/Kuribox"));
+    ASSERT_TRUE(WriteFixtureYear(bookServices));
+    ClickAt(::GetDlgItem(session->Window(), IDC_HOST_YEAR_VIEW));
+    HWND view = YearView(2010);
+    ASSERT_NE(view, nullptr);
+    for (int year = 2010; year < FIXTURE_YEAR; ++year) headless::PressKey(VK_RIGHT);
+    headless::WaitForIdle();
+    ASSERT_EQ(YearView(FIXTURE_YEAR), view);
+    EXPECT_EQ(Status(view), "2026年: 3か月分");
+    headless::SaveDesktopPng(BuildDir() + "/year_view_fixture.png");
+
+    const YearSummary summary = SummarizeYear(bookServices, FIXTURE_YEAR);
+    CDC dc;
+    CFont font, bold;
+    ASSERT_TRUE(dc.CreateCompatibleDC(nullptr) && CreateYearViewFont(font) && CreateYearViewFont(bold, FW_BOLD));
+    CFont* previous = dc.SelectObject(&font);
+    const YearTableLayout table = LayOutYearTable(dc, summary, bold);
+    dc.SelectObject(previous);
+    RECT pane{};
+    ::GetClientRect(::GetDlgItem(view, IDC_YEAR_VIEW), &pane);
+    EXPECT_LE(table.Width(), pane.right);
+    RECT window{};
+    ::GetWindowRect(view, &window);
+    EXPECT_GE(window.left, 0);
+    EXPECT_LE(window.right, ::GetSystemMetrics(SM_CXSCREEN));
+    const int totalLine = static_cast<int>(table.rows.size()) + 1;
+    EXPECT_GT(InkInCell(view, 13, totalLine, FIXTURE_YEAR), 0); // the year's total
+    EXPECT_GT(InkInCell(view, 1, totalLine, FIXTURE_YEAR), 0);  // January's
+    EXPECT_EQ(InkInCell(view, 3, totalLine, FIXTURE_YEAR), 0);  // March has no file
 }
 
 } // namespace
