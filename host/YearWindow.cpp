@@ -13,6 +13,9 @@ namespace {
 constexpr const char* kPaneClass = "QuillionYearPane";
 constexpr UINT_PTR kFilesTimer = 1; // have the year's month files changed?
 constexpr UINT kFilesPoll = 1000;
+// A month held elsewhere is tried again only every few looks: each try waits for
+// it about half a second on this thread, which the host window shares.
+constexpr int kBusyRetryLooks = 5;
 constexpr int kChartMinHeight = 220; // pixels the chart keeps below the table
 constexpr int kFirstYear = 1, kLastYear = 9999;
 
@@ -219,6 +222,7 @@ void YearWindow::Reload() {
         if (m_summary.invalidMonth[m]) name(invalid, m);
     }
     m_anyBusy = !busy.IsEmpty();
+    m_busyLooks = 0;
     CString status;
     if (read == 0 && busy.IsEmpty() && invalid.IsEmpty()) {
         status.Format("%d年のおこづかい帳はありません", m_year);
@@ -235,7 +239,8 @@ void YearWindow::Reload() {
 void YearWindow::CheckFiles() {
     platform::FileIdentity stamps[12];
     bool present[12];
-    if (TakeStamps(stamps, present) || m_anyBusy) Reload();
+    const bool changed = TakeStamps(stamps, present);
+    if (changed || (m_anyBusy && ++m_busyLooks >= kBusyRetryLooks)) Reload();
 }
 
 void YearWindow::SetStatus(const char* sjis) {

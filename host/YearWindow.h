@@ -2,7 +2,8 @@
 // month books, with the year's table and chart, the year chosen with ◀ ▶ (or
 // ← →), and CSV保存. It reads the months with the book's own reader and reads
 // them again when a month file of the year changes (the tool says nothing when
-// it saves, so the files are looked at once a second while the view is open).
+// it saves, so the files' identities are looked at once a second while the view
+// is open), and every few seconds while a month is held elsewhere.
 //
 // It lives on the host window's thread: the host's message loop hands it its
 // keys first (PreTranslate), as a dialog's loop would.
@@ -62,7 +63,8 @@ private:
     // or that there was none.
     platform::FileIdentity m_stamps[12];
     bool m_present[12] = {};
-    bool m_anyBusy = false; // a month was held elsewhere: read again at the next look
+    bool m_anyBusy = false; // a month was held elsewhere: read again after a few looks
+    int m_busyLooks = 0;    // looks since that reading
     CFont m_font, m_boldFont;
     bool m_csvShiftJis = false; // as chosen for the last CSV written
 

@@ -429,4 +429,30 @@ TEST_F(YearWindowTest, TheFixtureYearsExtremeAmountsShowWhole) {
     EXPECT_EQ(InkInCell(view, 3, totalLine, FIXTURE_YEAR), 0);  // March has no file
 }
 
+// A month held elsewhere is said, kept out of the CSV (nothing is written), and
+// read as soon as it is let go; a month the book refuses is said too.
+TEST_F(YearWindowTest, AMonthHeldElsewhereIsSaidAndReadOnceFree) {
+    WriteBook(2010, 1, {{0, {"食費", 1200}}});
+    WriteBook(2010, 2, {{0, {"食費", 800}}});
+    WriteWholeFile(folder.File("data/Kuribox/money2010_03.dat"), "$a\n\n#0x\n");
+    FILE* holder = _fsopen(MonthBookPath(bookServices, 2010, 2), "rb", _SH_DENYNO);
+    ASSERT_NE(holder, nullptr);
+    ClickAt(::GetDlgItem(session->Window(), IDC_HOST_YEAR_VIEW));
+    HWND view = YearView(2010);
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(Status(view), "2010年: 1か月分　2月は使用中のため数えていません　3月は読めないため数えていません");
+    EXPECT_EQ(InkInCell(view, 2, 2), 0); // February's total is not drawn
+
+    ClickAt(::GetDlgItem(view, IDC_YEAR_CSV));
+    HWND dialog = ::GetActiveWindow();
+    ClickAt(::GetDlgItem(dialog, IDOK));
+    EXPECT_EQ(Status(view), "2月が使用中のため、CSVを保存しませんでした");
+    EXPECT_FALSE(std::filesystem::exists(folder.File(platform::SjisToUtf8("おこづかい帳_2010.csv"))));
+
+    std::fclose(holder);
+    PassTime(5000);
+    EXPECT_EQ(Status(view), "2010年: 2か月分　3月は読めないため数えていません");
+    EXPECT_GT(InkInCell(view, 2, 2), 0);
+}
+
 } // namespace
