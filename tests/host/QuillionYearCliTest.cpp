@@ -1,0 +1,176 @@
+// The real quillion's export and summary: the CSV on standard output and in a
+// file, the year table, busy months, write errors and argument mistakes.
+#include "book/MonthBookFile.h"
+#include "platform/core/StdioFile.h"
+#include "tests/host/YearFixture.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/TestHost.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <string>
+#include <sys/wait.h>
+
+namespace {
+
+std::string Utf8(const char8_t* text) {
+    return reinterpret_cast<const char*>(text);
+}
+
+struct Outcome {
+    int status = -1;
+    std::string out;
+};
+
+// Runs quillion (beside the tests) with the arguments and the shell's redirections;
+// by default standard error is folded into the output.
+Outcome Quillion(const std::string& arguments, const std::string& redirections = "2>&1") {
+    const std::string exe =
+        (std::filesystem::read_symlink("/proc/self/exe").parent_path() / "quillion").string();
+    Outcome run;
+    FILE* pipe = popen(("'" + exe + "' " + arguments + " " + redirections).c_str(), "r");
+    if (!pipe) return run;
+    char chunk[4096];
+    while (std::size_t n = std::fread(chunk, 1, sizeof chunk, pipe)) run.out.append(chunk, n);
+    const int status = pclose(pipe);
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+class QuillionYearCli : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(WriteFixtureYear(host)); }
+    std::string Folders() const {
+        return " --data '" + host.DataFolder() + "' --config '" + config.File("settings.ini") + "'";
+    }
+    TestHost host;
+    TempDir config;
+};
+
+const std::string kBom = "\xEF\xBB\xBF";
+
+TEST_F(QuillionYearCli, ExportWritesTheMonthsAsked) {
+    // No range: today's year. UTF-8 after a byte-order mark on standard output.
+    const Outcome year = Quillion("export --today 2026-06-01" + Folders());
+    EXPECT_EQ(year.status, 0) << year.out;
+    ASSERT_EQ(year.out.rfind(kBom, 0), 0u) << year.out;
+    EXPECT_NE(year.out.find(Utf8(u8"2026-02-02,2026-02,おこづかい,-300,\"本,\"\"ソ\"\"の代金\"\r\n")),
+              std::string::npos)
+        << year.out;
+    EXPECT_NE(year.out.find("2027-01-01,2026-12,"), std::string::npos);
+    EXPECT_EQ(year.out.find("2025-11"), std::string::npos);
+
+    // Across the year end, as Shift-JIS into a file.
+    TempDir out;
+    const Outcome range = Quillion("export --from 2025-11 --to 2026-01 --encoding shift_jis -o '" +
+                                   out.File("book.csv") + "'" + Folders());
+    EXPECT_EQ(range.status, 0) << range.out;
+    EXPECT_EQ(range.out, "");
+    const std::string csv = ReadWholeFile(out.File("book.csv"));
+    EXPECT_EQ(csv.rfind("日付,", 0), 0u);
+    EXPECT_NE(csv.find("2025-11-01,2025-11,お給料,999,\r\n"), std::string::npos) << csv;
+    EXPECT_NE(csv.find("2026-01-05,2026-01,貯金,0,メモだけ\r\n"), std::string::npos) << csv;
+    EXPECT_EQ(csv.find("2026-02"), std::string::npos);
+    EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 7); // the header and six cells
+    // Nothing but the file itself is left in its folder.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(out.Path()), {}), 1);
+
+    // A range without any month file: the header alone, and 1.
+    const Outcome none = Quillion("export --year 2020" + Folders());
+    EXPECT_EQ(none.status, 1) << none.out;
+    EXPECT_EQ(none.out, kBom + Utf8(u8"日付,帳簿の月,項目,金額,メモ\r\n"));
+}
+
+TEST_F(QuillionYearCli, SummaryPrintsTheYearTable) {
+    const Outcome run = Quillion("summary 2026" + Folders());
+    EXPECT_EQ(run.status, 0) << run.out;
+    EXPECT_EQ(run.out.rfind(Utf8(u8"2026年\n項目"), 0), 0u) << run.out;
+    EXPECT_NE(run.out.find("4,294,967,309\n"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find(Utf8(u8"\n食費 ")), std::string::npos) << run.out;
+    EXPECT_EQ(Quillion("summary 2020" + Folders()).status, 1);
+}
+
+TEST_F(QuillionYearCli, AMonthHeldElsewhereFailsWithoutHalfAnExport) {
+    CStdioFile holder; // exclusive, as another process's search holds it
+    ASSERT_TRUE(holder.Open(host.BookFile(FIXTURE_YEAR, 2).c_str(), CFile::modeRead | CFile::shareExclusive));
+    TempDir out;
+    WriteWholeFile(out.File("book.csv"), "older");
+    const Outcome toFile = Quillion("export --year 2026 -o '" + out.File("book.csv") + "'" + Folders());
+    EXPECT_EQ(toFile.status, 2);
+    EXPECT_EQ(toFile.out, "quillion: 2026-02 is held elsewhere and could not be read\n"
+                          "quillion: nothing was exported\n");
+    EXPECT_EQ(ReadWholeFile(out.File("book.csv")), "older");
+    const Outcome toOut = Quillion("export --year 2026" + Folders());
+    EXPECT_EQ(toOut.status, 2);
+    EXPECT_EQ(toOut.out.find(kBom), std::string::npos) << toOut.out;
+
+    const Outcome summary = Quillion("summary 2026" + Folders());
+    EXPECT_EQ(summary.status, 2);
+    EXPECT_EQ(summary.out.rfind("quillion: 2026-02 is held elsewhere and could not be read\n", 0), 0u)
+        << summary.out;
+    EXPECT_NE(summary.out.find(Utf8(u8"2月は使用中")), std::string::npos) << summary.out;
+}
+
+TEST_F(QuillionYearCli, AFailedWriteIsAnErrorInOneLine) {
+    TempDir out;
+    const struct {
+        std::string arguments, redirections;
+        std::string says;
+    } cases[] = {
+        {"export --year 2026", "2>&1 >/dev/full", "cannot write the export to standard output"},
+        {"export --year 2026", "2>&1 >&-", "cannot write the export to standard output"},
+        {"summary 2026", "2>&1 >/dev/full", "cannot write the table to standard output"},
+        {"export --year 2026 -o '" + out.File("no/such/folder.csv") + "'", "2>&1",
+         "cannot write beside " + out.File("no/such/folder.csv")},
+        {"export --year 2026 -o '" + out.Path() + "'", "2>&1", out.Path() + " is a folder"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments + " " + c.redirections);
+        const Outcome run = Quillion(c.arguments + Folders(), c.redirections);
+        EXPECT_EQ(run.status, 2);
+        EXPECT_NE(run.out.find(c.says), std::string::npos) << run.out;
+        EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 1) << run.out;
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(out.Path()));
+}
+
+TEST_F(QuillionYearCli, HelpAndMistakes) {
+    const Outcome help = Quillion("--help");
+    for (const char* named :
+         {"quillion export [--year Y | --from YYYY-MM --to YYYY-MM]", "--encoding utf-8|shift_jis",
+          "quillion summary [Y]", "export, summary  0 written; 1 no month"})
+        EXPECT_NE(help.out.find(named), std::string::npos) << named;
+    const struct {
+        std::string arguments;
+        std::string says;
+    } cases[] = {
+        {"export --year 0", "--year wants a year from 1 to 9999, not 0"},
+        {"export --year 10000", "--year wants a year"},
+        {"export --year 2026 --year 2027", "give the months once"},
+        {"export --year 2026 --from 2026-01 --to 2026-02", "give the months once"},
+        {"export --from 2026-01", "--from and --to go together"},
+        {"export --from 2026-13 --to 2027-01", "--from wants a month as YYYY-MM, not 2026-13"},
+        {"export --from 2026-03 --to 2026-02", "--from 2026-03 comes after --to 2026-02"},
+        {"export --encoding latin1", "--encoding wants utf-8 or shift_jis, not latin1"},
+        {"export -o ''", "-o needs a file, not an empty text"},
+        {"export -o", "-o needs a value"},
+        {"export 2026", "unknown argument: 2026"},
+        {"summary --year 2026", "unknown argument: --year"},
+        {"summary 20x6", "summary wants a year from 1 to 9999, not 20x6"},
+        {"summary 2026 2027", "summary takes one year"},
+        {"summary 2026 --snapshot x.png", "--snapshot and search, export or summary do not go together"},
+        {"export --data '" + config.File("none") + "'", "there is no data folder " + config.File("none")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        const Outcome run = Quillion(c.arguments);
+        EXPECT_EQ(run.status, 2);
+        EXPECT_NE(run.out.find(c.says), std::string::npos) << run.out;
+        EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 1) << run.out;
+    }
+    EXPECT_FALSE(std::filesystem::exists(config.File("none")));
+}
+
+} // namespace
