@@ -132,7 +132,8 @@ void DrawYearChart(CDC& dc, const RECT& area, const YearSummary& summary) {
         Text(dc, center, g.plot.bottom + 2, month, TA_CENTER | TA_TOP);
         if (summary.busyMonth[m] || summary.invalidMonth[m]) {
             dc.SetTextColor(kBusyText);
-            Text(dc, center, g.plot.bottom + 2 + line, summary.busyMonth[m] ? "使用中" : "読めません", TA_CENTER | TA_TOP);
+            Text(dc, center, g.plot.bottom + 2 + line, summary.busyMonth[m] ? "使用中" : "読めません",
+                 TA_CENTER | TA_TOP);
         }
         if (!Counted(summary, m)) continue;
         long long up = 0, down = 0;
@@ -190,7 +191,8 @@ void DrawYearChart(CDC& dc, const RECT& area, const YearSummary& summary) {
 
 BOOL CreateYearViewFont(CFont& font, int weight) {
     return font.CreateFont(12, 0, 0, 0, weight, FALSE, FALSE, FALSE, SHIFTJIS_CHARSET, OUT_DEFAULT_PRECIS,
-                           CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, VARIABLE_PITCH | FF_SWISS, "ＭＳ Ｐゴシック");
+                           CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, VARIABLE_PITCH | FF_SWISS,
+                           "ＭＳ Ｐゴシック");
 }
 
 bool SaveYearChartPng(const YearSummary& summary, int width, int height, const char* path) {

@@ -15,12 +15,12 @@
 
 // Where the chart puts its parts inside the area it is given.
 struct YearChartGeometry {
-    RECT plot{};    // the bars' area; the axis labels lie to its left, the months under it
-    RECT legend{};  // to the right of the plot
-    int axisY = 0;  // the zero line
+    RECT plot{};                // the bars' area; the axis labels lie to its left, the months under it
+    RECT legend{};              // to the right of the plot
+    int axisY = 0;              // the zero line
     long long up = 0, down = 0; // the tallest stack up and the deepest stack down (as a positive sum)
 
-    int SlotCenter(int monthIndex) const;   // x of the middle of month monthIndex's bar
+    int SlotCenter(int monthIndex) const; // x of the middle of month monthIndex's bar
     int BarHalfWidth() const;
 };
 

@@ -125,7 +125,8 @@ void DrawYearTable(CDC& dc, const RECT& area, const YearSummary& summary, CFont&
     rule(y - 1);
     for (int k = 0; k < shown; ++k, y += t.lineHeight) {
         const YearSummary::Row& row = summary.rows[t.rows[k]];
-        drawLine(y, row.name, [&](int m) { return m == 12 ? GroupDigits(row.Total()) : Cell(summary, row, m); });
+        drawLine(y, row.name,
+                 [&](int m) { return m == 12 ? GroupDigits(row.Total()) : Cell(summary, row, m); });
         rule(y + t.lineHeight - 1);
     }
     if (cut) {
@@ -138,7 +139,8 @@ void DrawYearTable(CDC& dc, const RECT& area, const YearSummary& summary, CFont&
     }
     dc.FillSolidRect(area.left, y, width, t.lineHeight, kTotalFill);
     dc.SelectObject(&bold);
-    drawLine(y, "合計", [&](int m) { return m == 12 ? GroupDigits(summary.Total()) : TotalCell(summary, m); });
+    drawLine(y, "合計",
+             [&](int m) { return m == 12 ? GroupDigits(summary.Total()) : TotalCell(summary, m); });
     dc.SelectObject(normal);
     rule(y + t.lineHeight - 1);
     // The line between the names and the months, and before the total column.

@@ -10,8 +10,8 @@
 #include <vector>
 
 struct YearTableLayout {
-    std::vector<int> rows;   // indexes into the summary's rows, in its order
-    int nameWidth = 0;       // the first column
+    std::vector<int> rows;    // indexes into the summary's rows, in its order
+    int nameWidth = 0;        // the first column
     int columnWidth[13] = {}; // the twelve months, then the total
     int lineHeight = 0;
     int Width() const;

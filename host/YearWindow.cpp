@@ -268,7 +268,8 @@ void YearWindow::FitToTable() {
     ::SetWindowPos(pane, nullptr, 0, 0, r.right - r.left + grow, r.bottom - r.top, SWP_NOMOVE | SWP_NOZORDER);
     HWND status = ::GetDlgItem(m_hwnd, IDC_YEAR_STATUS);
     ::GetWindowRect(status, &r);
-    ::SetWindowPos(status, nullptr, 0, 0, r.right - r.left + grow, r.bottom - r.top, SWP_NOMOVE | SWP_NOZORDER);
+    ::SetWindowPos(status, nullptr, 0, 0, r.right - r.left + grow, r.bottom - r.top,
+                   SWP_NOMOVE | SWP_NOZORDER);
     HWND close = ::GetDlgItem(m_hwnd, IDCANCEL);
     ::GetWindowRect(close, &r);
     POINT topLeft{r.left + grow, r.top};
@@ -310,9 +311,9 @@ void YearWindow::OnSaveCsv() {
     CsvSaveChoice choice{DefaultCsvPath(m_year, m_book.DataFolder()), m_csvShiftJis};
     if (!AskCsvSave(m_hwnd, choice)) return;
     SetStatus("CSVを書いています…");
-    const YearCsvResult result = SaveYearCsv(m_book, m_year,
-                                             choice.shiftJis ? CsvEncoding::ShiftJis : CsvEncoding::Utf8WithBom,
-                                             choice.path.c_str());
+    const YearCsvResult result =
+        SaveYearCsv(m_book, m_year, choice.shiftJis ? CsvEncoding::ShiftJis : CsvEncoding::Utf8WithBom,
+                    choice.path.c_str());
     CString status;
     auto months = [](const std::vector<int>& list) {
         CString names;
@@ -324,7 +325,8 @@ void YearWindow::OnSaveCsv() {
         return names;
     };
     if (!result.busyMonths.empty()) {
-        status.Format("%sが使用中のため、CSVを保存しませんでした", static_cast<const char*>(months(result.busyMonths)));
+        status.Format("%sが使用中のため、CSVを保存しませんでした",
+                      static_cast<const char*>(months(result.busyMonths)));
     } else if (!result.invalidMonths.empty()) {
         status.Format("%sが読めないため、CSVを保存しませんでした",
                       static_cast<const char*>(months(result.invalidMonths)));

@@ -67,5 +67,4 @@ private:
     int m_busyLooks = 0;    // looks since that reading
     CFont m_font, m_boldFont;
     bool m_csvShiftJis = false; // as chosen for the last CSV written
-
 };

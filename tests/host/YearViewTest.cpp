@@ -3,11 +3,11 @@
 // host window, its keys, and its reading again when a month file is saved.
 #include "book/MonthBookFile.h"
 #include "book/RowBands.h"
-#include "host/YearTableText.h"
 #include "host/CsvSaveDialog.h"
 #include "host/HostSession.h"
 #include "host/YearChart.h"
 #include "host/YearTable.h"
+#include "host/YearTableText.h"
 #include "platform/core/Sjis.h"
 #include "platform/display/Headless.h"
 #include "platform/graphics/DeviceContext.h"
@@ -96,7 +96,8 @@ protected:
         EXPECT_TRUE(SaveYearChartPng(summary, width, height, path.c_str()));
         DrawnChart chart;
         EXPECT_TRUE(platform::LoadPng(path.c_str(), chart.pixels));
-        std::filesystem::copy_file(path, BuildDir() + "/" + name, std::filesystem::copy_options::overwrite_existing);
+        std::filesystem::copy_file(path, BuildDir() + "/" + name,
+                                   std::filesystem::copy_options::overwrite_existing);
         CDC dc;
         CFont font;
         EXPECT_TRUE(dc.CreateCompatibleDC(nullptr) && CreateYearViewFont(font));
@@ -149,7 +150,7 @@ TEST_F(YearChartTest, TheFixtureYearsExtremeAmountsStayInsideThePlot) {
     const YearSummary year = SummarizeYear(book, FIXTURE_YEAR);
     const DrawnChart chart = Draw(year, "year_chart_fixture.png");
 
-    const auto [upTop, upBottom] = chart.Extent(0, 0);   // お給料, 2 x INT_MAX
+    const auto [upTop, upBottom] = chart.Extent(0, 0);     // お給料, 2 x INT_MAX
     const auto [downTop, downBottom] = chart.Extent(0, 1); // おこづかい, 2 x INT_MIN
     EXPECT_NEAR(upTop, chart.geometry.plot.top, 3);
     EXPECT_NEAR(downBottom, chart.geometry.plot.bottom - 1, 3);
@@ -217,7 +218,8 @@ protected:
         book.m_nDayCount = HostCalendar::DaysInMonth(year, month);
         std::memcpy(book.m_szItemNames, DEFAULT_ITEM_NAMES, sizeof book.m_szItemNames);
         for (const auto& [row, entry] : rows) {
-            CopyField(book.m_szItemNames[row], ITEM_NAME_SIZE, entry.first, static_cast<int>(std::strlen(entry.first)));
+            CopyField(book.m_szItemNames[row], ITEM_NAME_SIZE, entry.first,
+                      static_cast<int>(std::strlen(entry.first)));
             book.m_days[0].nAmount[row] = entry.second;
         }
         ASSERT_EQ(WriteMonthBook(book, bookServices, year, month), BookSaveResult::Written);
@@ -241,7 +243,8 @@ protected:
         const YearSummary summary = SummarizeYear(bookServices, year);
         CDC dc;
         CFont font, bold;
-        EXPECT_TRUE(dc.CreateCompatibleDC(nullptr) && CreateYearViewFont(font) && CreateYearViewFont(bold, FW_BOLD));
+        EXPECT_TRUE(dc.CreateCompatibleDC(nullptr) && CreateYearViewFont(font) &&
+                    CreateYearViewFont(bold, FW_BOLD));
         CFont* previous = dc.SelectObject(&font);
         const YearTableLayout table = LayOutYearTable(dc, summary, bold);
         dc.SelectObject(previous);
@@ -277,11 +280,11 @@ TEST_F(YearWindowTest, OpensOnTodaysYearShowsItsMonthsAndTakesItsKeys) {
 
     // The table: a row for each name (おやつ and 本 each under its own), totals
     // drawn for the months read and the year, nothing for a month without a file.
-    EXPECT_GT(InkInCell(view, 1, 1), 0);   // 食費 in January
-    EXPECT_GT(InkInCell(view, 13, 4), 0);  // the year's total
-    EXPECT_GT(InkInCell(view, 2, 4), 0);   // February's total
-    EXPECT_EQ(InkInCell(view, 3, 4), 0);   // March has no file
-    EXPECT_EQ(InkInCell(view, 1, 3), 0);   // 本 had no amount in January
+    EXPECT_GT(InkInCell(view, 1, 1), 0);  // 食費 in January
+    EXPECT_GT(InkInCell(view, 13, 4), 0); // the year's total
+    EXPECT_GT(InkInCell(view, 2, 4), 0);  // February's total
+    EXPECT_EQ(InkInCell(view, 3, 4), 0);  // March has no file
+    EXPECT_EQ(InkInCell(view, 1, 3), 0);  // 本 had no amount in January
 
     // The button again brings the same window forward.
     ::SetForegroundWindow(session->Window());
@@ -412,7 +415,8 @@ TEST_F(YearWindowTest, TheFixtureYearsExtremeAmountsShowWhole) {
     const YearSummary summary = SummarizeYear(bookServices, FIXTURE_YEAR);
     CDC dc;
     CFont font, bold;
-    ASSERT_TRUE(dc.CreateCompatibleDC(nullptr) && CreateYearViewFont(font) && CreateYearViewFont(bold, FW_BOLD));
+    ASSERT_TRUE(dc.CreateCompatibleDC(nullptr) && CreateYearViewFont(font) &&
+                CreateYearViewFont(bold, FW_BOLD));
     CFont* previous = dc.SelectObject(&font);
     const YearTableLayout table = LayOutYearTable(dc, summary, bold);
     dc.SelectObject(previous);
@@ -440,7 +444,8 @@ TEST_F(YearWindowTest, AMonthHeldElsewhereIsSaidAndReadOnceFree) {
     ClickAt(::GetDlgItem(session->Window(), IDC_HOST_YEAR_VIEW));
     HWND view = YearView(2010);
     ASSERT_NE(view, nullptr);
-    EXPECT_EQ(Status(view), "2010年: 1か月分　2月は使用中のため数えていません　3月は読めないため数えていません");
+    EXPECT_EQ(Status(view),
+              "2010年: 1か月分　2月は使用中のため数えていません　3月は読めないため数えていません");
     EXPECT_EQ(InkInCell(view, 2, 2), 0); // February's total is not drawn
 
     ClickAt(::GetDlgItem(view, IDC_YEAR_CSV));
