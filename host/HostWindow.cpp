@@ -48,9 +48,10 @@ const DialogTemplate kHostWindow{
     0,
     SHIFTJIS_CHARSET,
     {
-        {IDC_HOST_OPEN_TOOL, "BUTTON", "おこづかい帳", kButton, 0, 7, 7, 72, 16},
-        {IDC_HOST_ITEM_NAMES, "BUTTON", "項目名の設定", kButton | WS_DISABLED, 0, 84, 7, 72, 16},
-        {IDC_HOST_SAVE, "BUTTON", "保存", kButton | WS_DISABLED, 0, 161, 7, 50, 16},
+        {IDC_HOST_OPEN_TOOL, "BUTTON", "おこづかい帳", kButton, 0, 7, 7, 62, 16},
+        {IDC_HOST_ITEM_NAMES, "BUTTON", "項目名の設定", kButton | WS_DISABLED, 0, 73, 7, 64, 16},
+        {IDC_HOST_SAVE, "BUTTON", "保存", kButton | WS_DISABLED, 0, 141, 7, 44, 16},
+        {IDC_HOST_YEAR_VIEW, "BUTTON", "年間集計", kButton, 0, 189, 7, 63, 16},
         {IDC_HOST_SEARCH_TEXT, "EDIT", "", WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE, 7, 32,
          150, 14},
         {IDC_HOST_SEARCH, "BUTTON", "検索", kButton | BS_DEFPUSHBUTTON, 0, 161, 31, 45, 16},
@@ -94,7 +95,7 @@ std::string ListLine(HWND list, LRESULT index) {
 
 HostWindow::HostWindow(CToolBase& tool, CWnd& frame, QuillionHost& services, bool followLocalDate)
     : m_tool(tool), m_frame(frame), m_services(services), m_followLocalDate(followLocalDate),
-      m_recovery(services.DataFolderUtf8(), RecoveryStore::DefaultStateHome()) {}
+      m_recovery(services.DataFolderUtf8(), RecoveryStore::DefaultStateHome()), m_yearView(services) {}
 
 HostWindow::~HostWindow() {
     m_services.Settings().SetFailureListener(nullptr);
@@ -118,6 +119,7 @@ bool HostWindow::Create() {
 void HostWindow::RunMessageLoop() {
     MSG msg{};
     while (::GetMessage(&msg, nullptr, 0, 0)) {
+        if (m_yearView.PreTranslate(msg)) continue;
         HWND hwnd = m_frame.GetSafeHwnd();
         // Return on a line of the results opens its hit, instead of searching again.
         if (hwnd && msg.message == WM_KEYDOWN && msg.wParam == VK_RETURN &&
@@ -167,6 +169,9 @@ INT_PTR HostWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
             return TRUE;
         case IDC_HOST_SAVE:
             OnSave();
+            return TRUE;
+        case IDC_HOST_YEAR_VIEW:
+            OnYearView();
             return TRUE;
         case IDOK: // Return in the search box
         case IDC_HOST_SEARCH:
@@ -225,6 +230,7 @@ INT_PTR HostWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
         OnRaise();
         return TRUE;
     case WM_DESTROY:
+        m_yearView.Close();
         ::PostQuitMessage(0);
         return FALSE;
     case WM_NCDESTROY:
@@ -383,6 +389,12 @@ void HostWindow::OnSave() {
     m_saveFailed = false;
     const int saved = m_tool.SaveState();
     if (!m_saveFailed) SetStatus(saved ? "保存しました" : "保存する月がありません");
+}
+
+// The tool does not tell which month it shows; it opens on the host's today,
+// so the view starts on that year.
+void HostWindow::OnYearView() {
+    if (!m_yearView.Show(m_services.Today().year)) SetStatus("年間集計を開けませんでした");
 }
 
 void HostWindow::OnSearch() {

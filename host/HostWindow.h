@@ -12,6 +12,7 @@
 #include "host/HostServices.h"
 #include "host/Recovery.h"
 #include "host/SearchHitCell.h"
+#include "host/YearWindow.h"
 #include "platform/toolkit/Afx.h"
 #include "tool/ToolBase.h"
 
@@ -24,6 +25,7 @@ enum HostControlId : int {
     IDC_HOST_OPEN_TOOL = 1001,  // "おこづかい帳"
     IDC_HOST_ITEM_NAMES = 1002, // "項目名の設定"
     IDC_HOST_SAVE = 1003,       // "保存"
+    IDC_HOST_YEAR_VIEW = 1004,  // "年間集計"
     IDC_HOST_SEARCH_TEXT = 1010,
     IDC_HOST_SEARCH = 1011, // "検索"
     IDC_HOST_STOP = 1012,   // "中止"
@@ -46,6 +48,8 @@ public:
     // Handles messages until the window is gone (it was closed, or quit asked).
     void RunMessageLoop();
     HWND Handle() const { return m_frame.GetSafeHwnd(); }
+    // The year view, open or not.
+    YearWindow& YearView() { return m_yearView; }
 
     // From any thread: close as when the user closes the window. forced: also while
     // the tool shows a dialog (a signal, the display going away): the month is saved
@@ -69,6 +73,7 @@ private:
     void OnToolClosing();
     void OnItemNames();
     void OnSave();
+    void OnYearView();
     void OnSearch();
     void HitArrived(std::string line);
     void ShowArrivedHits();
@@ -106,6 +111,8 @@ private:
     bool m_saveFailed = false; // a save of the tool's failed since the host last asked for one
     bool m_offering = false;   // the host asks whether to take back a recovered book
     bool m_quitAfterOffer = false;
+
+    YearWindow m_yearView; // one at a time: the button brings it forward
 
     SearchRequest m_search;
     HANDLE m_searchThread = nullptr; // while a search runs

@@ -76,6 +76,14 @@ bool ParseMonthsOption(Options& options, const std::vector<std::string>& args, s
             return false;
         }
         options.outputFile = *text;
+    } else if (!exporting && arg == "--png") {
+        const auto text = value();
+        if (!text) return false;
+        if (text->empty()) {
+            error = "--png needs a file, not an empty text";
+            return false;
+        }
+        options.chartFile = *text;
     } else if (!exporting && arg.rfind("-", 0) != 0) {
         const auto year = ParseYear(arg);
         if (!year || options.months) {
@@ -226,9 +234,11 @@ const char* UsageText() {
            "                                          --from to --to, or else of today's year; UTF-8 with a\n"
            "                                          byte-order mark (default) or Shift-JIS; to standard\n"
            "                                          output, or to FILE, replaced only once whole\n"
-           "       quillion summary [Y] [options]     print the year table of year Y (default today's "
+           "       quillion summary [Y] [--png FILE] [options]\n"
+           "                                          print the year table of year Y (default today's "
            "year):\n"
-           "                                          a row per item name, a column per month, the totals\n"
+           "                                          a row per item name, a column per month, the totals;\n"
+           "                                          --png FILE also draws the year view's chart there\n"
            "options:\n"
            "  --data DIR        the data folder (default $XDG_DATA_HOME/quillion,\n"
            "                    or ~/.local/share/quillion)\n"
@@ -257,7 +267,7 @@ const char* UsageText() {
            "  export, summary  0 written; 1 no month of the range has a file (export writes the\n"
            "                header alone, summary an empty table); 2 an error (no data folder, a month\n"
            "                held elsewhere or unreadable: export then writes nothing, summary marks\n"
-           "                it; the output could not be written; a mistake in the arguments)\n"
+           "                it; the output or the PNG could not be written; a mistake in the arguments)\n"
            "script lines (# begins a comment; X Y are screen pixels, TEXT is UTF-8):\n"
            "  click X Y | rclick X Y | dclick X Y   mouse clicks\n"
            "  button TEXT       click the visible button that shows TEXT\n"

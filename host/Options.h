@@ -27,6 +27,7 @@ struct Options {
     std::optional<MonthRange> months;
     bool shiftJis = false;  // export --encoding shift_jis; utf-8 (with a byte-order mark) otherwise
     std::string outputFile; // export -o FILE; empty: standard output
+    std::string chartFile;  // summary --png FILE: the year view's chart drawn there too
 };
 
 // Reads the arguments (without the program name). On a mistake, returns nothing

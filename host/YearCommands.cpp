@@ -3,6 +3,7 @@
 
 #include "host/BookYear.h"
 #include "host/CsvExport.h"
+#include "host/YearChart.h"
 #include "host/YearTableText.h"
 
 #include <cerrno>
@@ -15,6 +16,9 @@
 #include <unistd.h>
 
 namespace {
+
+// The PNG of summary --png: the year view's chart at about its size in the window.
+constexpr int kChartWidth = 960, kChartHeight = 360;
 
 // Writes all of text to out and flushes it; false on any failure (a full disk,
 // a closed output).
@@ -115,6 +119,11 @@ int RunSummary(const Options& options, int todayYear, BookServices& books, std::
     }
     if (!WriteAll(out, FormatYearTable(summary))) {
         std::fprintf(err, "quillion: cannot write the table to standard output: %s\n", std::strerror(errno));
+        return kYearError;
+    }
+    if (!options.chartFile.empty() &&
+        !SaveYearChartPng(summary, kChartWidth, kChartHeight, options.chartFile.c_str())) {
+        std::fprintf(err, "quillion: cannot write the chart to %s\n", options.chartFile.c_str());
         return kYearError;
     }
     return failed ? kYearError : anyMonth ? kYearDone : kYearNoMonth;

@@ -2,6 +2,7 @@
 
 #include "book/BookServices.h"
 #include "book/MonthBookFile.h"
+#include "book/RowBands.h"
 
 #include <cstdio>
 #include <cstring>
@@ -16,14 +17,6 @@ constexpr int kBandWidth = GRID_COLUMN_PITCH * 7 + 194; // 712: the grid's conte
 constexpr int kTotalRow = BOOK_ITEM_COUNT;
 constexpr int kTotalsTop = 42 + GRID_ROW_PITCH * kTotalRow; // 522
 constexpr int kTextRight = 70;                              // right edge of numbers in a column
-
-// One band colour per row; items 8 to 15 repeat those of 0 to 7, 16 is the total row.
-constexpr COLORREF kRowBands[kTotalRow + 1] = {
-    RGB(220, 180, 180), RGB(180, 180, 200), RGB(222, 255, 222), RGB(255, 255, 222), RGB(255, 222, 222),
-    RGB(200, 255, 200), RGB(222, 255, 255), RGB(255, 255, 255), RGB(220, 180, 180), RGB(180, 180, 200),
-    RGB(222, 255, 222), RGB(255, 255, 222), RGB(255, 222, 222), RGB(200, 255, 200), RGB(222, 255, 255),
-    RGB(255, 255, 255), RGB(200, 200, 200),
-};
 
 const char* StatusText(int firstDay) {
     if (firstDay == -1) return "データファイルがありません！";
@@ -142,7 +135,7 @@ void PaintLedger(CDC& dc, const LedgerScene& scene) {
     const int rows = book.ItemRows();
     for (int r = 0; r <= rows; ++r) {
         const int y = GridRowTop(r);
-        dc.FillSolidRect(0, y + 1, kBandWidth, GRID_ROW_PITCH, kRowBands[r < kTotalRow ? r : kTotalRow]);
+        dc.FillSolidRect(0, y + 1, kBandWidth, GRID_ROW_PITCH, BookRowBand(r));
         RECT heading{0, y + 1, GRID_HEADING_WIDTH, y + GRID_ROW_PITCH};
         dc.SetTextAlign(TA_LEFT | TA_TOP);
         dc.FillSolidRect(&heading, kHeadingFill);

@@ -1,11 +1,14 @@
 // The real quillion on its command line: searching month files, its help, and
 // what it says about arguments it cannot use.
 #include "book/MonthBookFile.h"
+#include "book/RowBands.h"
 #include "host/Options.h"
 #include "host/SingleInstance.h"
 #include "host/UserFolders.h"
+#include "host/YearChart.h"
 #include "platform/core/StdioFile.h"
 #include "platform/graphics/Png.h"
+#include "tests/host/YearFixture.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestHost.h"
@@ -68,6 +71,43 @@ TEST(QuillionCli, SearchPrintsTheMatchingCellsInUtf8) {
     EXPECT_EQ(run.status, 0) << run.out;
     EXPECT_EQ(run.out, Utf8(u8"2010/03/03 [ ガソリン ] : 3000\tガソリン満タン\n"
                             u8"2010/03/05 [ カラオケ ] : 1200\tカラオケ\n"));
+}
+
+// summary --png draws the year view's chart: the fixture year's January bar,
+// お給料 up from the axis and おこづかい down from it, and no bar for March.
+TEST(QuillionCli, SummaryDrawsTheYearsChartToAPng) {
+    TestHost host;
+    ASSERT_TRUE(WriteFixtureYear(host));
+    TempDir out;
+    const std::string png = out.File("year.png");
+    const std::string common = " --data '" + host.DataFolder() + "' --config '" + out.File("settings.ini") + "'";
+    const Outcome run = Quillion("summary 2026 --png '" + png + "'" + common);
+    EXPECT_EQ(run.status, 0) << run.out;
+    platform::Surface chart;
+    ASSERT_TRUE(platform::LoadPng(png.c_str(), chart)) << run.out;
+
+    YearSummary year = SummarizeYear(host, FIXTURE_YEAR);
+    CDC dc;
+    CFont font;
+    ASSERT_TRUE(dc.CreateCompatibleDC(nullptr) && CreateYearViewFont(font));
+    CFont* previous = dc.SelectObject(&font);
+    const YearChartGeometry g = LayOutYearChart(dc, RECT{0, 0, chart.Width(), chart.Height()}, year);
+    dc.SelectObject(previous);
+    auto count = [&](int month, int row, int fromY, int toY) {
+        int n = 0;
+        for (int y = fromY; y < toY; ++y) n += chart.Pixel(g.SlotCenter(month), y) == platform::ToPixel(BookRowBand(row));
+        return n;
+    };
+    const int half = (g.plot.bottom - g.plot.top) / 2;
+    EXPECT_GT(count(0, 0, g.plot.top, g.axisY), half * 9 / 10);    // 2 x INT_MAX, up
+    EXPECT_GT(count(0, 1, g.axisY, g.plot.bottom), half * 9 / 10); // 2 x INT_MIN, down
+    EXPECT_EQ(count(2, 0, g.plot.top, g.plot.bottom) + count(2, 1, g.plot.top, g.plot.bottom), 0);
+
+    // A PNG that cannot be written is said, and fails the command.
+    const Outcome failed = Quillion("summary 2026 --png '" + out.File("none/year.png") + "'" + common);
+    EXPECT_EQ(failed.status, 2);
+    EXPECT_NE(failed.out.find("cannot write the chart to"), std::string::npos) << failed.out;
+    EXPECT_FALSE(std::filesystem::exists(out.File("none/year.png")));
 }
 
 // The search starts without the display's libraries: SDL is in the window module,
