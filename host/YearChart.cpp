@@ -18,6 +18,8 @@ constexpr COLORREF kSegmentEdge = RGB(96, 96, 96);
 constexpr COLORREF kMissingText = RGB(128, 128, 128);
 constexpr COLORREF kBusyText = RGB(192, 0, 0);
 constexpr int kGap = 6;
+// The legend's line step: a line of text and a little air.
+int LegendPitch(int line) { return line + 2; }
 constexpr int kSwatch = 12;
 
 int TextWidth(CDC& dc, const std::string& text) {
@@ -91,9 +93,16 @@ YearChartGeometry LayOutYearChart(CDC& dc, const RECT& area, const YearSummary& 
     for (int i : DrawnRows(summary))
         legendWidth = std::max(legendWidth, kSwatch + kGap + TextWidth(dc, summary.rows[i].name));
     legendWidth = std::min<int>(legendWidth, (area.right - area.left) / 4);
+    // Sixteen items are the book's own count: when they do not fit under one
+    // another, the legend takes a second column rather than hide some of them.
+    const int plotTop = area.top + line / 2 + kGap, plotBottom = area.bottom - 2 * line - kGap;
+    const int fit = std::max(1, (plotBottom - plotTop) / LegendPitch(line));
+    const int drawn = static_cast<int>(DrawnRows(summary).size());
+    g.legendColumns = drawn > fit ? 2 : 1;
+    if (g.legendColumns == 2) legendWidth = 2 * legendWidth + 2 * kGap;
     int labelWidth = std::max(TextWidth(dc, GroupDigits(g.up)), TextWidth(dc, GroupDigits(-g.down)));
-    g.plot = {area.left + labelWidth + 2 * kGap, area.top + line / 2 + kGap,
-              area.right - (legendWidth > 0 ? legendWidth + 3 * kGap : kGap), area.bottom - 2 * line - kGap};
+    g.plot = {area.left + labelWidth + 2 * kGap, plotTop,
+              area.right - (legendWidth > 0 ? legendWidth + 3 * kGap : kGap), plotBottom};
     if (g.plot.right < g.plot.left) g.plot.right = g.plot.left;
     if (g.plot.bottom < g.plot.top) g.plot.bottom = g.plot.top;
     g.legend = {g.plot.right + 2 * kGap, g.plot.top, area.right, g.plot.bottom};
@@ -168,22 +177,25 @@ void DrawYearChart(CDC& dc, const RECT& area, const YearSummary& summary) {
     // Legend: one line per item drawn; those that do not fit are counted on the last line.
     dc.SetTextColor(RGB(0, 0, 0));
     const std::vector<int> rows = DrawnRows(summary);
-    const int pitch = line + 2;
-    const int fit = std::max(1, (g.legend.bottom - g.legend.top) / pitch);
-    int y = g.legend.top;
-    for (std::size_t k = 0; k < rows.size(); ++k, y += pitch) {
+    const int pitch = LegendPitch(line);
+    const int perColumn = std::max(1, (g.legend.bottom - g.legend.top) / pitch);
+    const int fit = perColumn * g.legendColumns;
+    const int columnWidth = (g.legend.right - g.legend.left - 2 * kGap * (g.legendColumns - 1)) / g.legendColumns;
+    for (std::size_t k = 0; k < rows.size(); ++k) {
+        const int left = g.legend.left + static_cast<int>(k) / perColumn * (columnWidth + 2 * kGap);
+        const int right = std::min<int>(left + columnWidth, g.legend.right);
+        const int y = g.legend.top + static_cast<int>(k) % perColumn * pitch;
         if (static_cast<int>(k) == fit - 1 && rows.size() > static_cast<std::size_t>(fit)) {
             char more[48];
             std::snprintf(more, sizeof more, "ほか %d 項目", static_cast<int>(rows.size() - k));
-            Text(dc, g.legend.left, y, more, TA_LEFT | TA_TOP);
+            Text(dc, left, y, more, TA_LEFT | TA_TOP);
             break;
         }
         const YearSummary::Row& row = summary.rows[rows[k]];
-        const RECT swatch{g.legend.left, y + (line - kSwatch) / 2, g.legend.left + kSwatch,
-                          y + (line - kSwatch) / 2 + kSwatch};
+        const RECT swatch{left, y + (line - kSwatch) / 2, left + kSwatch, y + (line - kSwatch) / 2 + kSwatch};
         dc.FillSolidRect(&swatch, BookRowBand(row.gridRow));
         Frame(dc, swatch, kSegmentEdge);
-        RECT clip{swatch.right + kGap, y, g.legend.right, y + line};
+        RECT clip{swatch.right + kGap, y, right, y + line};
         ::DrawText(dc, row.name.c_str(), static_cast<int>(row.name.size()), &clip,
                    DT_LEFT | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
     }

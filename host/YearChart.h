@@ -17,6 +17,7 @@
 struct YearChartGeometry {
     RECT plot{};                // the bars' area; the axis labels lie to its left, the months under it
     RECT legend{};              // to the right of the plot
+    int legendColumns = 1;      // a second column when the items do not fit in one
     int axisY = 0;              // the zero line
     long long up = 0, down = 0; // the tallest stack up and the deepest stack down (as a positive sum)
 

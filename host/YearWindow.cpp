@@ -16,7 +16,7 @@ constexpr UINT kFilesPoll = 1000;
 // A month held elsewhere is tried again only every few looks: each try waits for
 // it about half a second on this thread, which the host window shares.
 constexpr int kBusyRetryLooks = 5;
-constexpr int kChartMinHeight = 220; // pixels the chart keeps below the table
+constexpr int kChartMinHeight = 200; // pixels the chart keeps below the table
 constexpr int kFirstYear = 1, kLastYear = 9999;
 
 constexpr DWORD kButton = WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON;
@@ -28,7 +28,7 @@ const DialogTemplate kYearWindow{
     0,
     0,
     640,
-    400,
+    430,
     "年間集計",
     "ＭＳ Ｐゴシック",
     9,
@@ -41,8 +41,8 @@ const DialogTemplate kYearWindow{
         {IDC_YEAR_NEXT, "BUTTON", "次の年", kButton | BS_OWNERDRAW, 0, 73, 7, 16, 14},
         {IDC_YEAR_CSV, "BUTTON", "CSV保存", kButton, 0, 101, 7, 56, 14},
         {IDCANCEL, "BUTTON", "閉じる", kButton, 0, 577, 7, 56, 14},
-        {IDC_YEAR_VIEW, kPaneClass, "", WS_VISIBLE, WS_EX_CLIENTEDGE, 7, 27, 626, 352},
-        {IDC_YEAR_STATUS, "STATIC", "", WS_VISIBLE | SS_LEFTNOWORDWRAP, 0, 7, 385, 626, 10},
+        {IDC_YEAR_VIEW, kPaneClass, "", WS_VISIBLE, WS_EX_CLIENTEDGE, 7, 27, 626, 382},
+        {IDC_YEAR_STATUS, "STATIC", "", WS_VISIBLE | SS_LEFTNOWORDWRAP, 0, 7, 415, 626, 10},
     }};
 
 bool RegisterPane(WNDPROC proc) {
