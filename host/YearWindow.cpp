@@ -78,7 +78,7 @@ void DrawArrowButton(const DRAWITEMSTRUCT& item, bool left) {
 
 } // namespace
 
-YearWindow::YearWindow(QuillionHost& services) : m_services(services), m_book(&services) {}
+YearWindow::YearWindow(QuillionHost& services) : m_book(&services) {}
 
 YearWindow::~YearWindow() {
     Close();

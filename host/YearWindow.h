@@ -54,7 +54,6 @@ private:
     void SetStatus(const char* sjis);
     bool TakeStamps(platform::FileIdentity (&stamps)[12], bool (&present)[12]);
 
-    QuillionHost& m_services;
     HostBookServices m_book;
     HWND m_hwnd = nullptr;
     int m_year = 0;
