@@ -1,11 +1,9 @@
 // The host window driving the real Kuribox.dll on the headless display, as a
 // person would: opening the tool, its item names, saving, searching, closing.
 #include "book/MonthBookFile.h"
-#include "host/HostSession.h"
 #include "platform/display/Headless.h"
 #include "platform/window/Input.h"
-#include "tests/support/TempDir.h"
-#include "tool/HostBookServices.h"
+#include "tests/host/HostWindowFixture.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -18,68 +16,8 @@ namespace {
 
 namespace headless = platform::headless;
 
-class HostWindowTest : public ::testing::Test {
+class HostWindowTest : public HostWindowFixture {
 protected:
-    TempDir folder;
-    SettingsStore settings{folder.File("settings.ini")};
-    QuillionHost services{settings, HostCalendar(Date{2010, 3, 20}), PreparedData()};
-    HostBookServices bookServices{&services}; // the host's answers as the book asks them
-    std::unique_ptr<HostSession> session;
-
-    std::string PreparedData() { return QuillionHost::PrepareDataFolder(folder.File("data")); }
-
-    void SetUp() override {
-        // Books a failed save leaves go to the test's own state folder.
-        ::setenv("XDG_STATE_HOME", folder.File("state").c_str(), 1);
-        Start(false);
-    }
-
-    void Start(bool followLocalDate) {
-        headless::Start();
-        session = std::make_unique<HostSession>(services, followLocalDate);
-        std::string error;
-        ASSERT_TRUE(session->Load(HostSession::ModulePath({}), error)) << error;
-        ASSERT_TRUE(session->StartWindow());
-        headless::WaitForIdle();
-    }
-
-    void TearDown() override {
-        if (session) Quit(true);
-    }
-
-    // Closing waits for the tool window's thread on a timer: the clock moves in steps.
-    void Quit(bool forced) {
-        session->RequestQuit(forced);
-        PassTime(1000);
-        ASSERT_TRUE(session->WindowEnded());
-        session.reset();
-    }
-
-    void PassTime(unsigned milliseconds) {
-        for (unsigned t = 0; t < milliseconds && !session->WindowEnded(); t += 10) {
-            headless::WaitForIdle();
-            headless::Advance(10);
-        }
-        headless::WaitForIdle();
-    }
-
-    HWND Control(int id) const { return ::GetDlgItem(session->Window(), id); }
-
-    void Click(int id) {
-        RECT r{};
-        ::GetWindowRect(Control(id), &r);
-        headless::Click((r.left + r.right) / 2, (r.top + r.bottom) / 2);
-        PassTime(50);
-    }
-
-    std::string Status() const {
-        char text[256] = {};
-        ::GetDlgItemText(session->Window(), IDC_HOST_STATUS, text, sizeof text);
-        return text;
-    }
-
-    HWND ToolWindow() const { return ::FindWindow(nullptr, "くりばこ"); }
-
     // The visible top-level window in front of all others but the topmost ones (tooltips).
     HWND Frontmost() const {
         for (HWND top = ::GetWindow(session->Window(), GW_HWNDFIRST); top;

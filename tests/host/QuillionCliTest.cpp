@@ -10,6 +10,7 @@
 #include "platform/graphics/Png.h"
 #include "tests/host/YearFixture.h"
 #include "tests/support/ScopedEnv.h"
+#include "tests/host/QuillionRun.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestHost.h"
 
@@ -27,27 +28,9 @@
 
 namespace {
 
-std::string Utf8(const char8_t* text) {
-    return reinterpret_cast<const char*>(text);
-}
-
-struct Outcome {
-    int status = -1;
-    std::string out;
-};
-
-// Runs quillion (beside the tests) with the arguments, standard error folded into the output.
+// quillion with the arguments, standard error folded into the output.
 Outcome Quillion(const std::string& arguments, const std::string& prefix = "") {
-    const std::string exe =
-        (std::filesystem::read_symlink("/proc/self/exe").parent_path() / "quillion").string();
-    Outcome run;
-    FILE* pipe = popen((prefix + "'" + exe + "' " + arguments + " 2>&1").c_str(), "r");
-    if (!pipe) return run;
-    char chunk[4096];
-    while (std::size_t n = std::fread(chunk, 1, sizeof chunk, pipe)) run.out.append(chunk, n);
-    const int status = pclose(pipe);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
+    return RunQuillion(arguments, prefix);
 }
 
 TEST(QuillionCli, SearchPrintsTheMatchingCellsInUtf8) {

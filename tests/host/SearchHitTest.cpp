@@ -2,12 +2,10 @@
 // headless display: the right book month, the day scrolled into view, the cell
 // selected, as the tool's state and its pixels show.
 #include "book/MonthBookFile.h"
-#include "host/HostSession.h"
 #include "host/SearchHitCell.h"
 #include "platform/display/Headless.h"
 #include "platform/window/Input.h"
-#include "tests/support/TempDir.h"
-#include "tool/HostBookServices.h"
+#include "tests/host/HostWindowFixture.h"
 #include "tool/MonthBookTool.h"
 
 #include <cstdlib>
@@ -29,58 +27,10 @@ struct Cell {
 
 enum class Gesture { DoubleClick, Return };
 
-class SearchHitTest : public ::testing::Test {
+class SearchHitTest : public HostWindowFixture {
 protected:
-    TempDir folder;
-    SettingsStore settings{folder.File("settings.ini")};
-    QuillionHost services{settings, HostCalendar(Date{2010, 3, 20}), PreparedData()};
-    HostBookServices bookServices{&services};
-    std::unique_ptr<HostSession> session;
-
-    std::string PreparedData() { return QuillionHost::PrepareDataFolder(folder.File("data")); }
-
-    void SetUp() override {
-        ::setenv("XDG_STATE_HOME", folder.File("state").c_str(), 1);
-        headless::Start();
-        session = std::make_unique<HostSession>(services, false);
-        std::string error;
-        ASSERT_TRUE(session->Load(HostSession::ModulePath({}), error)) << error;
-        ASSERT_TRUE(session->StartWindow());
-        headless::WaitForIdle();
-    }
-
-    void TearDown() override {
-        session->RequestQuit(true);
-        PassTime(1000);
-        ASSERT_TRUE(session->WindowEnded());
-        session.reset();
-    }
-
-    void PassTime(unsigned milliseconds) {
-        for (unsigned t = 0; t < milliseconds && !session->WindowEnded(); t += 10) {
-            headless::WaitForIdle();
-            headless::Advance(10);
-        }
-        headless::WaitForIdle();
-    }
-
-    HWND Control(int id) const { return ::GetDlgItem(session->Window(), id); }
-    HWND ToolWindow() const { return ::FindWindow(nullptr, "くりばこ"); }
     // Read while every thread is idle: the tool's members belong to its window's thread.
     CMonthBookTool& Tool() { return static_cast<CMonthBookTool&>(session->Tool()); }
-
-    void ClickAt(HWND window) {
-        RECT r{};
-        ::GetWindowRect(window, &r);
-        headless::Click((r.left + r.right) / 2, (r.top + r.bottom) / 2);
-        PassTime(50);
-    }
-
-    std::string Status() const {
-        char text[256] = {};
-        ::GetDlgItemText(session->Window(), IDC_HOST_STATUS, text, sizeof text);
-        return text;
-    }
 
     // A book of dayCount days from startDay of year/month, the built-in names.
     void WriteBook(int year, int month, int startDay, int dayCount, std::initializer_list<Cell> cells) {

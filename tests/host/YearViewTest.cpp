@@ -14,6 +14,7 @@
 #include "platform/graphics/Png.h"
 #include "platform/window/Input.h"
 #include "tests/host/YearFixture.h"
+#include "tests/host/HostWindowFixture.h"
 #include "tests/support/TempDir.h"
 #include "tool/HostBookServices.h"
 
@@ -165,47 +166,11 @@ TEST_F(YearChartTest, TheFixtureYearsExtremeAmountsStayInsideThePlot) {
 }
 
 // The year view opened from the host window, with the real tool module loaded.
-class YearWindowTest : public ::testing::Test {
+class YearWindowTest : public HostWindowFixture {
 protected:
-    TempDir folder;
-    SettingsStore settings{folder.File("settings.ini")};
-    QuillionHost services{settings, HostCalendar(Date{2010, 3, 20}), PreparedData()};
-    HostBookServices bookServices{&services};
-    std::unique_ptr<HostSession> session;
-
-    std::string PreparedData() { return QuillionHost::PrepareDataFolder(folder.File("data")); }
-
     void SetUp() override {
-        ::setenv("XDG_STATE_HOME", folder.File("state").c_str(), 1);
         ::setenv("HOME", folder.Path().c_str(), 1); // where CSV保存 offers to write
-        headless::Start();
-        session = std::make_unique<HostSession>(services, false);
-        std::string error;
-        ASSERT_TRUE(session->Load(HostSession::ModulePath({}), error)) << error;
-        ASSERT_TRUE(session->StartWindow());
-        headless::WaitForIdle();
-    }
-
-    void TearDown() override {
-        session->RequestQuit(true);
-        PassTime(1000);
-        EXPECT_TRUE(session->WindowEnded());
-        session.reset();
-    }
-
-    void PassTime(unsigned milliseconds) {
-        for (unsigned t = 0; t < milliseconds && !session->WindowEnded(); t += 10) {
-            headless::WaitForIdle();
-            headless::Advance(10);
-        }
-        headless::WaitForIdle();
-    }
-
-    void ClickAt(HWND control) {
-        RECT r{};
-        ::GetWindowRect(control, &r);
-        headless::Click((r.left + r.right) / 2, (r.top + r.bottom) / 2);
-        PassTime(50);
+        HostWindowFixture::SetUp();
     }
 
     // The book of a month as the tool writes it: item names from names, one amount a row on day 1.
