@@ -306,3 +306,21 @@ void PruneMonthVersions(BookServices& services, int year, int month, std::time_t
         DeleteFile(version.path);
     }
 }
+
+MonthVersionSummary SummarizeMonthVersion(BookServices& services, int year, int month,
+                                          const MonthVersion& version) {
+    MonthVersionSummary summary;
+    const auto book = std::make_unique<MonthBook>();
+    book->m_layout = {BOOK_ITEM_COUNT, 7};
+    summary.status = ReadMonthBookAt(*book, services, version.path, year, month);
+    if (summary.status != BOOK_LOADED) return summary;
+    unsigned grand = 0;
+    for (int item = 0; item < BOOK_ITEM_COUNT; ++item)
+        grand += static_cast<unsigned>(book->m_anItemTotal[item]);
+    summary.grandTotal = static_cast<int>(grand);
+    for (int d = 0; d < book->m_nDayCount; ++d)
+        for (int item = 0; item < BOOK_ITEM_COUNT; ++item)
+            summary.filledCells +=
+                book->m_days[d].nAmount[item] != 0 || book->m_days[d].szMemo[item][0] != '\0';
+    return summary;
+}

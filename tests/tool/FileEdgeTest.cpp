@@ -129,8 +129,10 @@ TEST_P(DataFolders, NewTypeSaveReopenListAndSearch) {
     struct stat st {};
     ASSERT_EQ(::stat(host.BookFile(2026, 12).c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
-    for (const auto& entry : std::filesystem::directory_iterator(host.BookFolder()))
+    for (const auto& entry : std::filesystem::directory_iterator(host.BookFolder())) {
+        if (entry.is_directory()) continue; // the month's history, a folder of its own
         EXPECT_EQ(entry.path().filename(), "money2026_12.dat"); // no temporary left behind
+    }
 
     OpenTool();
     EXPECT_EQ(Label(), "2026年 12月");
@@ -254,8 +256,8 @@ TEST_F(FileEdge, AMonthChangedBehindTheToolIsKeptAndThePersonTold) {
     EXPECT_NE(ReadWholeFile(path).find("@1\n555,"), std::string::npos);
     CloseTool(); // saves again: nothing more to keep
     int entries = 0;
-    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(host.BookFolder()))
-        ++entries;
+    for (const auto& entry : std::filesystem::directory_iterator(host.BookFolder()))
+        entries += entry.is_regular_file() ? 1 : 0;
     EXPECT_EQ(entries, 2);
 }
 
