@@ -141,8 +141,10 @@ bool KeepBeforeRename(void* context) {
     const auto versions = ListMonthVersions(r.services, r.year, r.month);
     platform::FileIdentity newest;
     if (!versions.empty() && platform::IdentifyFile(versions.front().path, newest) &&
-        newest.device == now.device && newest.inode == now.inode)
+        newest.device == now.device && newest.inode == now.inode) {
+        r.kept = true; // kept all the same: the pruning it was to get follows
         return true;
+    }
     if (!KeepMonthVersion(r.services, r.year, r.month)) return false;
     r.kept = true;
     Step(MonthReplaceStep::VersionKept);
