@@ -3,6 +3,7 @@
 #include "book/BookServices.h"
 #include "book/DecimalText.h"
 #include "book/FieldText.h"
+#include "book/MonthHistory.h"
 #include "book/RecordFiles.h"
 #include "platform/core/Files.h"
 
@@ -265,16 +266,17 @@ BookSaveResult WriteMonthBook(const MonthBook& book, BookServices& services, int
     if (!IsBookMonth(year, month)) return BookSaveResult::InvalidMonth;
     const std::string out = FormatMonthBook(book, services, year, month);
     const CString path = MonthBookPath(services, year, month);
+    MonthFileStamp expected = NoFile(year, month);
     if (stamp) {
-        const MonthFileStamp expected =
-            stamp->year == year && stamp->month == month ? *stamp : NoFile(year, month);
+        if (stamp->year == year && stamp->month == month) expected = *stamp;
         CString kept;
         if (!StillAsStamped(path, expected) && !KeepOtherVersion(path, kept))
             return BookSaveResult::CannotWrite;
         if (keptAs) *keptAs = kept;
     }
+    // The file it replaces goes into the month's history on the way.
     if (!OpenWhenFree(
-            [&] { return platform::ReplaceFileContents(path, out.data(), out.size(), RECORD_REPLACE); }))
+            [&] { return ReplaceMonthFile(services, year, month, out, stamp ? &expected : nullptr); }))
         return BookSaveResult::CannotWrite;
     if (stamp) {
         *stamp = NoFile(year, month);

@@ -221,7 +221,8 @@ bool ReplaceFileContents(const char* path, const void* data, std::size_t size,
     if (out.fd < 0) return false;
     const bool written = WriteAll(out.fd, static_cast<const char*>(data), size) &&
                          (fromUmask || ::fchmod(out.fd, mode) == 0) && ::fsync(out.fd) == 0;
-    if (!out.Close() || !written || ::rename(temporary.c_str(), target.c_str()) != 0) {
+    if (!out.Close() || !written || (options.beforeRename && !options.beforeRename(options.context)) ||
+        ::rename(temporary.c_str(), target.c_str()) != 0) {
         const int error = errno;
         ::unlink(temporary.c_str());
         errno = error;

@@ -72,6 +72,12 @@ struct ReplaceOptions {
     // Permission bits of a file made new, exactly, whatever the umask; -1 for
     // what the umask leaves of 0666.
     int newFileMode = -1;
+    // Called once the new bytes are on disk in the temporary and before it is
+    // renamed over path, with context; false stops the replacement (path stays as
+    // it was, errno as the call left it). Lets a caller keep the file that is about
+    // to be replaced while it is still there. Null: nothing between the steps.
+    bool (*beforeRename)(void* context) = nullptr;
+    void* context = nullptr;
 };
 
 // Replaces the file at path with the given bytes without ever leaving a partial

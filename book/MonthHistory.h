@@ -1,0 +1,96 @@
+// The kept versions of each month file. Every replacement of a month file goes
+// through ReplaceMonthFile, which keeps the file it replaces (a second hard link,
+// a copy where links are not possible) in
+//   <book folder>\history\<month file name>\<UTC time "YYYYMMDDTHHMMSSZ">[-n].dat
+// before the new file takes its place, then thins out that month's older versions.
+// The history folder is a folder, so nothing that lists the book folder's month
+// files (the open dialog, the search) ever sees it.
+#pragma once
+
+#include "book/MonthBookFile.h"
+#include "platform/core/CString.h"
+
+#include <ctime>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+class BookServices;
+
+constexpr const char MONTH_HISTORY_FOLDER_NAME[] = "history";
+
+// One kept version: its time as named ("YYYYMMDDTHHMMSSZ", "-n" added from 2 on
+// when several fall in one second), the moment it stopped being the month's file;
+// path in Shift-JIS, readable with ReadMonthBookAt.
+struct MonthVersion {
+    std::string time;
+    CString path;
+};
+
+// "<book folder>\history" and "<book folder>\history\money<year>_<mm>.dat".
+CString MonthHistoryRoot(BookServices& services);
+CString MonthHistoryFolder(BookServices& services, int year, int month);
+
+// The month's versions, newest first; none for a month IsBookMonth refuses.
+std::vector<MonthVersion> ListMonthVersions(BookServices& services, int year, int month);
+
+// The months (year, month), oldest first, that have at least one kept version,
+// whether their month file still exists or not (a month deleted by hand).
+std::vector<std::pair<int, int>> MonthsWithHistory(BookServices& services);
+
+// Keeps the month's current file as a version; false when it cannot be kept
+// (also when there is no file). keptAs receives the version's path.
+bool KeepMonthVersion(BookServices& services, int year, int month, CString* keptAs = nullptr);
+
+// Puts the version back as the month's file, through ReplaceMonthFile: the file
+// it replaces is kept first, so a restore can itself be undone. False, with
+// nothing changed, when there is no such version, it does not read as a month
+// book, or the file cannot be replaced. A version equal to the current file
+// changes nothing and is true.
+bool RestoreMonthVersion(BookServices& services, int year, int month, const std::string& time);
+
+// The one way a month file is replaced. The new bytes are written to a temporary
+// and flushed; the current file, if any and if its bytes differ from the new ones,
+// is linked into the history; the temporary is renamed over the month file; the
+// month's versions are pruned. A version that cannot be kept stops the
+// replacement (false, the month file as it was): no save loses the version before
+// it. current, when given, is what the caller knows of the file (its stamp), so
+// that an unchanged file needs no reading to tell that the new bytes differ.
+bool ReplaceMonthFile(BookServices& services, int year, int month, std::string_view bytes,
+                      const MonthFileStamp* current = nullptr);
+
+// What a version holds, as the history shows it, read with the book's own reader:
+// the read's result (BOOK_LOADED or why not), the grand total as the grid shows it
+// (the item totals summed with 32-bit wrap-around) and the number of filled cells
+// (an amount other than 0 or a memo).
+struct MonthVersionSummary {
+    int status = BOOK_MISSING;
+    int grandTotal = 0;
+    int filledCells = 0;
+};
+MonthVersionSummary SummarizeMonthVersion(BookServices& services, int year, int month,
+                                          const MonthVersion& version);
+
+// Pruning. A version younger than 14 days stays; from 14 to 90 days old only the
+// newest of each UTC day stays; older ones, only the newest of each UTC month.
+// The newest version of all always stays. Times that are not version names are
+// never removed. Returns the times to remove.
+constexpr int HISTORY_KEEP_ALL_DAYS = 14;
+constexpr int HISTORY_KEEP_DAILY_DAYS = 90;
+std::vector<std::string> VersionsToPrune(const std::vector<std::string>& times, std::time_t now);
+// Removes them for that month.
+void PruneMonthVersions(BookServices& services, int year, int month, std::time_t now);
+
+// The UTC moment a version time names; false for a text that is not one.
+bool ParseVersionTime(const std::string& time, std::time_t& utc);
+
+// For tests: called between the steps of ReplaceMonthFile (a test kills the
+// process there); null in production.
+enum class MonthReplaceStep {
+    TemporaryWritten, // the new bytes are on disk, nothing else changed
+    VersionKept,      // the current file is in the history too
+    Replaced,         // the new file is the month's file
+    Pruning,          // before each version that pruning removes
+};
+extern void (*g_monthReplaceStepHook)(MonthReplaceStep step);
