@@ -194,7 +194,10 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (options->mode == Options::Mode::Help || options->mode == Options::Mode::Version) {
-        std::fputs(options->mode == Options::Mode::Help ? UsageText() : VersionText(), stdout);
+        // Built as Shift-JIS like every text of the host; the terminal reads UTF-8.
+        const std::string text =
+            platform::SjisToUtf8(options->mode == Options::Mode::Help ? UsageText() : VersionText());
+        std::fputs(text.c_str(), stdout);
         return std::fflush(stdout) == 0 ? 0 : 2;
     }
 

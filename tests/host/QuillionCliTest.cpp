@@ -140,6 +140,8 @@ TEST(QuillionCli, HelpAndMistakes) {
                               "/tmp/quillion-UID", "../lib/quillion/Kuribox.dll", "QUILLION_SCALE=1..4",
                               "exit status", "2 no display", "0 some cell matched; 1 none did"})
         EXPECT_NE(help.out.find(named), std::string::npos) << named;
+    // The CSV's Japanese column names as a UTF-8 terminal shows them.
+    EXPECT_NE(help.out.find(Utf8(u8"日付 (the day's date), 帳簿の月")), std::string::npos) << help.out;
     const Outcome version = Quillion("--version" + folders); // and nothing is made
     EXPECT_EQ(version.status, 0);
     // "quillion 1.2.3" and a line end: the version as three numbers.
