@@ -6,11 +6,13 @@
 #include <algorithm>
 
 LRESULT CMonthBookTool::OnReloadBook(WPARAM wParam, LPARAM lParam) {
+    if (static_cast<int>(wParam) != m_nToolId) return 0;
+    const int year = m_book.m_nBookYear, month = m_book.m_nBookMonth;
+    if (lParam == 0) return ReloadBookMonth(year, month); // only asked which month
     // A dialog stands on the book (its settings, a question about it): the book
     // must not change under it. The host asks again once it has closed.
-    if (m_bModal || static_cast<int>(wParam) != m_nToolId) return 0;
-    const int year = m_book.m_nBookYear, month = m_book.m_nBookMonth;
-    if (lParam != 0 && lParam == ReloadBookMonth(year, month)) {
+    if (m_bModal) return 0;
+    if (lParam == ReloadBookMonth(year, month)) {
         CloseOpenEdit();
         const int shownDay = m_nFirstDay;
         const int result = LoadBook(year, month); // a fresh stamp with it

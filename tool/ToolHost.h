@@ -86,8 +86,8 @@ constexpr LPARAM OpenBookDayLParam(int bookDay, int row) {
 // of a month whose file the host has just replaced, or 0 to ask only. The tool,
 // when it shows that month, drops an open cell edit and reads the file again,
 // taking its stamp afresh, so that its next save replaces the new file only with
-// what is typed after. It answers ReloadBookMonth of the month it shows, or 0,
-// having done nothing, while m_bModal is 1 (a dialog stands on the book).
+// what is typed after. It answers ReloadBookMonth of the month it shows; to a
+// month while m_bModal is 1 (a dialog stands on the book), 0, having done nothing.
 constexpr LPARAM ReloadBookMonth(int year, int month) {
     return static_cast<LPARAM>(year) << 4 | month;
 }
