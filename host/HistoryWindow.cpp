@@ -152,6 +152,10 @@ INT_PTR HistoryWindow::Handle(UINT message, WPARAM wParam, LPARAM) {
     case WM_HSCROLL:
         OnScroll(LOWORD(wParam), HIWORD(wParam));
         return TRUE;
+    case WM_ACTIVATE:
+        // Back from the tool, whose saves have kept versions meanwhile.
+        if (LOWORD(wParam) != WA_INACTIVE && m_year) ListVersions(ChosenTime());
+        return FALSE;
     case WM_CLOSE:
         Close();
         return TRUE;
@@ -171,7 +175,8 @@ void HistoryWindow::OnInit() {
     Place(m_hwnd, IDC_HISTORY_PREVIEW, kPreviewLeft, kMargin, GRID_IMAGE_WIDTH, GRID_IMAGE_HEIGHT);
     Place(m_hwnd, IDC_HISTORY_SCROLL, kPreviewLeft, kScrollTop, GRID_IMAGE_WIDTH, 16);
     Place(m_hwnd, IDC_HISTORY_STATUS, kMargin, kStatusTop, kClientWidth - 2 * kMargin, 18);
-    ::SetWindowLongPtr(::GetDlgItem(m_hwnd, IDC_HISTORY_PREVIEW), GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    ::SetWindowLongPtr(::GetDlgItem(m_hwnd, IDC_HISTORY_PREVIEW), GWLP_USERDATA,
+                       reinterpret_cast<LONG_PTR>(this));
     SetMonth(m_year, m_month);
 }
 
@@ -179,8 +184,9 @@ void HistoryWindow::OnInit() {
 // when it has neither a file nor a history.
 void HistoryWindow::FillMonths() {
     m_months = MonthsToOffer(m_book);
-    const auto shown = std::find_if(m_months.begin(), m_months.end(),
-                                    [&](const OfferedMonth& m) { return m.year == m_year && m.month == m_month; });
+    const auto shown = std::find_if(m_months.begin(), m_months.end(), [&](const OfferedMonth& m) {
+        return m.year == m_year && m.month == m_month;
+    });
     if (shown == m_months.end()) {
         const OfferedMonth missing{m_year, m_month, false};
         m_months.insert(std::upper_bound(m_months.begin(), m_months.end(), missing,
@@ -207,16 +213,7 @@ void HistoryWindow::SetMonth(int year, int month) {
     char caption[64];
     std::snprintf(caption, sizeof caption, "履歴 - %d年%d月", year, month);
     ::SetWindowText(m_hwnd, caption);
-    FillMonths();
-    m_versions = SummarizeVersions(m_book, year, month);
-    const HWND list = ::GetDlgItem(m_hwnd, IDC_HISTORY_VERSIONS);
-    ::SendMessage(list, LB_RESETCONTENT, 0, 0);
-    for (const VersionSummary& version : m_versions) {
-        const std::string line = VersionLine(version);
-        ::SendMessage(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(line.c_str()));
-    }
-    ::SendMessage(list, LB_SETCURSEL, m_versions.empty() ? static_cast<WPARAM>(-1) : 0, 0);
-    OnVersionChosen();
+    ListVersions({});
     char status[96];
     if (m_versions.empty()) {
         std::snprintf(status, sizeof status, "%d年%d月の残された版はありません", year, month);
@@ -227,10 +224,36 @@ void HistoryWindow::SetMonth(int year, int month) {
     SetStatus(status);
 }
 
+// The chooser and the list read anew from the folder; the version named keep stays
+// chosen when it is still there, else the newest is.
+void HistoryWindow::ListVersions(const std::string& keep) {
+    FillMonths();
+    m_versions = SummarizeVersions(m_book, m_year, m_month);
+    const HWND list = ::GetDlgItem(m_hwnd, IDC_HISTORY_VERSIONS);
+    ::SendMessage(list, WM_SETREDRAW, FALSE, 0);
+    ::SendMessage(list, LB_RESETCONTENT, 0, 0);
+    WPARAM chosen = m_versions.empty() ? static_cast<WPARAM>(-1) : 0;
+    for (std::size_t i = 0; i < m_versions.size(); ++i) {
+        const std::string line = VersionLine(m_versions[i]);
+        ::SendMessage(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(line.c_str()));
+        if (!keep.empty() && m_versions[i].version.time == keep) chosen = i;
+    }
+    ::SendMessage(list, LB_SETCURSEL, chosen, 0);
+    ::SendMessage(list, WM_SETREDRAW, TRUE, 0);
+    const int previewDay = m_previewDay;
+    OnVersionChosen();
+    if (!keep.empty() && previewDay > 0) OnScroll(SB_THUMBPOSITION, previewDay); // the same days on screen
+}
+
 void HistoryWindow::OnMonthChosen() {
     const LRESULT index = ::SendDlgItemMessage(m_hwnd, IDC_HISTORY_MONTH, CB_GETCURSEL, 0, 0);
     if (index < 0 || static_cast<std::size_t>(index) >= m_months.size()) return;
     SetMonth(m_months[static_cast<std::size_t>(index)].year, m_months[static_cast<std::size_t>(index)].month);
+}
+
+std::string HistoryWindow::ChosenTime() const {
+    const int chosen = ChosenVersion();
+    return chosen >= 0 ? m_versions[static_cast<std::size_t>(chosen)].version.time : std::string();
 }
 
 int HistoryWindow::ChosenVersion() const {
@@ -265,13 +288,24 @@ void HistoryWindow::OnScroll(int code, int thumb) {
     const int last = BOOK_MAX_DAYS - kPreviewColumns + 1;
     int day = m_previewDay;
     switch (code) {
-    case SB_LINELEFT: --day; break;
-    case SB_LINERIGHT: ++day; break;
-    case SB_PAGELEFT: day -= kPreviewColumns; break;
-    case SB_PAGERIGHT: day += kPreviewColumns; break;
+    case SB_LINELEFT:
+        --day;
+        break;
+    case SB_LINERIGHT:
+        ++day;
+        break;
+    case SB_PAGELEFT:
+        day -= kPreviewColumns;
+        break;
+    case SB_PAGERIGHT:
+        day += kPreviewColumns;
+        break;
     case SB_THUMBPOSITION:
-    case SB_THUMBTRACK: day = thumb; break;
-    default: return;
+    case SB_THUMBTRACK:
+        day = thumb;
+        break;
+    default:
+        return;
     }
     m_previewDay = std::clamp(day, 1, last);
     ::SetScrollPos(::GetDlgItem(m_hwnd, IDC_HISTORY_SCROLL), SB_CTL, m_previewDay, TRUE);
@@ -285,14 +319,7 @@ void HistoryWindow::OnRestore() {
     if (chosen < 0 || !m_restore) return;
     const std::string time = m_versions[static_cast<std::size_t>(chosen)].version.time;
     const RestoreResult result = m_restore(m_year, m_month, time);
-    if (result.restored) {
-        SetMonth(m_year, m_month); // the file it replaced is a version now
-        const HWND list = ::GetDlgItem(m_hwnd, IDC_HISTORY_VERSIONS);
-        for (std::size_t i = 0; i < m_versions.size(); ++i) {
-            if (m_versions[i].version.time == time) ::SendMessage(list, LB_SETCURSEL, i, 0);
-        }
-        OnVersionChosen();
-    }
+    if (result.restored) ListVersions(time); // the file it replaced is a version now
     SetStatus(result.status.c_str());
 }
 
@@ -317,11 +344,13 @@ void HistoryWindow::PaintPreview(HWND pane) {
     CDC& dc = *CDC::FromHandle(hdc);
     CDC image;
     CBitmap bitmap;
-    if (image.CreateCompatibleDC(&dc) && bitmap.CreateCompatibleBitmap(&dc, GRID_IMAGE_WIDTH, GRID_IMAGE_HEIGHT)) {
+    if (image.CreateCompatibleDC(&dc) &&
+        bitmap.CreateCompatibleBitmap(&dc, GRID_IMAGE_WIDTH, GRID_IMAGE_HEIGHT)) {
         const HGDIOBJ previous = image.SelectObject(bitmap.GetSafeHandle());
         RECT frame{0, 0, GRID_IMAGE_WIDTH, GRID_IMAGE_HEIGHT};
         image.FillSolidRect(&frame, RGB(222, 222, 222));
-        PaintLedger(image, LedgerScene{m_preview, m_previewDay, {BOOK_ITEM_COUNT, kPreviewColumns}, m_fonts, m_book});
+        PaintLedger(
+            image, LedgerScene{m_preview, m_previewDay, {BOOK_ITEM_COUNT, kPreviewColumns}, m_fonts, m_book});
         image.DrawEdge(&frame, EDGE_ETCHED, BF_RECT);
         dc.BitBlt(0, 0, GRID_IMAGE_WIDTH, GRID_IMAGE_HEIGHT, &image, 0, 0, SRCCOPY);
         image.SelectObject(previous);

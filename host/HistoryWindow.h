@@ -59,6 +59,7 @@ private:
     void OnInit();
     void FillMonths();
     void SetMonth(int year, int month);
+    void ListVersions(const std::string& keep);
     void OnMonthChosen();
     void OnVersionChosen();
     void OnRestore();
@@ -66,6 +67,7 @@ private:
     void PaintPreview(HWND pane);
     void SetStatus(const char* sjis);
     int ChosenVersion() const;
+    std::string ChosenTime() const;
 
     QuillionHost& m_services;
     HostBookServices m_book;
@@ -74,7 +76,7 @@ private:
     int m_year = 0, m_month = 0;
     std::vector<OfferedMonth> m_months; // as the chooser lists them
     std::vector<VersionSummary> m_versions;
-    MonthBook m_preview;    // the chosen version as read
-    int m_previewDay = 0;   // its first day shown, or the reader's status (0: nothing chosen)
+    MonthBook m_preview;  // the chosen version as read
+    int m_previewDay = 0; // its first day shown, or the reader's status (0: nothing chosen)
     CFont m_fonts[FONT_COUNT];
 };

@@ -433,8 +433,8 @@ HistoryWindow::RestoreResult HostWindow::RestoreVersion(int year, int month, con
         return result;
     }
     const LPARAM restored = ReloadBookMonth(year, month);
-    const bool open = tool && ::SendMessage(tool, WM_RELOAD_BOOK, static_cast<WPARAM>(m_tool.m_nToolId), 0) ==
-                                  restored;
+    const bool open =
+        tool && ::SendMessage(tool, WM_RELOAD_BOOK, static_cast<WPARAM>(m_tool.m_nToolId), 0) == restored;
     if (open) {
         m_saveFailed = false;
         m_tool.SaveState();

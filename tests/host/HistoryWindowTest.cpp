@@ -1,9 +1,9 @@
 // The history window 履歴 with the real Kuribox.dll on the headless display: the
 // versions a month keeps, listed and previewed, and put back while the tool has
 // that month open, another month, or a dialog up.
+#include "host/HistoryWindow.h"
 #include "book/MonthBookFile.h"
 #include "book/MonthHistory.h"
-#include "host/HistoryWindow.h"
 #include "host/HostSession.h"
 #include "platform/display/Headless.h"
 #include "platform/window/Input.h"
@@ -11,9 +11,9 @@
 #include "tool/HostBookServices.h"
 #include "tool/MonthBookTool.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <algorithm>
 #include <ctime>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -119,21 +119,24 @@ protected:
         return folder.File(std::string("data/Kuribox/") + name);
     }
     void WriteBook(int year, int month, std::initializer_list<Cell> cells) {
-        WriteWholeFile(MonthFile(year, month), FormatMonthBook(Book(year, month, cells), bookServices, year, month));
+        WriteWholeFile(MonthFile(year, month),
+                       FormatMonthBook(Book(year, month, cells), bookServices, year, month));
     }
     // A version as the history keeps it, under a time of the test's choosing.
     void KeepVersion(int year, int month, const std::string& time, std::initializer_list<Cell> cells) {
-        KeepVersionBytes(year, month, time, FormatMonthBook(Book(year, month, cells), bookServices, year, month));
+        KeepVersionBytes(year, month, time,
+                         FormatMonthBook(Book(year, month, cells), bookServices, year, month));
     }
     void KeepVersionBytes(int year, int month, const std::string& time, const std::string& bytes) {
-        const std::string month_folder =
-            folder.File("data/Kuribox/history/") + std::filesystem::path(MonthFile(year, month)).filename().string();
+        const std::string month_folder = folder.File("data/Kuribox/history/") +
+                                         std::filesystem::path(MonthFile(year, month)).filename().string();
         std::filesystem::create_directories(month_folder);
         WriteWholeFile(month_folder + "/" + time + ".dat", bytes);
     }
 
     HWND HistoryHandle() const {
-        for (HWND top = ::GetWindow(session->Window(), GW_HWNDFIRST); top; top = ::GetWindow(top, GW_HWNDNEXT)) {
+        for (HWND top = ::GetWindow(session->Window(), GW_HWNDFIRST); top;
+             top = ::GetWindow(top, GW_HWNDNEXT)) {
             char caption[64] = {};
             ::GetWindowText(top, caption, sizeof caption);
             if (::IsWindowVisible(top) && std::string(caption).starts_with("履歴")) return top;
@@ -240,14 +243,14 @@ TEST_F(HistoryWindowTest, ListsTheVersionsNewestFirstAndBringsADeletedMonthBack)
     WriteBook(2010, 3, {{5, 2, 700, ""}});
     KeepVersion(2010, 3, "20100301T000000Z", {{1, 0, 100, ""}});
     KeepVersion(2010, 3, "20100305T120000Z", {{3, 1, 1234567, ""}, {4, 2, 0, "memo only"}, {6, 5, -67, ""}});
-    KeepVersionBytes(2010, 3, "20100310T000000Z", "not a month book\n");
+    KeepVersionBytes(2010, 3, "20100310T000000Z-2", "not a month book\n");
     KeepVersion(2010, 1, "20100131T150000Z", {{2, 3, 4321, "kept"}}); // its file was deleted
 
     ClickHost(IDC_HOST_HISTORY); // the tool is not open: the host's today's month
     ASSERT_NE(HistoryHandle(), nullptr);
     EXPECT_EQ(Caption(HistoryHandle()), "履歴 - 2010年3月");
     EXPECT_EQ(VersionLines(), (std::vector<std::string>{
-                                  "2010/03/10 09:00:00\t読めません",
+                                  "2010/03/10 09:00:00 (2)\t読めません",
                                   "2010/03/05 21:00:00\t3 件\t合計 1,234,500",
                                   "2010/03/01 09:00:00\t1 件\t合計 100",
                               }));
@@ -264,7 +267,8 @@ TEST_F(HistoryWindowTest, ListsTheVersionsNewestFirstAndBringsADeletedMonthBack)
     EXPECT_EQ(Caption(HistoryHandle()), "履歴 - 2010年1月");
     ASSERT_EQ(VersionLines().size(), 1u);
     RestoreLine(0);
-    EXPECT_EQ(HistoryStatus(), "2010年1月を 2010/02/01 00:00:00 の版に戻しました（戻す前の内容も版として残っています）");
+    EXPECT_EQ(HistoryStatus(),
+              "2010年1月を 2010/02/01 00:00:00 の版に戻しました（戻す前の内容も版として残っています）");
     const MonthBook back = ReadBook(2010, 1);
     EXPECT_EQ(back.m_days[1].nAmount[3], 4321);
     EXPECT_STREQ(back.m_days[1].szMemo[3], "kept");
@@ -292,8 +296,18 @@ TEST_F(HistoryWindowTest, ARestoreOfTheMonthTheToolShowsIsReadByTheTool) {
     ASSERT_NE(HistoryHandle(), nullptr);
     EXPECT_EQ(Caption(HistoryHandle()), "履歴 - 2010年3月");
     ASSERT_EQ(VersionLines().size(), 1u);
-    RestoreLine(0);
-    EXPECT_EQ(HistoryStatus(), "2010年3月を 2010/03/01 09:00:00 の版に戻しました（戻す前の内容も版として残っています）");
+    // A save meanwhile keeps the file it replaces: the list has it once the window is active again.
+    ClickHost(IDC_HOST_SAVE);
+    ClickAt(::GetDlgItem(HistoryHandle(), IDC_HISTORY_STATUS));
+    ASSERT_EQ(VersionLines().size(), 2u);
+    ::SetForegroundWindow(ToolWindow());
+    PassTime(20);
+    TypeAmount(3, 0, "556"); // typed over the saved 555, not saved
+    ASSERT_EQ(Tool().m_book.m_days[13].nAmount[3], 556);
+    ClickAt(::GetDlgItem(HistoryHandle(), IDC_HISTORY_STATUS)); // the status line, below the tool window
+    RestoreLine(1);
+    EXPECT_EQ(HistoryStatus(),
+              "2010年3月を 2010/03/01 09:00:00 の版に戻しました（戻す前の内容も版として残っています）");
 
     // The tool's book is the restored version's.
     EXPECT_EQ(Tool().m_book.m_days[14].nAmount[2], 100);
@@ -301,17 +315,17 @@ TEST_F(HistoryWindowTest, ARestoreOfTheMonthTheToolShowsIsReadByTheTool) {
     EXPECT_EQ(Tool().m_book.m_days[13].nAmount[3], 0);
     EXPECT_EQ(Tool().m_nFirstDay, 14); // the same week on screen
 
-    // Newest first: what was on screen (saved before the restore), the file as it was
-    // before that save, and the restored version, which stays chosen.
+    // Newest first: what was on screen (saved before the restore), the two files before
+    // it, and the restored version, which stays chosen.
     const std::vector<MonthVersion> versions = ListMonthVersions(bookServices, 2010, 3);
-    ASSERT_EQ(versions.size(), 3u);
+    ASSERT_EQ(versions.size(), 4u);
     MonthBook kept;
     ASSERT_EQ(ReadMonthBookAt(kept, bookServices, versions[0].path, 2010, 3), BOOK_LOADED);
-    EXPECT_EQ(kept.m_days[13].nAmount[3], 555);
+    EXPECT_EQ(kept.m_days[13].nAmount[3], 556);
     EXPECT_EQ(kept.m_days[14].nAmount[2], 700);
-    EXPECT_EQ(versions[2].time, "20100301T000000Z");
-    EXPECT_EQ(VersionLines().size(), 3u);
-    EXPECT_EQ(::SendDlgItemMessage(HistoryHandle(), IDC_HISTORY_VERSIONS, LB_GETCURSEL, 0, 0), 2);
+    EXPECT_EQ(versions[3].time, "20100301T000000Z");
+    EXPECT_EQ(VersionLines().size(), 4u);
+    EXPECT_EQ(::SendDlgItemMessage(HistoryHandle(), IDC_HISTORY_VERSIONS, LB_GETCURSEL, 0, 0), 3);
 
     // And so is its grid, once the history window is out of the way.
     headless::PressKey(VK_ESCAPE);
