@@ -141,8 +141,10 @@ bool KeepBeforeRename(void* context) {
     const auto versions = ListMonthVersions(r.services, r.year, r.month);
     platform::FileIdentity newest;
     if (!versions.empty() && platform::IdentifyFile(versions.front().path, newest) &&
-        newest.device == now.device && newest.inode == now.inode)
+        newest.device == now.device && newest.inode == now.inode) {
+        r.kept = true; // kept all the same: the pruning it was to get follows
         return true;
+    }
     if (!KeepMonthVersion(r.services, r.year, r.month)) return false;
     r.kept = true;
     Step(MonthReplaceStep::VersionKept);
@@ -305,4 +307,22 @@ void PruneMonthVersions(BookServices& services, int year, int month, std::time_t
         Step(MonthReplaceStep::Pruning);
         DeleteFile(version.path);
     }
+}
+
+MonthVersionSummary SummarizeMonthVersion(BookServices& services, int year, int month,
+                                          const MonthVersion& version) {
+    MonthVersionSummary summary;
+    const auto book = std::make_unique<MonthBook>();
+    book->m_layout = {BOOK_ITEM_COUNT, 7};
+    summary.status = ReadMonthBookAt(*book, services, version.path, year, month);
+    if (summary.status != BOOK_LOADED) return summary;
+    unsigned grand = 0;
+    for (int item = 0; item < BOOK_ITEM_COUNT; ++item)
+        grand += static_cast<unsigned>(book->m_anItemTotal[item]);
+    summary.grandTotal = static_cast<int>(grand);
+    for (int d = 0; d < book->m_nDayCount; ++d)
+        for (int item = 0; item < BOOK_ITEM_COUNT; ++item)
+            summary.filledCells +=
+                book->m_days[d].nAmount[item] != 0 || book->m_days[d].szMemo[item][0] != '\0';
+    return summary;
 }

@@ -60,6 +60,18 @@ bool RestoreMonthVersion(BookServices& services, int year, int month, const std:
 bool ReplaceMonthFile(BookServices& services, int year, int month, std::string_view bytes,
                       const MonthFileStamp* current = nullptr);
 
+// What a version holds, as the history shows it, read with the book's own reader:
+// the read's result (BOOK_LOADED or why not), the grand total as the grid shows it
+// (the item totals summed with 32-bit wrap-around) and the number of filled cells
+// (an amount other than 0 or a memo).
+struct MonthVersionSummary {
+    int status = BOOK_MISSING;
+    int grandTotal = 0;
+    int filledCells = 0;
+};
+MonthVersionSummary SummarizeMonthVersion(BookServices& services, int year, int month,
+                                          const MonthVersion& version);
+
 // Pruning. A version younger than 14 days stays; from 14 to 90 days old only the
 // newest of each UTC day stays; older ones, only the newest of each UTC month.
 // The newest version of all always stays. Times that are not version names are

@@ -1,5 +1,7 @@
 #include "host/Options.h"
 
+#include "book/MonthBookFile.h"
+
 std::optional<Date> ParseDate(const std::string& text) {
     // Exactly four, two and two digits: no sign, no space, no other width, so that a
     // year such as -1 or 0 (which no calendar of ours can name) never passes.
@@ -117,6 +119,24 @@ bool FinishExportRange(Options& options, const std::optional<std::string>& from,
     return true;
 }
 
+// The month file that history and restore name, then restore's TIME.
+bool ParseHistoryArgument(Options& options, const std::string& arg, std::string& error) {
+    if (options.monthFile.empty()) {
+        if (!ParseMonthBookFileName(arg.c_str(), options.historyYear, options.historyMonth)) {
+            error = "not a month file name: " + arg + " (a month's file is moneyYYYY_MM.dat)";
+            return false;
+        }
+        options.monthFile = arg;
+        return true;
+    }
+    if (options.mode == Options::Mode::Restore && options.versionTime.empty()) {
+        options.versionTime = arg;
+        return true;
+    }
+    error = "unknown argument: " + arg;
+    return false;
+}
+
 } // namespace
 
 std::optional<int> ParseYear(const std::string& text) {
@@ -182,6 +202,11 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
             options.words.push_back(arg);
         } else if ((arg == "export" || arg == "summary") && options.mode == Options::Mode::Window) {
             options.mode = arg == "export" ? Options::Mode::Export : Options::Mode::Summary;
+        } else if ((arg == "history" || arg == "restore") && options.mode == Options::Mode::Window) {
+            options.mode = arg == "history" ? Options::Mode::History : Options::Mode::Restore;
+        } else if ((options.mode == Options::Mode::History || options.mode == Options::Mode::Restore) &&
+                   arg.rfind("--", 0) != 0) {
+            if (!ParseHistoryArgument(options, arg, error)) return std::nullopt;
         } else if (options.mode == Options::Mode::Export || options.mode == Options::Mode::Summary) {
             if (!ParseMonthsOption(options, args, i, from, to, error)) return std::nullopt;
         } else {
@@ -190,14 +215,23 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
         }
     }
     if (!FinishExportRange(options, from, to, error)) return std::nullopt;
+    const bool history = options.mode == Options::Mode::History || options.mode == Options::Mode::Restore;
+    if (history && (options.monthFile.empty() ||
+                    (options.mode == Options::Mode::Restore && options.versionTime.empty()))) {
+        error = options.mode == Options::Mode::History
+                    ? "history needs a month file, as moneyYYYY_MM.dat"
+                    : "restore needs a month file and a TIME (see quillion history)";
+        return std::nullopt;
+    }
     if (options.mode == Options::Mode::Search && options.words.empty()) {
         error = "search needs at least one word";
         return std::nullopt;
     }
     if (!options.snapshotFile.empty()) {
-        if (options.mode == Options::Mode::Search || options.mode == Options::Mode::Export ||
-            options.mode == Options::Mode::Summary) {
-            error = "--snapshot and search, export or summary do not go together";
+        if (options.mode != Options::Mode::Window && options.mode != Options::Mode::Help &&
+            options.mode != Options::Mode::Version) {
+            error = history ? "--snapshot and history or restore do not go together"
+                            : "--snapshot and search, export or summary do not go together";
             return std::nullopt;
         }
         if (options.mode == Options::Mode::Window) options.mode = Options::Mode::Snapshot;
@@ -239,6 +273,14 @@ const char* UsageText() {
            "year):\n"
            "                                          a row per item name, a column per month, the totals;\n"
            "                                          --png FILE also draws the year view's chart there\n"
+           "       quillion history moneyYYYY_MM.dat [options]\n"
+           "                                          the month's kept versions, newest first: the time it\n"
+           "                                          was replaced (local), its TIME for restore, its grand\n"
+           "                                          total and its filled cells\n"
+           "       quillion restore moneyYYYY_MM.dat TIME [options]\n"
+           "                                          that version becomes the month's file again; the file\n"
+           "                                          it replaces is kept as a version first. Refused while\n"
+           "                                          a window is open on the data folder\n"
            "options:\n"
            "  --data DIR        the data folder (default $XDG_DATA_HOME/quillion,\n"
            "                    or ~/.local/share/quillion)\n"
@@ -268,6 +310,11 @@ const char* UsageText() {
            "                header alone, summary an empty table); 2 an error (no data folder, a month\n"
            "                held elsewhere or unreadable: export then writes nothing, summary marks\n"
            "                it; the output or the PNG could not be written; a mistake in the arguments)\n"
+           "  history, restore  0 listed or restored; 1 no version kept, the month file could not\n"
+           "                be replaced, or a window is open on the data folder; 2 a mistake (a name\n"
+           "                that is not a month file's, a TIME that is not listed, no data folder)\n"
+           "versions are kept in DIR/Kuribox/history/moneyYYYY_MM.dat/: every one of the last 14\n"
+           "  days, then the last of each day up to 90 days, then the last of each month\n"
            "script lines (# begins a comment; X Y are screen pixels, TEXT is UTF-8):\n"
            "  click X Y | rclick X Y | dclick X Y   mouse clicks\n"
            "  button TEXT       click the visible button that shows TEXT\n"

@@ -13,7 +13,7 @@ struct MonthRange {
 };
 
 struct Options {
-    enum class Mode { Window, Snapshot, Search, Export, Summary, Help, Version };
+    enum class Mode { Window, Snapshot, Search, Export, Summary, History, Restore, Help, Version };
     Mode mode = Mode::Window;
     std::string dataFolder;         // --data DIR; empty: $XDG_DATA_HOME/quillion
     std::string configFile;         // --config FILE; empty: $XDG_CONFIG_HOME/quillion/settings.ini
@@ -28,6 +28,11 @@ struct Options {
     bool shiftJis = false;  // export --encoding shift_jis; utf-8 (with a byte-order mark) otherwise
     std::string outputFile; // export -o FILE; empty: standard output
     std::string chartFile;  // summary --png FILE: the year view's chart drawn there too
+    // history MONTHFILE, restore MONTHFILE TIME: the month file's name
+    // (money<yyyy>_<mm>.dat), its month, and the version's name.
+    std::string monthFile;
+    int historyYear = 0, historyMonth = 0;
+    std::string versionTime;
 };
 
 // Reads the arguments (without the program name). On a mistake, returns nothing

@@ -1,4 +1,5 @@
 // quillion: the note application that hosts the pocket-money book tool.
+#include "host/HistoryCommands.h"
 #include "host/HostSession.h"
 #include "host/Options.h"
 #include "host/Script.h"
@@ -209,7 +210,10 @@ int main(int argc, char** argv) {
         options->mode == Options::Mode::Export || options->mode == Options::Mode::Summary;
     // These only read the book: a data folder that is not there is a mistake, not made.
     const bool searching = options->mode == Options::Mode::Search;
-    const bool onlyReading = searching || yearCommand;
+    const bool historyCommand =
+        options->mode == Options::Mode::History || options->mode == Options::Mode::Restore;
+    // These never make a data folder: one that is not there has no months to list or restore.
+    const bool onlyReading = searching || yearCommand || historyCommand;
     const std::string configPath =
         options->configFile.empty() ? SettingsStore::DefaultPath() : options->configFile;
     const std::string dataPath = QuillionHost::DataFolderPath(options->dataFolder);
@@ -251,6 +255,37 @@ int main(int argc, char** argv) {
     // The window mode opens its display before anything else, so that a missing
     // one is said at once.
     if (claim) return RunWindowMode(*options, host, &*claim);
+
+    if (historyCommand) {
+        std::signal(SIGPIPE, SIG_IGN);
+        HostBookServices books(&host);
+        if (options->mode == Options::Mode::History) return RunHistory(*options, books, stdout, stderr);
+        // A window on the data folder may hold the month open, and its next save
+        // would put its own copy back over the restore: the restore is refused
+        // while one runs, and this claim keeps one from starting meanwhile.
+        WindowClaim restoring(dataFolder, WindowClaim::DefaultPlace());
+        switch (restoring.GetOutcome()) {
+        case WindowClaim::Outcome::Raised:
+        case WindowClaim::Outcome::Unanswered:
+            std::fprintf(stderr,
+                         "quillion: the data folder %s is open in a quillion window%s; nothing was restored: "
+                         "restore from its %s button, or close it and try again\n",
+                         dataFolder.c_str(),
+                         restoring.GetOutcome() == WindowClaim::Outcome::Raised ? " (brought to the front)"
+                                                                                : "",
+                         reinterpret_cast<const char*>(u8"履歴")); // the terminal's UTF-8
+            return kHistoryFailed;
+        case WindowClaim::Outcome::Unprotected:
+            // No place to tell a window from none: the tool's own check of its
+            // file before a save still keeps a restored file rather than overwrite it.
+            std::fprintf(stderr, "quillion: %s, so an open window on this data folder cannot be seen\n",
+                         restoring.Problem().c_str());
+            break;
+        case WindowClaim::Outcome::Primary:
+            break;
+        }
+        return RunRestore(*options, books, stdout, stderr);
+    }
 
     if (yearCommand) {
         // A reader that went away is a failed write said on standard error, not a

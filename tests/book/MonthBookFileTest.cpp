@@ -45,11 +45,13 @@ int CountLines(const std::string& text, const std::string& prefix) {
     return count;
 }
 
+// The files beside the month files (the history is a folder of its own).
 std::vector<std::string> FolderEntries(const std::string& folder) {
     std::vector<std::string> names;
     if (DIR* dir = opendir(folder.c_str())) {
         while (dirent* entry = readdir(dir)) {
-            if (entry->d_name[0] != '.') names.push_back(entry->d_name);
+            if (entry->d_name[0] != '.' && !std::filesystem::is_directory(folder + "/" + entry->d_name))
+                names.push_back(entry->d_name);
         }
         closedir(dir);
     }

@@ -5,6 +5,7 @@
 // file that is no file (a FIFO, a device) or far too large never holds the tool
 // up and is never overwritten; a temporary name left taken never blocks a save.
 #include "book/MonthBookFile.h"
+#include "book/MonthHistory.h"
 #include "platform/core/Sjis.h"
 #include "tests/support/MessageLog.h"
 #include "tests/tool/BookCommandsFixture.h"
@@ -61,6 +62,19 @@ protected:
         ui.Run([&] { ::DestroyWindow(results.Detach()); });
         return g_found.Take();
     }
+
+    std::vector<std::string> OpenDialogList() {
+        HWND dialog = ClickToolbar(IDC_BTN_OPEN);
+        HWND list = ::GetDlgItem(dialog, IDC_OPENBOOK_LIST);
+        std::vector<std::string> lines;
+        for (int i = 0; i < ::SendMessage(list, LB_GETCOUNT, 0, 0); ++i) {
+            char line[64] = {};
+            ::SendMessage(list, LB_GETTEXT, i, reinterpret_cast<LPARAM>(line));
+            lines.push_back(line);
+        }
+        ClickControl(dialog, IDCANCEL);
+        return lines;
+    }
 };
 
 class DataFolders : public FileEdge, public ::testing::WithParamInterface<FolderCase> {
@@ -87,19 +101,6 @@ protected:
             left -= part;
         }
         return below;
-    }
-
-    std::vector<std::string> OpenDialogList() {
-        HWND dialog = ClickToolbar(IDC_BTN_OPEN);
-        HWND list = ::GetDlgItem(dialog, IDC_OPENBOOK_LIST);
-        std::vector<std::string> lines;
-        for (int i = 0; i < ::SendMessage(list, LB_GETCOUNT, 0, 0); ++i) {
-            char line[64] = {};
-            ::SendMessage(list, LB_GETTEXT, i, reinterpret_cast<LPARAM>(line));
-            lines.push_back(line);
-        }
-        ClickControl(dialog, IDCANCEL);
-        return lines;
     }
 };
 
@@ -129,8 +130,10 @@ TEST_P(DataFolders, NewTypeSaveReopenListAndSearch) {
     struct stat st {};
     ASSERT_EQ(::stat(host.BookFile(2026, 12).c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
-    for (const auto& entry : std::filesystem::directory_iterator(host.BookFolder()))
+    for (const auto& entry : std::filesystem::directory_iterator(host.BookFolder())) {
+        if (entry.is_directory()) continue;                     // the month's history, a folder of its own
         EXPECT_EQ(entry.path().filename(), "money2026_12.dat"); // no temporary left behind
+    }
 
     OpenTool();
     EXPECT_EQ(Label(), "2026年 12月");
@@ -254,9 +257,33 @@ TEST_F(FileEdge, AMonthChangedBehindTheToolIsKeptAndThePersonTold) {
     EXPECT_NE(ReadWholeFile(path).find("@1\n555,"), std::string::npos);
     CloseTool(); // saves again: nothing more to keep
     int entries = 0;
-    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(host.BookFolder()))
-        ++entries;
+    for (const auto& entry : std::filesystem::directory_iterator(host.BookFolder()))
+        entries += entry.is_regular_file() ? 1 : 0;
     EXPECT_EQ(entries, 2);
+}
+
+// The month's kept versions lie in a folder of the book folder: the open dialog
+// lists no month of theirs (not even a month whose file was deleted) and the
+// search finds nothing that only a version still holds.
+TEST_F(FileEdge, TheHistoryIsSeenByNeitherTheOpenDialogNorTheSearch) {
+    host.SetToday(2010, 3, 3);
+    WriteBook(2010, 3, 1, 1, 31, {{3, 7, 3000, "満タン"}});
+    WriteBook(2010, 3, 1, 1, 31, {{3, 7, 3000, "半分"}}); // the first is now a version
+    WriteBook(2010, 1, 1, 5, 31, {{2, 0, 100, "満タン"}});
+    WriteBook(2010, 1, 1, 5, 31, {{2, 0, 200}});
+    std::filesystem::remove(host.BookFile(2010, 1)); // deleted by hand: only its history is left
+    ASSERT_EQ(ListMonthVersions(host, 2010, 3).size(), 1u);
+    ASSERT_EQ(ListMonthVersions(host, 2010, 1).size(), 1u);
+    ASSERT_NE(ReadWholeFile(host.BookFolder() + "/history/money2010_03.dat/" +
+                            ListMonthVersions(host, 2010, 3)[0].time.c_str() + ".dat")
+                  .find("満タン"),
+              std::string::npos);
+
+    OpenTool();
+    EXPECT_EQ(OpenDialogList(), std::vector<std::string>{"2010年 03月"});
+    EXPECT_EQ(Search("満タン"), std::vector<std::string>{});
+    EXPECT_EQ(Search("半分"), std::vector<std::string>{"2010/03/03 [ ガソリン ] : 3000\t半分"});
+    CloseTool();
 }
 
 } // namespace

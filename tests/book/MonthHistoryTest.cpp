@@ -1,0 +1,347 @@
+// A month's history: the versions its saves keep (and the no-op saves do not),
+// the pruning calendar, restores, and the month file and its history after a
+// process killed at each step of a replacement.
+#include "book/MonthHistory.h"
+#include "tests/book/BookFixture.h"
+
+#include <csignal>
+#include <cstring>
+#include <filesystem>
+#include <set>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+std::string VersionName(std::time_t utc, int n = 1) {
+    tm fields{};
+    gmtime_r(&utc, &fields);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y%m%dT%H%M%SZ", &fields);
+    return n > 1 ? std::string(text) + "-" + std::to_string(n) : std::string(text);
+}
+
+class MonthHistoryTest : public BookTest {
+protected:
+    void SetUp() override {
+        StartBook(1, 5, 2);
+        std::memcpy(book->m_szItemNames, DEFAULT_ITEM_NAMES, sizeof book->m_szItemNames);
+    }
+    std::vector<MonthVersion> Versions(int year = 2010, int month = 1) {
+        return ListMonthVersions(host, year, month);
+    }
+    std::string VersionBytes(const MonthVersion& v) { return ReadWholeFile(NativeOf(v.path)); }
+    static std::string NativeOf(const CString& path) {
+        std::string native;
+        platform::NativePath(path, native);
+        return native;
+    }
+    std::string HistoryFolder(int year = 2010, int month = 1) {
+        return NativeOf(MonthHistoryFolder(host, year, month));
+    }
+    // A version file put there by hand, as an earlier save would have left it.
+    void PlantVersion(const std::string& time, const std::string& bytes, int year = 2010, int month = 1) {
+        std::filesystem::create_directories(HistoryFolder(year, month));
+        WriteWholeFile(HistoryFolder(year, month) + "/" + time + ".dat", bytes);
+    }
+};
+
+TEST_F(MonthHistoryTest, SavesKeepTheVersionTheyReplaceAndNoOpSavesKeepNothing) {
+    MonthFileStamp stamp;
+    ASSERT_EQ(WriteMonthBook(*book, host, 2010, 1, &stamp), BookSaveResult::Written);
+    EXPECT_FALSE(
+        std::filesystem::exists(host.BookFolder() + "/history")); // a new month has nothing before it
+    const std::string first = FileOf(2010, 1);
+
+    // The same bytes again, known by the stamp and, without one, by reading the file.
+    ASSERT_EQ(WriteMonthBook(*book, host, 2010, 1, &stamp), BookSaveResult::Written);
+    ASSERT_EQ(Save(2010, 1), BookSaveResult::Written);
+    EXPECT_TRUE(Versions().empty());
+
+    struct stat before {};
+    ASSERT_EQ(::stat(host.BookFile(2010, 1).c_str(), &before), 0);
+    book->m_days[0].nAmount[0] = 1234;
+    const std::time_t start = ::time(nullptr);
+    ASSERT_EQ(WriteMonthBook(*book, host, 2010, 1, &stamp), BookSaveResult::Written);
+    auto versions = Versions();
+    ASSERT_EQ(versions.size(), 1u);
+    EXPECT_EQ(VersionBytes(versions[0]), first);
+    std::time_t kept = 0;
+    ASSERT_TRUE(ParseVersionTime(versions[0].time, kept)) << versions[0].time;
+    EXPECT_GE(kept, start);
+    EXPECT_LE(kept, ::time(nullptr));
+    // The very file that was replaced, under a second name: no bytes copied.
+    struct stat version {};
+    ASSERT_EQ(::stat(NativeOf(versions[0].path).c_str(), &version), 0);
+    EXPECT_EQ(version.st_ino, before.st_ino);
+    EXPECT_EQ(version.st_mode & 07777, 0600u);
+    for (const std::string& folder : {host.BookFolder() + "/history", HistoryFolder()}) {
+        struct stat st {};
+        ASSERT_EQ(::stat(folder.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0700u) << folder;
+    }
+
+    // Saves quicker than a second apart still keep every version, newest first.
+    const std::string second = FileOf(2010, 1);
+    book->m_days[0].nAmount[0] = 99;
+    ASSERT_EQ(Save(2010, 1), BookSaveResult::Written);
+    const std::string third = FileOf(2010, 1);
+    book->m_days[0].nAmount[0] = 7;
+    ASSERT_EQ(Save(2010, 1), BookSaveResult::Written);
+    versions = Versions();
+    ASSERT_EQ(versions.size(), 3u);
+    EXPECT_EQ(VersionBytes(versions[0]), third);
+    EXPECT_EQ(VersionBytes(versions[1]), second);
+    EXPECT_EQ(VersionBytes(versions[2]), first);
+    EXPECT_TRUE(Versions(2010, 2).empty()); // another month's history is its own
+}
+
+// A version that cannot be kept stops the save: the month file stays as it was.
+TEST_F(MonthHistoryTest, ASaveWhoseVersionCannotBeKeptWritesNothing) {
+    ASSERT_EQ(Save(2010, 1), BookSaveResult::Written);
+    const std::string first = FileOf(2010, 1);
+    std::filesystem::create_directories(host.BookFolder() + "/history");
+    WriteWholeFile(HistoryFolder(), "a file where the month's history folder goes");
+    book->m_days[0].nAmount[0] = 1234;
+    EXPECT_EQ(Save(2010, 1), BookSaveResult::CannotWrite);
+    EXPECT_EQ(FileOf(2010, 1), first);
+}
+
+// Where a link cannot be made (the month file lies on another file system behind a
+// symbolic link), the version is a copy, made whole before it gets its name.
+TEST_F(MonthHistoryTest, AVersionIsACopyWhereLinksAreNotPossible) {
+    char pattern[] = "/dev/shm/kbx-history-XXXXXX";
+    if (!::mkdtemp(pattern)) GTEST_SKIP() << "no /dev/shm";
+    const std::string elsewhere = std::string(pattern) + "/january.dat";
+    struct stat shm {
+    }, here{};
+    ::stat(pattern, &shm);
+    ::stat(host.BookFolder().c_str(), &here);
+    if (shm.st_dev == here.st_dev) {
+        std::filesystem::remove_all(pattern);
+        GTEST_SKIP() << "/dev/shm is on the same file system";
+    }
+    ASSERT_EQ(Save(2010, 1), BookSaveResult::Written);
+    const std::string first = FileOf(2010, 1);
+    std::filesystem::copy_file(host.BookFile(2010, 1), elsewhere);
+    std::filesystem::remove(host.BookFile(2010, 1));
+    std::filesystem::create_symlink(elsewhere, host.BookFile(2010, 1));
+    book->m_days[0].nAmount[0] = 1234;
+    ASSERT_EQ(Save(2010, 1), BookSaveResult::Written);
+    const auto versions = Versions();
+    ASSERT_EQ(versions.size(), 1u);
+    EXPECT_EQ(VersionBytes(versions[0]), first);
+    struct stat st {};
+    ASSERT_EQ(::stat(NativeOf(versions[0].path).c_str(), &st), 0);
+    EXPECT_EQ(st.st_nlink, 1u);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+    EXPECT_TRUE(std::filesystem::is_symlink(host.BookFile(2010, 1)));
+    EXPECT_NE(ReadWholeFile(elsewhere).find("@1\n1234,"), std::string::npos);
+    std::filesystem::remove_all(pattern);
+}
+
+// The calendar of pruning, seen from 2026-11-30 12:00 UTC: all of the last 14
+// days, the newest of each day to 90 days, the newest of each month before.
+TEST(MonthHistoryPruning, KeepsTheCalendarsVersions) {
+    tm nowFields{};
+    nowFields.tm_year = 2026 - 1900;
+    nowFields.tm_mon = 10;
+    nowFields.tm_mday = 30;
+    nowFields.tm_hour = 12;
+    const std::time_t now = ::timegm(&nowFields);
+    const std::vector<std::pair<std::string, bool>> table = {
+        {"20271201T000000Z", true},    // from a clock that ran ahead: the newest of all
+        {"20261130T115959Z", true},    // the last 14 days: every one
+        {"20261117T100000Z", true},    //
+        {"20261117T090000Z", true},    //
+        {"20261116T120001Z", true},    // a second short of 14 days
+        {"20261116T120000Z", false},   // 14 days old, and not the newest of its day
+        {"20261110T230000Z", true},    // 14 to 90 days: the newest of each UTC day
+        {"20261110T080000Z-2", false}, //
+        {"20261110T080000Z", false},   //
+        {"20261105T080000Z-2", true},  // the later of one second's two
+        {"20261105T080000Z", false},   //
+        {"20261001T100000Z", true},    //
+        {"20260915T100000Z", true},    //
+        {"20260915T090000Z", false},   //
+        {"20260901T120001Z", true},    // a second short of 90 days: the newest of its day
+        {"20260901T120000Z", false},   // 90 days: September has a newer version kept
+        {"20260901T110000Z", false},   //
+        {"20260831T100000Z", true},    // older: the newest of each UTC month
+        {"20260815T100000Z", false},   //
+        {"20260801T000000Z", false},   //
+        {"20250101T000000Z", true},    //
+        {"20241231T235959Z", true},    //
+        {"20241201T000000Z", false},   //
+        {"notaversion", true},         // not a version's name: never removed
+        {"20241301T000000Z", true},    //
+    };
+    std::vector<std::string> times;
+    for (const auto& [time, kept] : table) times.push_back(time);
+    const auto removed = VersionsToPrune(times, now);
+    const std::set<std::string> removedSet(removed.begin(), removed.end());
+    EXPECT_EQ(removedSet.size(), removed.size());
+    for (const auto& [time, kept] : table) EXPECT_EQ(removedSet.count(time) == 0, kept) << time;
+
+    // Pruning what is left removes nothing more, however the list is ordered.
+    std::vector<std::string> left;
+    for (auto it = times.rbegin(); it != times.rend(); ++it)
+        if (!removedSet.count(*it)) left.push_back(*it);
+    EXPECT_TRUE(VersionsToPrune(left, now).empty());
+    // A lone version, however old, is the newest and stays.
+    EXPECT_TRUE(VersionsToPrune({"19990101T000000Z"}, now).empty());
+}
+
+// Each save that keeps a version prunes that month's history, and only that month's.
+TEST_F(MonthHistoryTest, ASaveThatKeepsAVersionPrunesItsMonth) {
+    const std::time_t now = ::time(nullptr);
+    const std::time_t monthAgo = now - 30 * 86400;
+    for (int month : {1, 2}) {
+        PlantVersion(VersionName(monthAgo - 3600), "older", 2010, month);
+        PlantVersion(VersionName(monthAgo - 7200), "oldest", 2010, month);
+    }
+    ASSERT_EQ(Save(2010, 1), BookSaveResult::Written);
+    EXPECT_EQ(Versions().size(), 2u); // nothing replaced, nothing kept, nothing pruned
+    book->m_days[0].nAmount[0] = 1234;
+    ASSERT_EQ(Save(2010, 1), BookSaveResult::Written);
+    const auto versions = Versions();
+    ASSERT_EQ(versions.size(), 2u);
+    EXPECT_EQ(VersionBytes(versions[1]), "older"); // the day's newest of the two
+    EXPECT_EQ(Versions(2010, 2).size(), 2u);
+}
+
+TEST_F(MonthHistoryTest, ARestorePutsTheVersionBackAndKeepsWhatItReplaces) {
+    ASSERT_EQ(Save(2010, 1), BookSaveResult::Written);
+    const std::string first = FileOf(2010, 1);
+    book->m_days[0].nAmount[0] = 1234;
+    ASSERT_EQ(Save(2010, 1), BookSaveResult::Written);
+    const std::string second = FileOf(2010, 1);
+    const std::string firstTime = Versions().at(0).time;
+
+    ASSERT_TRUE(RestoreMonthVersion(host, 2010, 1, firstTime));
+    EXPECT_EQ(FileOf(2010, 1), first);
+    auto versions = Versions();
+    ASSERT_EQ(versions.size(), 2u);
+    EXPECT_EQ(VersionBytes(versions[0]), second); // the restore itself can be undone
+    ASSERT_TRUE(RestoreMonthVersion(host, 2010, 1, versions[0].time));
+    EXPECT_EQ(FileOf(2010, 1), second);
+    EXPECT_EQ(Versions().size(), 3u);
+
+    // A version equal to the month file changes nothing and keeps nothing.
+    ASSERT_TRUE(RestoreMonthVersion(host, 2010, 1, Versions().at(1).time));
+    EXPECT_EQ(FileOf(2010, 1), second);
+    EXPECT_EQ(Versions().size(), 3u);
+
+    // A time that is not there, or a version the book cannot read: nothing changes.
+    EXPECT_FALSE(RestoreMonthVersion(host, 2010, 1, "20000101T000000Z"));
+    PlantVersion("20000101T000000Z", BookText("#099 9", ""));
+    EXPECT_FALSE(RestoreMonthVersion(host, 2010, 1, "20000101T000000Z"));
+    EXPECT_EQ(FileOf(2010, 1), second);
+    EXPECT_EQ(Versions().size(), 4u);
+}
+
+// A month file deleted by hand keeps its history, and a restore brings it back.
+TEST_F(MonthHistoryTest, ADeletedMonthComesBackFromItsHistory) {
+    ASSERT_EQ(Save(2010, 1), BookSaveResult::Written);
+    book->m_days[0].nAmount[0] = 1234;
+    ASSERT_EQ(Save(2010, 1), BookSaveResult::Written);
+    ASSERT_EQ(Save(2010, 3), BookSaveResult::Written); // a month without versions
+    std::filesystem::create_directories(host.BookFolder() + "/history/money2010_13.dat");
+    std::filesystem::create_directories(host.BookFolder() + "/history/money2010_04.dat"); // empty
+    std::filesystem::remove(host.BookFile(2010, 1));
+    EXPECT_EQ((MonthsWithHistory(host)), (std::vector<std::pair<int, int>>{{2010, 1}}));
+
+    const auto versions = Versions();
+    ASSERT_EQ(versions.size(), 1u);
+    const MonthVersionSummary summary = SummarizeMonthVersion(host, 2010, 1, versions[0]);
+    EXPECT_EQ(summary.status, BOOK_LOADED);
+    EXPECT_EQ(summary.filledCells, 0);
+    ASSERT_TRUE(RestoreMonthVersion(host, 2010, 1, versions[0].time));
+    EXPECT_EQ(Load(2010, 1), BOOK_LOADED);
+    EXPECT_EQ(Versions().size(), 1u); // there was no file to keep
+}
+
+TEST_F(MonthHistoryTest, AVersionsSummaryIsItsGrandTotalAndFilledCells) {
+    book->m_days[0].nAmount[0] = 2000000000;
+    book->m_days[1].nAmount[0] = 2000000000; // the item total wraps, as the grid shows it
+    book->m_days[1].nAmount[3] = -5;
+    std::strcpy(book->m_days[1].szMemo[4], "memo");
+    ASSERT_EQ(Save(2010, 1), BookSaveResult::Written);
+    book->m_days[0].nAmount[0] = 0;
+    ASSERT_EQ(Save(2010, 1), BookSaveResult::Written);
+    const MonthVersionSummary summary = SummarizeMonthVersion(host, 2010, 1, Versions().at(0));
+    EXPECT_EQ(summary.status, BOOK_LOADED);
+    EXPECT_EQ(summary.grandTotal, static_cast<int>(4000000000u - 5u));
+    EXPECT_EQ(summary.filledCells, 4);
+}
+
+// ---------------------------------------------------------------------------
+// A process killed at each step of a replacement.
+
+MonthReplaceStep g_killAt;
+
+void KillHere(MonthReplaceStep step) {
+    if (step == g_killAt) ::kill(::getpid(), SIGKILL);
+}
+
+struct KillCase {
+    const char* label;
+    MonthReplaceStep step;
+    bool replaced; // the month file is the new one
+    bool kept;     // the history holds the old one
+};
+
+class KilledSave : public MonthHistoryTest, public ::testing::WithParamInterface<KillCase> {};
+
+TEST_P(KilledSave, LeavesTheMonthFileAndItsHistoryWhole) {
+    const KillCase& c = GetParam();
+    ASSERT_EQ(Save(2010, 1), BookSaveResult::Written);
+    const std::string old = FileOf(2010, 1);
+    // Two versions of one day a month ago: the save's pruning removes one.
+    const std::time_t monthAgo = ::time(nullptr) - 30 * 86400;
+    PlantVersion(VersionName(monthAgo), "older");
+    PlantVersion(VersionName(monthAgo - 60), "oldest");
+    book->m_days[0].nAmount[0] = 1234;
+    const std::string fresh = FormatMonthBook(*book, host, 2010, 1);
+
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        g_killAt = c.step;
+        g_monthReplaceStepHook = KillHere;
+        Save(2010, 1);
+        ::_exit(3); // the step never came
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+
+    EXPECT_EQ(FileOf(2010, 1), c.replaced ? fresh : old);
+    // Every file in the history is a whole version; the old one is there or not at all.
+    int olds = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(HistoryFolder())) {
+        const std::string bytes = ReadWholeFile(entry.path());
+        EXPECT_TRUE(bytes == old || bytes == "older" || bytes == "oldest") << entry.path();
+        olds += bytes == old;
+    }
+    EXPECT_EQ(olds, c.kept ? 1 : 0);
+
+    // The next save goes on from there and keeps the old file once.
+    book->m_days[0].nAmount[0] = 5678;
+    ASSERT_EQ(Save(2010, 1), BookSaveResult::Written);
+    olds = 0;
+    for (const MonthVersion& v : Versions()) olds += VersionBytes(v) == old;
+    EXPECT_EQ(olds, 1);
+    EXPECT_EQ(Versions().size(), c.replaced ? 3u : 2u); // old (and fresh), the day's newest
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Steps, KilledSave,
+    ::testing::Values(KillCase{"TemporaryWritten", MonthReplaceStep::TemporaryWritten, false, false},
+                      KillCase{"VersionKept", MonthReplaceStep::VersionKept, false, true},
+                      KillCase{"Replaced", MonthReplaceStep::Replaced, true, true},
+                      KillCase{"Pruning", MonthReplaceStep::Pruning, true, true}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+} // namespace

@@ -1,0 +1,168 @@
+// The real quillion's history and restore commands: the versions listed newest
+// first with their totals, one put back, the mistakes said in one line, and a
+// restore refused while a window holds the data folder.
+#include "book/MonthHistory.h"
+#include "host/SingleInstance.h"
+#include "tests/support/ScopedEnv.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/TestHost.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+namespace {
+
+struct Outcome {
+    int status = -1;
+    std::string out;
+};
+
+// Runs quillion (beside the tests) with the arguments, standard error folded into the output.
+Outcome Quillion(const std::string& arguments, const std::string& prefix = "") {
+    const std::string exe =
+        (std::filesystem::read_symlink("/proc/self/exe").parent_path() / "quillion").string();
+    Outcome run;
+    FILE* pipe = popen((prefix + "'" + exe + "' " + arguments + " 2>&1").c_str(), "r");
+    if (!pipe) return run;
+    char chunk[4096];
+    while (std::size_t n = std::fread(chunk, 1, sizeof chunk, pipe)) run.out.append(chunk, n);
+    const int status = pclose(pipe);
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+int Lines(const std::string& text) {
+    return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
+}
+
+class QuillionHistoryCli : public ::testing::Test {
+protected:
+    void SetUp() override {
+        book = std::make_unique<MonthBook>();
+        book->m_layout = {BOOK_ITEM_COUNT, 7};
+        book->m_nStartDay = 1;
+        book->m_nWeekday = 0;
+        book->m_nDayCount = 30;
+        std::memcpy(book->m_szItemNames, DEFAULT_ITEM_NAMES, sizeof book->m_szItemNames);
+        // Three saves: the first two are kept as versions.
+        book->m_days[0].nAmount[0] = 250000;
+        Save();
+        book->m_days[1].nAmount[1] = -1234;
+        std::strcpy(book->m_days[1].szMemo[2], "memo");
+        Save();
+        book->m_days[0].nAmount[0] = 1;
+        Save();
+        ASSERT_EQ(ListMonthVersions(host, 2026, 11).size(), 2u);
+        folders = " --data '" + host.DataFolder() + "' --config '" + config.File("settings.ini") + "'";
+    }
+    void Save() { ASSERT_EQ(WriteMonthBook(*book, host, 2026, 11), BookSaveResult::Written); }
+
+    TestHost host;
+    TempDir config;
+    std::unique_ptr<MonthBook> book;
+    std::string folders;
+};
+
+TEST_F(QuillionHistoryCli, ListsTheVersionsNewestFirstAndRestoresOne) {
+    const auto versions = ListMonthVersions(host, 2026, 11);
+    const Outcome list = Quillion("history money2026_11.dat" + folders, "TZ=Asia/Tokyo ");
+    EXPECT_EQ(list.status, 0) << list.out;
+    // The local time of Tokyo, nine hours after the version's UTC name.
+    auto local = [](const std::string& time) {
+        std::time_t utc = 0;
+        EXPECT_TRUE(ParseVersionTime(time, utc));
+        utc += 9 * 3600;
+        tm fields{};
+        gmtime_r(&utc, &fields);
+        char text[32];
+        std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &fields);
+        return std::string(text);
+    };
+    EXPECT_EQ(list.out, local(versions[0].time) + "  " + versions[0].time +
+                            "  total 248,766  filled cells 3\n" + local(versions[1].time) + "  " +
+                            versions[1].time + "  total 250,000  filled cells 1\n");
+
+    const std::string current = ReadWholeFile(host.BookFile(2026, 11));
+    const std::string oldest =
+        ReadWholeFile(host.BookFolder() + "/history/money2026_11.dat/" + versions[1].time + ".dat");
+    const Outcome restore = Quillion("restore money2026_11.dat " + versions[1].time + folders);
+    EXPECT_EQ(restore.status, 0) << restore.out;
+    EXPECT_EQ(Lines(restore.out), 1) << restore.out;
+    EXPECT_EQ(ReadWholeFile(host.BookFile(2026, 11)), oldest);
+    const auto after = ListMonthVersions(host, 2026, 11);
+    ASSERT_EQ(after.size(), 3u);
+    EXPECT_EQ(ReadWholeFile(host.BookFolder() + "/history/money2026_11.dat/" + after[0].time + ".dat"),
+              current);
+}
+
+TEST_F(QuillionHistoryCli, MistakesAreOneLineWithStatusTwo) {
+    const struct {
+        const char* arguments;
+        const char* says;
+    } cases[] = {
+        {"history money2026_13.dat", "not a month file name: money2026_13.dat"},
+        {"history notes.txt", "not a month file name: notes.txt"},
+        {"history Kuribox/money2026_11.dat", "not a month file name"},
+        {"history", "history needs a month file"},
+        {"restore money2026_11.dat", "restore needs a month file and a TIME"},
+        {"restore money2026_11.dat 20000101T000000Z", "money2026_11.dat has no version 20000101T000000Z"},
+        {"restore money2026_11.dat 2026-11-03", "has no version 2026-11-03"},
+        {"restore money2026_10.dat 20000101T000000Z", "money2026_10.dat has no version"},
+        {"history money2026_11.dat --snapshot x.png", "--snapshot and history or restore do not go together"},
+    };
+    const std::string before = ReadWholeFile(host.BookFile(2026, 11));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        const Outcome run = Quillion(std::string(c.arguments) + folders);
+        EXPECT_EQ(run.status, 2) << run.out;
+        EXPECT_NE(run.out.find(c.says), std::string::npos) << run.out;
+        EXPECT_EQ(Lines(run.out), 1) << run.out;
+    }
+    EXPECT_EQ(ReadWholeFile(host.BookFile(2026, 11)), before);
+    EXPECT_EQ(ListMonthVersions(host, 2026, 11).size(), 2u);
+
+    // A month without versions has nothing to list: one line, status 1.
+    const Outcome none = Quillion("history money2026_10.dat" + folders);
+    EXPECT_EQ(none.status, 1) << none.out;
+    EXPECT_EQ(none.out, "quillion: money2026_10.dat has no kept versions\n");
+    const Outcome help = Quillion("--help");
+    EXPECT_NE(help.out.find("quillion history moneyYYYY_MM.dat"), std::string::npos);
+    EXPECT_NE(help.out.find("quillion restore moneyYYYY_MM.dat TIME"), std::string::npos);
+}
+
+// A window on the data folder may hold the month open: the restore is refused,
+// naming the folder, and the window is brought to the front; nothing changes.
+TEST_F(QuillionHistoryCli, ARestoreIsRefusedWhileAWindowHoldsTheDataFolder) {
+    TempDir dir;
+    const std::string runtime = dir.File("runtime");
+    ASSERT_EQ(::mkdir(runtime.c_str(), 0700), 0);
+    const ScopedEnv env("XDG_RUNTIME_DIR", runtime.c_str()); // quillion inherits it
+    const std::string time = ListMonthVersions(host, 2026, 11)[1].time;
+    const std::string before = ReadWholeFile(host.BookFile(2026, 11));
+    {
+        WindowClaim window(host.DataFolder(), WindowClaim::DefaultPlace());
+        ASSERT_EQ(window.GetOutcome(), WindowClaim::Outcome::Primary) << window.Problem();
+        const Outcome refused = Quillion("restore money2026_11.dat " + time + folders);
+        EXPECT_EQ(refused.status, 1) << refused.out;
+        EXPECT_NE(refused.out.find("the data folder " + host.DataFolder() + " is open in a quillion window"),
+                  std::string::npos)
+            << refused.out;
+        EXPECT_EQ(Lines(refused.out), 1) << refused.out;
+        EXPECT_TRUE(window.TakeRaiseRequest());
+        EXPECT_EQ(ReadWholeFile(host.BookFile(2026, 11)), before);
+        EXPECT_EQ(ListMonthVersions(host, 2026, 11).size(), 2u);
+        // Listing only reads: it goes on while the window is open.
+        EXPECT_EQ(Quillion("history money2026_11.dat" + folders).status, 0);
+    }
+    const Outcome restored = Quillion("restore money2026_11.dat " + time + folders);
+    EXPECT_EQ(restored.status, 0) << restored.out;
+    EXPECT_NE(ReadWholeFile(host.BookFile(2026, 11)), before);
+}
+
+} // namespace
