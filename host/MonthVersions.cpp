@@ -3,25 +3,10 @@
 #include "host/YearTableText.h"
 #include "platform/toolkit/Afx.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <map>
 #include <utility>
-
-namespace {
-
-void CountBook(const MonthBook& book, VersionSummary& summary) {
-    const int days = std::clamp(book.m_nDayCount, 0, BOOK_MAX_DAYS);
-    for (int d = 0; d < days; ++d) {
-        for (int r = 0; r < BOOK_ITEM_COUNT; ++r) {
-            summary.total += book.m_days[d].nAmount[r];
-            if (book.m_days[d].nAmount[r] != 0 || book.m_days[d].szMemo[r][0] != '\0') ++summary.filledCells;
-        }
-    }
-}
-
-} // namespace
 
 int ReadVersion(BookServices& services, const MonthVersion& version, int year, int month, MonthBook& book) {
     book = MonthBook{};
@@ -33,13 +18,9 @@ int ReadVersion(BookServices& services, const MonthVersion& version, int year, i
 
 std::vector<VersionSummary> SummarizeVersions(BookServices& services, int year, int month) {
     std::vector<VersionSummary> summaries;
-    MonthBook book;
     for (MonthVersion& version : ListMonthVersions(services, year, month)) {
-        VersionSummary summary;
-        summary.status = ReadVersion(services, version, year, month, book);
-        if (summary.status == BOOK_LOADED) CountBook(book, summary);
-        summary.version = std::move(version);
-        summaries.push_back(std::move(summary));
+        const MonthVersionSummary read = SummarizeMonthVersion(services, year, month, version);
+        summaries.push_back({std::move(version), read.status, read.grandTotal, read.filledCells});
     }
     return summaries;
 }

@@ -1,5 +1,6 @@
 // The kept versions of a month as the 履歴 window shows them: each read with the
-// book's own reader, with its grand total and its filled cells, and the months
+// book's own reader, with its grand total and its filled cells (as quillion history
+// lists them), and the months
 // that have something to show (a file, a history, or both).
 #pragma once
 
@@ -13,9 +14,11 @@
 
 struct VersionSummary {
     MonthVersion version;
-    int status = BOOK_MISSING; // the reader's: BOOK_LOADED, or why the version cannot be shown
-    long long total = 0;       // the grand total, every cell of the book's days summed without wrapping
-    int filledCells = 0;       // cells with an amount or a memo
+    // As SummarizeMonthVersion reads it: BOOK_LOADED or why not, the grand total as
+    // the grid shows it, the cells with an amount or a memo.
+    int status = BOOK_MISSING;
+    int total = 0;
+    int filledCells = 0;
 };
 
 // The month's versions, newest first, each read whole.
