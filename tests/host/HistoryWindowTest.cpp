@@ -400,4 +400,18 @@ TEST_F(HistoryWindowTest, ARestoreWaitsForTheToolsDialog) {
     EXPECT_EQ(Tool().m_book.m_days[14].nAmount[2], 100);
 }
 
+// A deleted month the tool shows as missing comes back into the tool with its file.
+TEST_F(HistoryWindowTest, ADeletedMonthTheToolShowsComesBackIntoIt) {
+    KeepVersion(2010, 2, "20100201T000000Z", {{3, 4, 321, ""}});
+    ClickHost(IDC_HOST_OPEN_TOOL); // neither March nor February has a file: February, missing
+    ASSERT_EQ(Tool().m_book.m_nBookMonth, 2);
+    ASSERT_EQ(Tool().m_nFirstDay, BOOK_MISSING);
+    ClickHost(IDC_HOST_HISTORY);
+    EXPECT_EQ(Caption(HistoryHandle()), "履歴 - 2010年2月");
+    RestoreLine(0);
+    EXPECT_EQ(ReadBook(2010, 2).m_days[2].nAmount[4], 321);
+    EXPECT_EQ(Tool().m_nFirstDay, 1);
+    EXPECT_EQ(Tool().m_book.m_days[2].nAmount[4], 321);
+}
+
 } // namespace
