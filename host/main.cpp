@@ -282,6 +282,7 @@ int main(int argc, char** argv) {
                          restoring.Problem().c_str());
             break;
         case WindowClaim::Outcome::Primary:
+            restoring.StopAnswering(); // a window that starts meanwhile waits for the lock, then opens
             break;
         }
         return RunRestore(*options, books, stdout, stderr);
