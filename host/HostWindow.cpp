@@ -426,8 +426,13 @@ void HostWindow::OnHistory() {
 // the tool's is up nothing happens: the book under it must not change.
 HistoryWindow::RestoreResult HostWindow::RestoreVersion(int year, int month, const std::string& time) {
     HistoryWindow::RestoreResult result;
-    if (m_quitting) return result;
     const HWND tool = ToolWindow();
+    if (m_quitting || (!tool && m_toolThreadRunning)) {
+        // The tool is opening (its reading may be before or after) or closing (its
+        // last save is still to come): which book it ends with would be chance.
+        result.status = "くりばこが開くか閉じるまで待ってから戻してください";
+        return result;
+    }
     if (tool && m_tool.m_bModal) {
         result.status = "くりばこのダイアログを閉じてから戻してください";
         return result;
