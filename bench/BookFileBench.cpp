@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
 #include <memory>
 #include <string_view>
 #include <time.h>
@@ -146,6 +147,28 @@ void BM_SaveBook(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(WriteMonthBook(*f.book, f.host, 2010, 2));
 }
 BENCHMARK(BM_SaveBook)->Unit(benchmark::kMicrosecond);
+
+// The tool's save of a changed month: with its stamp, the file it replaces is
+// kept as a version (a hard link) and the month's history pruned. The history is
+// emptied now and then outside the timing, as pruning would keep it small.
+void BM_SaveBookKeepingAVersion(benchmark::State& state) {
+    FullBook& f = Fixture();
+    MonthFileStamp stamp;
+    ReadMonthBook(*f.book, f.host, 2010, 4, &stamp);
+    const int original = f.book->m_days[0].nAmount[0];
+    int saves = 0;
+    for (auto _ : state) {
+        f.book->m_days[0].nAmount[0] = saves;
+        benchmark::DoNotOptimize(WriteMonthBook(*f.book, f.host, 2010, 4, &stamp));
+        if (++saves % 256 == 0) {
+            state.PauseTiming();
+            std::filesystem::remove_all(f.host.BookFolder() + "/history/money2010_04.dat");
+            state.ResumeTiming();
+        }
+    }
+    f.book->m_days[0].nAmount[0] = original;
+}
+BENCHMARK(BM_SaveBookKeepingAVersion)->Unit(benchmark::kMicrosecond);
 
 void BM_PlainReplace(benchmark::State& state) {
     FullBook& f = Fixture();

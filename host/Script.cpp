@@ -77,10 +77,10 @@ int ParseKey(const std::string& name) {
         int key;
     };
     static const Named kKeys[] = {
-        {"return", VK_RETURN}, {"enter", VK_RETURN},  {"escape", VK_ESCAPE},  {"esc", VK_ESCAPE},
-        {"tab", VK_TAB},       {"back", VK_BACK},     {"backspace", VK_BACK}, {"delete", VK_DELETE},
-        {"insert", VK_INSERT}, {"space", VK_SPACE},   {"left", VK_LEFT},      {"right", VK_RIGHT},
-        {"up", VK_UP},         {"down", VK_DOWN},     {"home", VK_HOME},      {"end", VK_END},
+        {"return", VK_RETURN}, {"enter", VK_RETURN}, {"escape", VK_ESCAPE}, {"esc", VK_ESCAPE},
+        {"tab", VK_TAB},       {"back", VK_BACK},    {"backspace", VK_BACK}, {"delete", VK_DELETE},
+        {"insert", VK_INSERT}, {"space", VK_SPACE},  {"left", VK_LEFT},      {"right", VK_RIGHT},
+        {"up", VK_UP},         {"down", VK_DOWN},    {"home", VK_HOME},      {"end", VK_END},
         {"pageup", VK_PRIOR},  {"pagedown", VK_NEXT},
     };
     const std::string lower = Lower(name);
@@ -114,7 +114,7 @@ std::optional<std::vector<ScriptStep>> ParseScript(const std::string& text, std:
         const std::string word = Lower(command);
         bool ok = true;
         if (word == "click" || word == "rclick" || word == "dclick") {
-            step.kind = word == "click"    ? ScriptStep::Kind::Click
+            step.kind = word == "click" ? ScriptStep::Kind::Click
                         : word == "rclick" ? ScriptStep::Kind::RightClick
                                            : ScriptStep::Kind::DoubleClick;
             std::string tail;
@@ -149,20 +149,13 @@ bool PlayScript(const std::vector<ScriptStep>& steps, std::string& error) {
     namespace headless = platform::headless;
     for (const ScriptStep& step : steps) {
         switch (step.kind) {
-        case ScriptStep::Kind::Click:
-            headless::Click(step.x, step.y);
-            break;
-        case ScriptStep::Kind::RightClick:
-            headless::Click(step.x, step.y, 1);
-            break;
-        case ScriptStep::Kind::DoubleClick:
-            headless::DoubleClick(step.x, step.y);
-            break;
+        case ScriptStep::Kind::Click: headless::Click(step.x, step.y); break;
+        case ScriptStep::Kind::RightClick: headless::Click(step.x, step.y, 1); break;
+        case ScriptStep::Kind::DoubleClick: headless::DoubleClick(step.x, step.y); break;
         case ScriptStep::Kind::Button: {
             HWND button = FindButtonOnScreen(platform::Utf8ToSjis(step.text));
             if (!button) {
-                error = "script line " + std::to_string(step.line) + ": no button '" + step.text +
-                        "' on the screen";
+                error = "script line " + std::to_string(step.line) + ": no button '" + step.text + "' on the screen";
                 return false;
             }
             RECT r{};
@@ -175,9 +168,7 @@ bool PlayScript(const std::vector<ScriptStep>& steps, std::string& error) {
             headless::PressKey(step.key);
             for (auto it = step.with.rbegin(); it != step.with.rend(); ++it) headless::KeyUp(*it);
             break;
-        case ScriptStep::Kind::Text:
-            headless::TypeText(step.text.c_str());
-            break;
+        case ScriptStep::Kind::Text: headless::TypeText(step.text.c_str()); break;
         case ScriptStep::Kind::Wait:
             for (unsigned passed = 0; passed < step.milliseconds; passed += kWaitStep) {
                 headless::Advance(std::min(kWaitStep, step.milliseconds - passed));
