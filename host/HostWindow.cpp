@@ -1,5 +1,6 @@
 #include "host/HostWindow.h"
 
+#include "book/MonthHistory.h"
 #include "tool/HostBookServices.h"
 
 #include <cstdio>
@@ -50,8 +51,9 @@ const DialogTemplate kHostWindow{
     {
         {IDC_HOST_OPEN_TOOL, "BUTTON", "おこづかい帳", kButton, 0, 7, 7, 62, 16},
         {IDC_HOST_ITEM_NAMES, "BUTTON", "項目名の設定", kButton | WS_DISABLED, 0, 73, 7, 64, 16},
-        {IDC_HOST_SAVE, "BUTTON", "保存", kButton | WS_DISABLED, 0, 141, 7, 44, 16},
-        {IDC_HOST_YEAR_VIEW, "BUTTON", "年間集計", kButton, 0, 189, 7, 63, 16},
+        {IDC_HOST_SAVE, "BUTTON", "保存", kButton | WS_DISABLED, 0, 141, 7, 34, 16},
+        {IDC_HOST_YEAR_VIEW, "BUTTON", "年間集計", kButton, 0, 179, 7, 42, 16},
+        {IDC_HOST_HISTORY, "BUTTON", "履歴", kButton, 0, 225, 7, 27, 16},
         {IDC_HOST_SEARCH_TEXT, "EDIT", "", WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE, 7, 32,
          150, 14},
         {IDC_HOST_SEARCH, "BUTTON", "検索", kButton | BS_DEFPUSHBUTTON, 0, 161, 31, 45, 16},
@@ -95,7 +97,10 @@ std::string ListLine(HWND list, LRESULT index) {
 
 HostWindow::HostWindow(CToolBase& tool, CWnd& frame, QuillionHost& services, bool followLocalDate)
     : m_tool(tool), m_frame(frame), m_services(services), m_followLocalDate(followLocalDate),
-      m_recovery(services.DataFolderUtf8(), RecoveryStore::DefaultStateHome()), m_yearView(services) {}
+      m_recovery(services.DataFolderUtf8(), RecoveryStore::DefaultStateHome()), m_yearView(services),
+      m_historyView(services, [this](int year, int month, const std::string& time) {
+          return RestoreVersion(year, month, time);
+      }) {}
 
 HostWindow::~HostWindow() {
     m_services.Settings().SetFailureListener(nullptr);
@@ -119,7 +124,7 @@ bool HostWindow::Create() {
 void HostWindow::RunMessageLoop() {
     MSG msg{};
     while (::GetMessage(&msg, nullptr, 0, 0)) {
-        if (m_yearView.PreTranslate(msg)) continue;
+        if (m_yearView.PreTranslate(msg) || m_historyView.PreTranslate(msg)) continue;
         HWND hwnd = m_frame.GetSafeHwnd();
         // Return on a line of the results opens its hit, instead of searching again.
         if (hwnd && msg.message == WM_KEYDOWN && msg.wParam == VK_RETURN &&
@@ -172,6 +177,9 @@ INT_PTR HostWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
             return TRUE;
         case IDC_HOST_YEAR_VIEW:
             OnYearView();
+            return TRUE;
+        case IDC_HOST_HISTORY:
+            OnHistory();
             return TRUE;
         case IDOK: // Return in the search box
         case IDC_HOST_SEARCH:
@@ -231,6 +239,7 @@ INT_PTR HostWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
         return TRUE;
     case WM_DESTROY:
         m_yearView.Close();
+        m_historyView.Close();
         ::PostQuitMessage(0);
         return FALSE;
     case WM_NCDESTROY:
@@ -355,6 +364,7 @@ void HostWindow::OnToolOpened() {
 // thread and watches it end. (Waiting here would hold up the very thread.)
 void HostWindow::OnToolClosing() {
     m_toolOpen = false;
+    m_reloadPending = false; // a tool that opens again reads the file anew
     ::KillTimer(m_frame, kToolModalTimer);
     if (m_tool.m_pThread && !m_toolThread) {
         ::DuplicateHandle(::GetCurrentProcess(), m_tool.m_pThread->m_hThread, ::GetCurrentProcess(),
@@ -395,6 +405,75 @@ void HostWindow::OnSave() {
 // so the view starts on that year.
 void HostWindow::OnYearView() {
     if (!m_yearView.Show(m_services.Today().year)) SetStatus("年間集計を開けませんでした");
+}
+
+// On the month the tool shows, or without it, on the host's today (where the tool opens).
+void HostWindow::OnHistory() {
+    int year = m_services.Today().year, month = m_services.Today().month;
+    if (HWND tool = ToolWindow()) {
+        const LRESULT shown = ::SendMessage(tool, WM_RELOAD_BOOK, static_cast<WPARAM>(m_tool.m_nToolId), 0);
+        if (shown > 0) {
+            year = static_cast<int>(shown >> 4);
+            month = static_cast<int>(shown & 15);
+        }
+    }
+    if (!m_historyView.Show(year, month)) SetStatus("履歴を開けませんでした");
+}
+
+// The month the tool has open is saved first (what was typed into it becomes a
+// version like any other), then put back, then read again by the tool, so that
+// the tool never saves its older copy over the restored file. While a dialog of
+// the tool's is up nothing happens: the book under it must not change.
+HistoryWindow::RestoreResult HostWindow::RestoreVersion(int year, int month, const std::string& time) {
+    HistoryWindow::RestoreResult result;
+    const HWND tool = ToolWindow();
+    if (m_quitting || (!tool && m_toolThreadRunning)) {
+        // The tool is opening (its reading may be before or after) or closing (its
+        // last save is still to come): which book it ends with would be chance.
+        result.status = "くりばこが開くか閉じるまで待ってから戻してください";
+        return result;
+    }
+    if (tool && m_tool.m_bModal) {
+        result.status = "くりばこのダイアログを閉じてから戻してください";
+        return result;
+    }
+    const LPARAM restored = ReloadBookMonth(year, month);
+    const bool open =
+        tool && ::SendMessage(tool, WM_RELOAD_BOOK, static_cast<WPARAM>(m_tool.m_nToolId), 0) == restored;
+    if (open) {
+        m_saveFailed = false;
+        m_tool.SaveState();
+        if (m_saveFailed) {
+            result.status = "くりばこの内容を保存できなかったため、戻しませんでした";
+            return result;
+        }
+    }
+    HostBookServices book(&m_services);
+    if (!RestoreMonthVersion(book, year, month, time)) {
+        CString status;
+        status.Format("%d年%d月をこの版に戻せませんでした", year, month);
+        result.status = status.GetString();
+        return result;
+    }
+    result.restored = true;
+    CString status;
+    status.Format("%d年%d月を %s の版に戻しました（戻す前の内容も版として残っています）", year, month,
+                  VersionLocalTime(time).c_str());
+    result.status = status.GetString();
+    SetStatus(status);
+    if (open) {
+        m_reloadMonth = restored;
+        ReloadRestoredMonth();
+    }
+    return result;
+}
+
+void HostWindow::ReloadRestoredMonth() {
+    const HWND tool = ToolWindow();
+    m_reloadPending = false;
+    if (!tool) return;
+    if (::SendMessage(tool, WM_RELOAD_BOOK, static_cast<WPARAM>(m_tool.m_nToolId), m_reloadMonth) == 0)
+        m_reloadPending = true; // a dialog came up in between: once it has closed
 }
 
 void HostWindow::OnSearch() {
@@ -576,6 +655,7 @@ void HostWindow::OnTimer(UINT_PTR id) {
         break;
     case kToolModalTimer:
         EnableToolButtons();
+        if (m_reloadPending && !m_tool.m_bModal) ReloadRestoredMonth();
         break;
     }
 }

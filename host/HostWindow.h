@@ -9,6 +9,7 @@
 // process's main thread belongs to the display.
 #pragma once
 
+#include "host/HistoryWindow.h"
 #include "host/HostServices.h"
 #include "host/Recovery.h"
 #include "host/SearchHitCell.h"
@@ -26,6 +27,7 @@ enum HostControlId : int {
     IDC_HOST_ITEM_NAMES = 1002, // "項目名の設定"
     IDC_HOST_SAVE = 1003,       // "保存"
     IDC_HOST_YEAR_VIEW = 1004,  // "年間集計"
+    IDC_HOST_HISTORY = 1005,    // "履歴"
     IDC_HOST_SEARCH_TEXT = 1010,
     IDC_HOST_SEARCH = 1011, // "検索"
     IDC_HOST_STOP = 1012,   // "中止"
@@ -50,6 +52,8 @@ public:
     HWND Handle() const { return m_frame.GetSafeHwnd(); }
     // The year view, open or not.
     YearWindow& YearView() { return m_yearView; }
+    // The history window, open or not.
+    HistoryWindow& HistoryView() { return m_historyView; }
 
     // From any thread: close as when the user closes the window. forced: also while
     // the tool shows a dialog (a signal, the display going away): the month is saved
@@ -74,6 +78,9 @@ private:
     void OnItemNames();
     void OnSave();
     void OnYearView();
+    void OnHistory();
+    HistoryWindow::RestoreResult RestoreVersion(int year, int month, const std::string& time);
+    void ReloadRestoredMonth();
     void OnSearch();
     void HitArrived(std::string line);
     void ShowArrivedHits();
@@ -113,6 +120,11 @@ private:
     bool m_quitAfterOffer = false;
 
     YearWindow m_yearView; // one at a time: the button brings it forward
+    HistoryWindow m_historyView;
+    // A month put back while the tool has it open, that the tool could not read
+    // again at once (a dialog of its came up meanwhile): asked again once it closes.
+    bool m_reloadPending = false;
+    LPARAM m_reloadMonth = 0;
 
     SearchRequest m_search;
     HANDLE m_searchThread = nullptr; // while a search runs

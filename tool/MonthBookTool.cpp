@@ -12,26 +12,6 @@
 
 namespace {
 
-struct FontSpec {
-    const char* face;
-    int height;
-    int weight;
-    BYTE precision, quality, pitch;
-};
-
-// Heights are cell heights in pixels.
-const FontSpec kFonts[TOOL_FONT_COUNT] = {
-    {"Arial", 18, FW_NORMAL, OUT_TT_PRECIS, PROOF_QUALITY, FIXED_PITCH},
-    {"Arial", 14, FW_NORMAL, OUT_TT_PRECIS, PROOF_QUALITY, FIXED_PITCH},
-    {"Arial", 14, FW_BOLD, OUT_TT_PRECIS, PROOF_QUALITY, FIXED_PITCH},
-    {"ＭＳＰゴシック", 12, FW_NORMAL, OUT_DEVICE_PRECIS, DRAFT_QUALITY, VARIABLE_PITCH},
-    {"ＭＳＰゴシック", 12, FW_BOLD, OUT_DEVICE_PRECIS, DRAFT_QUALITY, VARIABLE_PITCH},
-    {"ＭＳＰゴシック", 16, FW_NORMAL, OUT_DEVICE_PRECIS, DRAFT_QUALITY, VARIABLE_PITCH},
-    {"ＭＳＰゴシック", 16, FW_BOLD, OUT_DEVICE_PRECIS, DRAFT_QUALITY, VARIABLE_PITCH},
-    {"", 22, FW_NORMAL, OUT_DEVICE_PRECIS, DRAFT_QUALITY, VARIABLE_PITCH},
-    {"", 22, FW_BOLD, OUT_DEVICE_PRECIS, DRAFT_QUALITY, VARIABLE_PITCH},
-};
-
 const char* const kToolTips[4] = {
     "新しいおこづかい帳を作成",
     "他の月のおこづかい帳ファイルを開く",
@@ -66,6 +46,7 @@ ON_MESSAGE(WM_CELLEDIT_END, OnCellEditEndMessage)
 ON_MESSAGE(WM_REDRAW_GRID, OnRedrawGridMessage)
 ON_MESSAGE(WM_TOOL_SAVESTATE, OnSaveStateMessage)
 ON_MESSAGE(WM_OPEN_BOOK_DAY, OnOpenBookDay)
+ON_MESSAGE(WM_RELOAD_BOOK, OnReloadBook)
 END_MESSAGE_MAP()
 
 CMonthBookTool::CMonthBookTool(CWnd* parent) : CToolBase(TOOL_TEMPLATE_ID, parent) {
@@ -94,12 +75,7 @@ void CMonthBookTool::OpenTool() {
     // its controls use and m_pThread stay as they are.
     if (m_bWindowThreadRunning.exchange(true)) return;
     platform::CreateFolder(BookFolderPath(m_services), RECORD_FOLDER_MODE); // an existing folder is fine
-    for (int i = 0; i < TOOL_FONT_COUNT; ++i) {
-        const FontSpec& f = kFonts[i];
-        m_fonts[i].DeleteObject();
-        m_fonts[i].CreateFont(f.height, 0, 0, 0, f.weight, FALSE, FALSE, FALSE, SHIFTJIS_CHARSET, f.precision,
-                              CLIP_DEFAULT_PRECIS, f.quality, f.pitch, f.face);
-    }
+    CreateLedgerFonts(m_fonts);
     m_pThread = AfxBeginThread(&ToolThreadProc, this);
     if (!m_pThread) m_bWindowThreadRunning = false;
 }
@@ -122,7 +98,7 @@ UINT CMonthBookTool::ToolThreadProc(LPVOID param) {
 
 BOOL CMonthBookTool::OnInitDialog() {
     CDialog::OnInitDialog();
-    const HINSTANCE self = platform::ModuleOfAddress(&kFonts);
+    const HINSTANCE self = platform::ModuleOfAddress(&kToolTips);
     m_hIcon = ::LoadIcon(self, MAKEINTRESOURCE(TOOL_ICON_ID));
     SetIcon(m_hIcon, TRUE);
     SetIcon(m_hIcon, FALSE);

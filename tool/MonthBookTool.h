@@ -14,6 +14,7 @@
 //                      OnAdjustLastDay, OnEditItemNames, CloseOpenEdit,
 //                      Current/ApplySettings, ShowMonthLabel, ShowFromFirstDay
 //   OpenBookDay.cpp    OnOpenBookDay, ShowBookDay
+//   ReloadBook.cpp     OnReloadBook
 //   ToolSearch.cpp     Search
 #pragma once
 
@@ -52,7 +53,8 @@ constexpr int TOOL_FONT_COUNT = 9;
 // its own, apart from those the host and the popup editor use.
 constexpr UINT WM_TOOL_SAVESTATE = WM_USER + 210;
 static_assert(WM_TOOL_SAVESTATE != WM_REDRAW_GRID && WM_TOOL_SAVESTATE != WM_CELLEDIT_END &&
-              WM_TOOL_SAVESTATE != WM_EDIT_ITEMNAMES && WM_TOOL_SAVESTATE != WM_OPEN_BOOK_DAY);
+              WM_TOOL_SAVESTATE != WM_EDIT_ITEMNAMES && WM_TOOL_SAVESTATE != WM_OPEN_BOOK_DAY &&
+              WM_TOOL_SAVESTATE != WM_RELOAD_BOOK);
 
 class CMonthBookTool : public CToolBase {
 public:
@@ -132,6 +134,8 @@ protected:
     afx_msg LRESULT OnSaveStateMessage(WPARAM, LPARAM) { return SaveStateHere(); }
     // The host's WM_OPEN_BOOK_DAY (tool/ToolHost.h).
     afx_msg LRESULT OnOpenBookDay(WPARAM wParam, LPARAM lParam);
+    // The host's WM_RELOAD_BOOK (tool/ToolHost.h).
+    afx_msg LRESULT OnReloadBook(WPARAM wParam, LPARAM lParam);
     DECLARE_MESSAGE_MAP()
 
 private:

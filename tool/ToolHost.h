@@ -63,6 +63,8 @@ enum : UINT {
                                  // when it has kept the book to offer it back later
     WM_OPEN_BOOK_DAY = 1137,     // host to tool, posted: open a book month and select a cell
                                  // of it; see below
+    WM_RELOAD_BOOK = 1138,       // host to tool, sent: a month's file was put back from its
+                                 // history; see below
     WM_REDRAW_GRID = 1225,       // host to tool: repaint the grid
 };
 
@@ -78,6 +80,16 @@ constexpr WPARAM OpenBookDayWParam(int year, int month) {
 }
 constexpr LPARAM OpenBookDayLParam(int bookDay, int row) {
     return MAKELPARAM(static_cast<WORD>(bookDay), static_cast<WORD>(row));
+}
+
+// WM_RELOAD_BOOK's parameters: wParam the tool id, lParam ReloadBookMonth(year, month)
+// of a month whose file the host has just replaced, or 0 to ask only. The tool,
+// when it shows that month, drops an open cell edit and reads the file again,
+// taking its stamp afresh, so that its next save replaces the new file only with
+// what is typed after. It answers ReloadBookMonth of the month it shows; to a
+// month while m_bModal is 1 (a dialog stands on the book), 0, having done nothing.
+constexpr LPARAM ReloadBookMonth(int year, int month) {
+    return static_cast<LPARAM>(year) << 4 | month;
 }
 
 // A month's book as its file would have held it, handed to the host when the

@@ -114,7 +114,36 @@ void DrawTotalColumn(CDC& dc, const LedgerScene& scene, int x, RECT& header) {
     WriteNumber(dc, x + kTextRight, kTotalsTop, grand);
 }
 
+struct FontSpec {
+    const char* face;
+    int height;
+    int weight;
+    BYTE precision, quality, pitch;
+};
+
+// Heights are cell heights in pixels.
+const FontSpec kFonts[FONT_COUNT] = {
+    {"Arial", 18, FW_NORMAL, OUT_TT_PRECIS, PROOF_QUALITY, FIXED_PITCH},
+    {"Arial", 14, FW_NORMAL, OUT_TT_PRECIS, PROOF_QUALITY, FIXED_PITCH},
+    {"Arial", 14, FW_BOLD, OUT_TT_PRECIS, PROOF_QUALITY, FIXED_PITCH},
+    {"ＭＳＰゴシック", 12, FW_NORMAL, OUT_DEVICE_PRECIS, DRAFT_QUALITY, VARIABLE_PITCH},
+    {"ＭＳＰゴシック", 12, FW_BOLD, OUT_DEVICE_PRECIS, DRAFT_QUALITY, VARIABLE_PITCH},
+    {"ＭＳＰゴシック", 16, FW_NORMAL, OUT_DEVICE_PRECIS, DRAFT_QUALITY, VARIABLE_PITCH},
+    {"ＭＳＰゴシック", 16, FW_BOLD, OUT_DEVICE_PRECIS, DRAFT_QUALITY, VARIABLE_PITCH},
+    {"", 22, FW_NORMAL, OUT_DEVICE_PRECIS, DRAFT_QUALITY, VARIABLE_PITCH},
+    {"", 22, FW_BOLD, OUT_DEVICE_PRECIS, DRAFT_QUALITY, VARIABLE_PITCH},
+};
+
 } // namespace
+
+void CreateLedgerFonts(CFont (&fonts)[FONT_COUNT]) {
+    for (int i = 0; i < FONT_COUNT; ++i) {
+        const FontSpec& f = kFonts[i];
+        fonts[i].DeleteObject();
+        fonts[i].CreateFont(f.height, 0, 0, 0, f.weight, FALSE, FALSE, FALSE, SHIFTJIS_CHARSET, f.precision,
+                            CLIP_DEFAULT_PRECIS, f.quality, f.pitch, f.face);
+    }
+}
 
 COLORREF TotalColour(int total) {
     if (total <= -30000) return RGB(255, 0, 0);

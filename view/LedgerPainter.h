@@ -40,6 +40,9 @@ enum ToolFont {
     FONT_COUNT = 9
 };
 
+// Makes (anew) the nine fonts the ledger is drawn with, indexed by ToolFont.
+void CreateLedgerFonts(CFont (&fonts)[FONT_COUNT]);
+
 // The colour a day total, item total or the grand total is written in.
 COLORREF TotalColour(int total);
 
