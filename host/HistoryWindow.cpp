@@ -70,7 +70,7 @@ std::string MonthLabel(const OfferedMonth& m) {
 } // namespace
 
 HistoryWindow::HistoryWindow(QuillionHost& services, Restorer restore)
-    : m_services(services), m_book(&services), m_restore(std::move(restore)) {}
+    : m_book(&services), m_restore(std::move(restore)) {}
 
 HistoryWindow::~HistoryWindow() {
     Close();

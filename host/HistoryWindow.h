@@ -69,7 +69,6 @@ private:
     int ChosenVersion() const;
     std::string ChosenTime() const;
 
-    QuillionHost& m_services;
     HostBookServices m_book;
     Restorer m_restore;
     HWND m_hwnd = nullptr;
