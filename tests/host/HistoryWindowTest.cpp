@@ -4,11 +4,10 @@
 #include "host/HistoryWindow.h"
 #include "book/MonthBookFile.h"
 #include "book/MonthHistory.h"
-#include "host/HostSession.h"
 #include "platform/display/Headless.h"
 #include "platform/window/Input.h"
+#include "tests/host/HostWindowFixture.h"
 #include "tests/support/TempDir.h"
-#include "tool/HostBookServices.h"
 #include "tool/MonthBookTool.h"
 
 #include <algorithm>
@@ -36,20 +35,12 @@ struct Cell {
     const char* memo;
 };
 
-class HistoryWindowTest : public ::testing::Test {
+class HistoryWindowTest : public HostWindowFixture {
 protected:
-    TempDir folder;
-    SettingsStore settings{folder.File("settings.ini")};
-    QuillionHost services{settings, HostCalendar(Date{2010, 3, 20}), PreparedData()};
-    HostBookServices bookServices{&services};
-    std::unique_ptr<HostSession> session;
     std::string savedTz;
     bool hadTz = false;
 
-    std::string PreparedData() { return QuillionHost::PrepareDataFolder(folder.File("data")); }
-
     void SetUp() override {
-        ::setenv("XDG_STATE_HOME", folder.File("state").c_str(), 1);
         // The versions' local times are Japan's in these tests.
         if (const char* tz = std::getenv("TZ")) {
             hadTz = true;
@@ -58,21 +49,11 @@ protected:
         ::setenv("TZ", "JST-9", 1);
         ::tzset();
         std::filesystem::create_directories(folder.File("data/Kuribox"));
-        headless::Start();
-        session = std::make_unique<HostSession>(services, false);
-        std::string error;
-        ASSERT_TRUE(session->Load(HostSession::ModulePath({}), error)) << error;
-        ASSERT_TRUE(session->StartWindow());
-        headless::WaitForIdle();
+        HostWindowFixture::SetUp();
     }
 
     void TearDown() override {
-        if (session) {
-            session->RequestQuit(true);
-            PassTime(1000);
-            EXPECT_TRUE(session->WindowEnded());
-            session.reset();
-        }
+        HostWindowFixture::TearDown();
         if (hadTz)
             ::setenv("TZ", savedTz.c_str(), 1);
         else
@@ -80,23 +61,8 @@ protected:
         ::tzset();
     }
 
-    void PassTime(unsigned milliseconds) {
-        for (unsigned t = 0; t < milliseconds && !session->WindowEnded(); t += 10) {
-            headless::WaitForIdle();
-            headless::Advance(10);
-        }
-        headless::WaitForIdle();
-    }
-
-    void ClickAt(HWND window) {
-        RECT r{};
-        ::GetWindowRect(window, &r);
-        headless::Click((r.left + r.right) / 2, (r.top + r.bottom) / 2);
-        PassTime(50);
-    }
     void ClickHost(int id) { ClickAt(::GetDlgItem(session->Window(), id)); }
 
-    HWND ToolWindow() const { return ::FindWindow(nullptr, "くりばこ"); }
     // Read while every thread is idle: the tool's members belong to its window's thread.
     CMonthBookTool& Tool() { return static_cast<CMonthBookTool&>(session->Tool()); }
 
