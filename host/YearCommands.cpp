@@ -5,15 +5,13 @@
 #include "host/CsvExport.h"
 #include "host/YearChart.h"
 #include "host/YearTableText.h"
+#include "platform/core/Files.h"
+#include "platform/core/Sjis.h"
 
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <string>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -33,42 +31,22 @@ void SayMonth(std::FILE* err, int year, int month, const char* what) {
 } // namespace
 
 bool ReplaceFileWhole(const std::string& path, const std::string& bytes, std::string& error) {
-    namespace fs = std::filesystem;
     std::error_code failed;
-    if (fs::is_directory(path, failed)) {
+    if (std::filesystem::is_directory(path, failed)) {
         error = path + " is a folder";
         return false;
     }
-    const fs::path target(path);
-    std::string pattern = (target.parent_path().empty() ? fs::path(".") : target.parent_path()) /
-                          ("." + target.filename().string() + ".XXXXXX");
-    const int fd = ::mkstemp(pattern.data());
-    if (fd < 0) {
-        error = "cannot write beside " + path + ": " + std::strerror(errno);
+    // The platform's replace: a temporary beside the file, written whole and
+    // synced, then renamed over it; a new file gets what the umask leaves of 0666.
+    std::string sjis;
+    if (!platform::Utf8ToSjisExact(path, sjis)) {
+        error = "cannot write " + path + ": its name has no Shift-JIS form";
         return false;
     }
-    // A file made to be read by the user's spreadsheet: the usual mode, not mkstemp's 0600.
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    ::fchmod(fd, 0666 & ~mask);
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        done += static_cast<std::size_t>(n);
-    }
-    const int writeError = done == bytes.size() ? 0 : errno ? errno : EIO;
-    const bool synced = writeError == 0 && ::fsync(fd) == 0;
-    const int syncError = errno;
-    const bool closed = ::close(fd) == 0;
-    if (writeError || !synced || !closed || std::rename(pattern.c_str(), path.c_str()) != 0) {
-        const int why = writeError ? writeError : !synced ? syncError : errno;
-        ::unlink(pattern.c_str());
-        error = "cannot write " + path + ": " + std::strerror(why);
-        return false;
-    }
-    return true;
+    if (platform::ReplaceFileContents(sjis.c_str(), bytes.data(), bytes.size())) return true;
+    const int why = errno;
+    error = (why == ENOENT ? "cannot write beside " : "cannot write ") + path + ": " + std::strerror(why);
+    return false;
 }
 
 int RunExport(const Options& options, int todayYear, BookServices& books, std::FILE* out, std::FILE* err) {
