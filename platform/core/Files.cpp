@@ -175,6 +175,7 @@ bool IdentifyFile(const char* path, FileIdentity& identity) {
     identity.inode = st.st_ino;
     identity.size = static_cast<unsigned long long>(st.st_size);
     identity.modifiedNs = static_cast<long long>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    identity.changedNs = static_cast<long long>(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
     return true;
 }
 

@@ -98,10 +98,14 @@ bool ReplaceFileContents(const char* path, const void* data, std::size_t size,
                          const ReplaceOptions& options = {});
 
 // What the file system tells of a file: enough to see that it was changed or
-// replaced since (another inode, size or modification time).
+// replaced since (another inode, size, modification or change time). The change
+// time moves with every write, rename, link and mode change, and unlike the
+// modification time no program can set it back, so a rewrite in place that keeps
+// the size and restores the modification time (some sync tools do) still shows.
 struct FileIdentity {
     unsigned long long device = 0, inode = 0, size = 0;
     long long modifiedNs = 0;
+    long long changedNs = 0;
     bool operator==(const FileIdentity&) const = default;
 };
 // The identity of the file at path, following links; false with errno set when

@@ -8,7 +8,9 @@
 #include <csignal>
 #include <cstdint>
 #include <cstring>
+#include <ctime>
 #include <dirent.h>
+#include <fcntl.h>
 #include <filesystem>
 #include <memory>
 #include <poll.h>
@@ -577,7 +579,45 @@ struct OtherWriterCase {
     bool kept;                                                       // its version is kept aside
 };
 
-class OtherWriter : public SavedBook, public ::testing::WithParamInterface<OtherWriterCase> {};
+class OtherWriter : public SavedBook, public ::testing::WithParamInterface<OtherWriterCase> {
+protected:
+    // What the stamp says after a save must be the file as it now is, or the next
+    // save would have to read it to tell its own write from another's.
+    void ExpectStampOfTheFile(const MonthFileStamp& stamp) {
+        platform::FileIdentity now;
+        ASSERT_TRUE(platform::IdentifyFile(host.BookFile(2010, 1).c_str(), now));
+        EXPECT_EQ(stamp.identity, now);
+    }
+};
+
+bool operator==(const timespec& a, const timespec& b) {
+    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+// A sync tool that writes the file in place (the same inode, the same size) and
+// puts its times back: only the change time tells. It is written again until
+// that has moved on, as the file system's clock ticks coarsely and a rewrite
+// within one tick of the load would look to anyone like no write at all.
+void RewriteInPlaceKeepingTheTimes(const std::string& path, const std::string& bytes) {
+    struct stat before {
+    }, after{};
+    ASSERT_EQ(::stat(path.c_str(), &before), 0);
+    ASSERT_EQ(static_cast<std::size_t>(before.st_size), bytes.size());
+    const std::time_t start = std::time(nullptr);
+    do {
+        const int fd = ::open(path.c_str(), O_WRONLY);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::pwrite(fd, bytes.data(), bytes.size(), 0), static_cast<ssize_t>(bytes.size()));
+        const timespec times[2] = {before.st_atim, before.st_mtim};
+        ASSERT_EQ(::futimens(fd, times), 0);
+        ::close(fd);
+        ASSERT_EQ(::stat(path.c_str(), &after), 0);
+    } while (after.st_ctim == before.st_ctim && std::time(nullptr) - start < 5);
+    EXPECT_FALSE(after.st_ctim == before.st_ctim);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_size, before.st_size);
+    EXPECT_TRUE(after.st_mtim == before.st_mtim);
+}
 
 TEST_P(OtherWriter, NothingIsOverwrittenUnseen) {
     const OtherWriterCase& c = GetParam();
@@ -591,6 +631,7 @@ TEST_P(OtherWriter, NothingIsOverwrittenUnseen) {
     CString keptAs;
     ASSERT_EQ(WriteMonthBook(*book, host, 2010, 1, &stamp, &keptAs), BookSaveResult::Written);
     EXPECT_NE(FileOf(2010, 1).find("@1\n5678,"), std::string::npos); // the book as the tool holds it
+    ExpectStampOfTheFile(stamp);
     std::vector<std::string> expected{"money2010_01.dat"};
     if (c.kept) {
         const std::string name = std::string(keptAs).substr(std::string(keptAs).rfind('\\') + 1);
@@ -601,11 +642,15 @@ TEST_P(OtherWriter, NothingIsOverwrittenUnseen) {
         EXPECT_TRUE(keptAs.IsEmpty()) << static_cast<const char*>(keptAs);
     }
     EXPECT_EQ(FolderEntries(host.BookFolder()), expected);
-    // The stamp now describes what was written: the next save keeps nothing more.
-    book->m_days[0].nAmount[0] = 9;
-    ASSERT_EQ(WriteMonthBook(*book, host, 2010, 1, &stamp, &keptAs), BookSaveResult::Written);
-    EXPECT_TRUE(keptAs.IsEmpty());
-    EXPECT_EQ(FolderEntries(host.BookFolder()), expected);
+    // The stamp now describes what was written: the saves after it, each linking
+    // the file before it into the history, or changing nothing, keep nothing more.
+    for (const int amount : {9, 10, 10}) {
+        book->m_days[0].nAmount[0] = amount;
+        ASSERT_EQ(WriteMonthBook(*book, host, 2010, 1, &stamp, &keptAs), BookSaveResult::Written);
+        EXPECT_TRUE(keptAs.IsEmpty());
+        EXPECT_EQ(FolderEntries(host.BookFolder()), expected);
+        ExpectStampOfTheFile(stamp);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -625,6 +670,13 @@ INSTANTIATE_TEST_SUITE_P(
             "ChangedInPlace",
             [](const std::string& p, const std::string& loaded) { WriteWholeFile(p, loaded + "@2\n"); },
             true},
+        OtherWriterCase{"ChangedInPlaceWithTheTimesPutBack",
+                        [](const std::string& p, const std::string& loaded) {
+                            std::string other = loaded;
+                            other.replace(other.find("@1\n1234,"), 8, "@1\n4321,");
+                            RewriteInPlaceKeepingTheTimes(p, other);
+                        },
+                        true},
         // The same bytes written again (some sync tools do): nothing to keep.
         OtherWriterCase{"RewrittenTheSame",
                         [](const std::string& p, const std::string& loaded) {
