@@ -18,6 +18,8 @@ using namespace platform::detail;
 
 namespace platform {
 
+int (*g_setFileModeHook)(int fd, unsigned mode) = nullptr;
+
 // In UTF-8 a 0x5C byte is always a backslash of its own, never the second byte
 // of a character, so once converted every one of them is a separator.
 bool NativePath(const char* windowsPath, std::string& native) {
@@ -149,6 +151,24 @@ void SyncFolder(const std::string& folder) {
     ::close(fd);
 }
 
+// Sets the permission bits of a temporary this process has just made. A file
+// system that holds no modes refuses with ENOSYS (FUSE without the call) or
+// ENOTSUP, or with EPERM (FAT through the kernel): the file then has what the
+// file system gives every file, and the write goes on. EPERM counts so only for
+// a file that is ours: on a file system with modes the owner may always change
+// a file's mode (and a file just made with O_EXCL carries no immutable flag), so
+// there it can only mean the modes are not held; for a file another owns (a
+// squashed network share) it means what it says, and the write fails.
+bool SetNewFileMode(int fd, mode_t mode) {
+    if ((g_setFileModeHook ? g_setFileModeHook(fd, mode) : ::fchmod(fd, mode)) == 0) return true;
+    const int error = errno;
+    if (error == ENOSYS || error == ENOTSUP) return true; // ENOTSUP is EOPNOTSUPP here
+    struct stat st {};
+    if (error == EPERM && ::fstat(fd, &st) == 0 && st.st_uid == ::geteuid()) return true;
+    errno = error;
+    return false;
+}
+
 // The path a chain of symbolic links ends at (the path itself when it is no
 // link, or names nothing yet); false on a loop.
 bool FollowLinks(std::string& path) {
@@ -221,7 +241,7 @@ bool ReplaceFileContents(const char* path, const void* data, std::size_t size,
     Fd out(CreateTemporaryIn(folder, prefix, fromUmask ? 0666 : 0600, temporary));
     if (out.fd < 0) return false;
     const bool written = WriteAll(out.fd, static_cast<const char*>(data), size) &&
-                         (fromUmask || ::fchmod(out.fd, mode) == 0) && ::fsync(out.fd) == 0;
+                         (fromUmask || SetNewFileMode(out.fd, mode)) && ::fsync(out.fd) == 0;
     if (!out.Close() || !written || (options.beforeRename && !options.beforeRename(options.context)) ||
         ::rename(temporary.c_str(), target.c_str()) != 0) {
         const int error = errno;

@@ -88,7 +88,9 @@ struct ReplaceOptions {
 // an exclusive reader does: EBUSY), or when path is not a regular file. A
 // symbolic link stays one: the file it leads to is replaced (dotfile managers and
 // sync setups keep files behind links). An existing file's permissions are kept;
-// a new one gets options.newFileMode.
+// a new one gets options.newFileMode. On a file system that holds no modes (FAT,
+// some FUSE and network file systems) the file gets what that file system gives
+// every file: a mode it cannot hold is no reason to lose the write.
 //
 // The temporary file has an unpredictable name, made with O_EXCL (a name that is
 // taken, or a link planted there, is never used: another name is drawn).
@@ -96,6 +98,11 @@ struct ReplaceOptions {
 // removed on the way.
 bool ReplaceFileContents(const char* path, const void* data, std::size_t size,
                          const ReplaceOptions& options = {});
+
+// For tests: called instead of fchmod where ReplaceFileContents sets a file's
+// permission bits (0, or -1 with errno set), so a test can play a file system
+// that refuses them; null in production.
+extern int (*g_setFileModeHook)(int fd, unsigned mode);
 
 // What the file system tells of a file: enough to see that it was changed or
 // replaced since (another inode, size, modification or change time). The change

@@ -1,3 +1,4 @@
+#include "book/MonthHistory.h"
 #include "platform/core/Files.h"
 #include "platform/core/StdioFile.h"
 #include "tests/book/BookFixture.h"
@@ -802,6 +803,24 @@ TEST_F(SavedBook, AMissingFolderOrAReadOnlyFileCannotBeWritten) {
     ASSERT_EQ(unlink(host.BookFile(2010, 1).c_str()), 0);
     ASSERT_EQ(rmdir(host.BookFolder().c_str()), 0);
     EXPECT_EQ(Save(2010, 1), BookSaveResult::CannotWrite);
+}
+
+// FAT through FUSE refuses every mode with ENOSYS: the month is saved all the
+// same, the version it replaces kept, rather than every save failing.
+TEST_F(SavedBook, AFileSystemWithoutModesStillSaves) {
+    platform::g_setFileModeHook = [](int, unsigned) {
+        errno = ENOSYS;
+        return -1;
+    };
+    const BookSaveResult result = Save(2010, 1);
+    platform::g_setFileModeHook = nullptr;
+    EXPECT_EQ(result, BookSaveResult::Written);
+    EXPECT_NE(FileOf(2010, 1).find("@1\n5678,"), std::string::npos);
+    const auto versions = ListMonthVersions(host, 2010, 1);
+    ASSERT_EQ(versions.size(), 1u);
+    std::string version;
+    ASSERT_TRUE(platform::NativePath(versions[0].path, version));
+    EXPECT_EQ(ReadWholeFile(version), before);
 }
 
 TEST_F(SavedBook, ReplacingKeepsThePermissions) {

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
@@ -468,6 +469,44 @@ TEST_F(FilesTest, NewFilesGetTheCallersModeOrTheUmasks) {
     struct stat st {};
     ASSERT_EQ(::stat(kept.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0640u);
+}
+
+// A file system that holds no modes (FAT through FUSE or the kernel) refuses
+// to set them; the file is written all the same, new or replaced. Any other
+// refusal is a failed write that leaves the file as it was.
+int g_modeError = 0;
+int RefuseMode(int, unsigned) {
+    errno = g_modeError;
+    return -1;
+}
+
+TEST_F(FilesTest, AModeTheFileSystemCannotHoldIsNoFailedWrite) {
+    struct Case {
+        int error;
+        bool written;
+    };
+    platform::g_setFileModeHook = RefuseMode;
+    for (const Case& c : {Case{ENOSYS, true}, Case{ENOTSUP, true}, Case{EPERM, true}, Case{EACCES, false},
+                          Case{EIO, false}}) {
+        SCOPED_TRACE(std::strerror(c.error));
+        g_modeError = c.error;
+        const std::string made = dir.File("made" + std::to_string(c.error) + ".dat");
+        const std::string kept = dir.File("kept" + std::to_string(c.error) + ".dat");
+        WriteWholeFile(kept, "old");
+        EXPECT_EQ(platform::ReplaceFileContents(made.c_str(), "new", 3, {"~tmp", 0600}), c.written);
+        EXPECT_EQ(platform::ReplaceFileContents(kept.c_str(), "new", 3), c.written);
+        EXPECT_EQ(::access(made.c_str(), F_OK) == 0, c.written);
+        EXPECT_EQ(ReadWholeFile(kept), c.written ? "new" : "old");
+    }
+    platform::g_setFileModeHook = nullptr;
+    // No temporary is left behind by either outcome.
+    std::vector<std::string> names;
+    if (DIR* folder = ::opendir(dir.Path().c_str())) {
+        while (const dirent* entry = ::readdir(folder))
+            if (std::string(entry->d_name).starts_with("~tmp")) names.push_back(entry->d_name);
+        ::closedir(folder);
+    }
+    EXPECT_TRUE(names.empty());
 }
 
 // A process id that no process has now: a child that has ended and been reaped.
