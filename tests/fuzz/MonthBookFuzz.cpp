@@ -3,6 +3,7 @@
 // must come back unchanged from a save and a reload.
 #include "book/MonthBook.h"
 #include "book/MonthBookFile.h"
+#include "book/MonthHistory.h"
 #include "book/RecordFiles.h"
 #include "platform/core/Files.h"
 #include "tests/fuzz/PlainMonthBookReader.h"
@@ -15,7 +16,9 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <string>
 #include <string_view>
+#include <system_error>
 
 namespace {
 
@@ -49,6 +52,18 @@ QuietHost& Host() {
         return QuietHost(data.Path());
     }();
     return host;
+}
+
+// Each run's save keeps the file it replaces in the month's history, and every
+// save lists and prunes that history: one grown over the whole fuzz run (every
+// version of the last 14 days stays) would slow each run more than the last.
+// The history is not what is fuzzed here, so no run leaves one behind.
+void ForgetHistory(QuietHost& host) {
+    std::string native;
+    if (!platform::NativePath(MonthHistoryRoot(host), native)) std::abort();
+    std::error_code error;
+    std::filesystem::remove_all(native, error);
+    if (error) std::abort();
 }
 
 // What a reader fills in from the file, the same in both books.
@@ -108,6 +123,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // day the header check did not see (no "#0" line) keeps the default.
     if (book->m_nDayCount == 0) return 0;
     if (WriteMonthBook(*book, host, 2010, 1) != BookSaveResult::Written) std::abort();
+    ForgetHistory(host);
     *reloaded = MonthBook{};
     reloaded->m_layout = {16, 7};
     if (ReadMonthBook(*reloaded, host, 2010, 1) != BOOK_LOADED) std::abort();
