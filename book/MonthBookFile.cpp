@@ -279,11 +279,11 @@ BookSaveResult WriteMonthBook(const MonthBook& book, BookServices& services, int
             [&] { return ReplaceMonthFile(services, year, month, out, stamp ? &expected : nullptr); }))
         return BookSaveResult::CannotWrite;
     if (stamp) {
-        // Taken once the save has done everything it does to the file: the rename
-        // and the history's link change change times, but the link is made to the
-        // file replaced and pruning removes older versions only, so nothing of
-        // this save moves the new file's identity after this and the next save
-        // does not take it for another writer's.
+        // Taken once the save has done everything it does to the file. The rename
+        // and the history's link move change times, but the link is made to the
+        // file replaced and pruning removes older versions only: nothing of this
+        // save moves the new file's identity after this, so the next save does
+        // not take it for another writer's.
         *stamp = NoFile(year, month);
         stamp->exists = platform::IdentifyFile(path, stamp->identity);
         stamp->hash = HashOf(out);
