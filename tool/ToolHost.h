@@ -65,6 +65,9 @@ enum : UINT {
                                  // of it; see below
     WM_RELOAD_BOOK = 1138,       // host to tool, sent: a month's file was put back from its
                                  // history; see below
+    WM_TOOL_VERSIONNOTKEPT = 1139, // tool to host, sent: a month was written, but what its
+                                   // file held before could not be kept in its history;
+                                   // lParam a const BookVersionNotKept*
     WM_REDRAW_GRID = 1225,       // host to tool: repaint the grid
 };
 
@@ -98,6 +101,12 @@ struct BookRecovery {
     int year, month;
     const char* text; // the month file's bytes, Shift-JIS
     std::size_t size;
+};
+
+// A save that wrote its month but kept no version of the file it replaced.
+struct BookVersionNotKept {
+    int year, month;
+    const char* reason; // Shift-JIS, why: "履歴フォルダーがリンクのため" and the like
 };
 
 // What a search line is: a hit, or a month that could not be searched because
