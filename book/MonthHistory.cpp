@@ -1,8 +1,8 @@
 #include "book/MonthHistory.h"
 
 #include "book/BookServices.h"
-#include "book/RecordFiles.h"
 #include "book/HistoryFolder.h"
+#include "book/RecordFiles.h"
 #include "platform/core/Files.h"
 
 #include <algorithm>
@@ -131,7 +131,8 @@ std::vector<std::pair<VersionKey, std::string>> VersionsIn(const HistoryFolder& 
         if (!ParseVersionKey(time, key)) continue; // a temporary of a copy, or something of another's
         found.push_back({key, std::move(time)});
     }
-    std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return Newer(a.first, b.first); });
+    std::sort(found.begin(), found.end(),
+              [](const auto& a, const auto& b) { return Newer(a.first, b.first); });
     return found;
 }
 
@@ -221,7 +222,8 @@ bool KeepBeforeRename(void* context) {
         const auto versions = VersionsIn(folder);
         dev_t device = 0;
         ino_t inode = 0;
-        if (!versions.empty() && folder.Identify(VersionFileName(versions.front().second).c_str(), device, inode) &&
+        if (!versions.empty() &&
+            folder.Identify(VersionFileName(versions.front().second).c_str(), device, inode) &&
             device == now.device && inode == now.inode) {
             r.kept = true; // kept all the same: the pruning it was to get follows
             return true;
@@ -234,19 +236,20 @@ bool KeepBeforeRename(void* context) {
     return true;
 }
 
-bool Replace(BookServices& services, int year, int month, std::string_view bytes, const MonthFileStamp* current,
-             bool versionRequired, HistoryRefusal* notKept) {
+bool Replace(BookServices& services, int year, int month, std::string_view bytes,
+             const MonthFileStamp* current, bool versionRequired, HistoryRefusal* notKept) {
     if (notKept) *notKept = HistoryRefusal::None;
     if (!IsBookMonth(year, month)) {
         errno = EINVAL;
         return false;
     }
-    Replacement replacement{services, year, month, bytes, current, MonthBookPath(services, year, month),
+    Replacement replacement{services,       year, month, bytes, current, MonthBookPath(services, year, month),
                             versionRequired};
     platform::ReplaceOptions options = RECORD_REPLACE;
     options.beforeRename = KeepBeforeRename;
     options.context = &replacement;
-    const bool replaced = platform::ReplaceFileContents(replacement.path, bytes.data(), bytes.size(), options);
+    const bool replaced =
+        platform::ReplaceFileContents(replacement.path, bytes.data(), bytes.size(), options);
     if (notKept) *notKept = replacement.notKept;
     if (!replaced) return false;
     Step(MonthReplaceStep::Replaced);
@@ -394,7 +397,8 @@ void PruneMonthVersions(BookServices& services, int year, int month, std::time_t
     }
 }
 
-int ReadMonthVersion(MonthBook& book, BookServices& services, int year, int month, const MonthVersion& version) {
+int ReadMonthVersion(MonthBook& book, BookServices& services, int year, int month,
+                     const MonthVersion& version) {
     book.ClearDays();
     const std::string name = VersionFileName(version.time);
     HistoryRefusal why = HistoryRefusal::None;

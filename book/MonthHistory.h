@@ -77,7 +77,8 @@ bool ReplaceMonthFile(BookServices& services, int year, int month, std::string_v
 // A version read as the month's book, through its folder, with totals and
 // calendar as ReadMonthBookAt gives them: BOOK_LOADED, BOOK_MISSING (gone, or the
 // history refused) or BOOK_INVALID.
-int ReadMonthVersion(MonthBook& book, BookServices& services, int year, int month, const MonthVersion& version);
+int ReadMonthVersion(MonthBook& book, BookServices& services, int year, int month,
+                     const MonthVersion& version);
 
 // What a version holds, as the history shows it, read with the book's own reader:
 // the read's result (BOOK_LOADED or why not), the grand total as the grid shows it

@@ -100,7 +100,8 @@ int RunRestore(const Options& options, BookServices& books, std::FILE* out, std:
         return kHistoryFailed;
     }
     HistoryRefusal refused = HistoryRefusal::None;
-    if (!RestoreMonthVersion(books, options.historyYear, options.historyMonth, options.versionTime, &refused)) {
+    if (!RestoreMonthVersion(books, options.historyYear, options.historyMonth, options.versionTime,
+                             &refused)) {
         std::fprintf(err, "quillion: %s could not be restored from %s: %s; the month file is as it was\n",
                      options.monthFile.c_str(), options.versionTime.c_str(),
                      refused != HistoryRefusal::None ? RefusalText(refused) : std::strerror(errno));
