@@ -39,6 +39,17 @@ protected:
         std::strcpy(book.m_days[day - 1].szMemo[row], memo);
         ASSERT_EQ(WriteMonthBook(book, bookServices, year, month), BookSaveResult::Written);
     }
+
+    // In the tool showing March 2010 (from the 1st): 555 typed into 3/14's お給料.
+    void Type555OnMarch14() {
+        for (int i = 0; i < 2; ++i) { // selected by the first click, edited by the second
+            headless::Click(205, 88);
+            PassTime(20);
+        }
+        headless::TypeText("555");
+        headless::PressKey(VK_RETURN);
+        PassTime(20);
+    }
 };
 
 TEST_F(HostWindowTest, OpensTheToolClosesItAndOpensItAgain) {
@@ -99,13 +110,7 @@ TEST_F(HostWindowTest, AFailedSaveKeepsTheBookAndTheNextStartOffersItBack) {
     const std::string file = folder.File("data/Kuribox/money2010_03.dat");
     const std::string before = ReadWholeFile(file);
     Click(IDC_HOST_OPEN_TOOL);
-    for (int i = 0; i < 2; ++i) { // 3/14, お給料: selected by the first click, edited by the second
-        headless::Click(205, 88);
-        PassTime(20);
-    }
-    headless::TypeText("555");
-    headless::PressKey(VK_RETURN);
-    PassTime(20);
+    Type555OnMarch14();
     ASSERT_EQ(::chmod(file.c_str(), 0444), 0);
 
     Click(IDC_HOST_SAVE);
@@ -160,13 +165,7 @@ TEST_F(HostWindowTest, ASaveWhoseHistoryIsRefusedSavesAndSaysNoVersionWasKept) {
     const std::string file = folder.File("data/Kuribox/money2010_03.dat");
     WriteWholeFile(folder.File("data/Kuribox/history"), "a stray file");
     Click(IDC_HOST_OPEN_TOOL);
-    for (int i = 0; i < 2; ++i) { // 3/14, お給料: selected by the first click, edited by the second
-        headless::Click(205, 88);
-        PassTime(20);
-    }
-    headless::TypeText("555");
-    headless::PressKey(VK_RETURN);
-    PassTime(20);
+    Type555OnMarch14();
 
     Click(IDC_HOST_SAVE);
     EXPECT_EQ(::GetActiveWindow(), session->Window()); // no message box
