@@ -153,30 +153,26 @@ HistoryRefusal KeepVersionIn(const HistoryFolder& folder, const CString& path, C
     tm utc{};
     gmtime_r(&now, &utc);
     std::strftime(time, sizeof time, "%Y%m%dT%H%M%SZ", &utc);
+    bool linking = true; // a link is made whole or not at all, and costs no bytes
     std::string copy;
-    bool copying = false;
     for (int n = 1; n <= 9999; ++n) {
         std::string name = time;
         if (n > 1) name += "-" + std::to_string(n);
         name += kVersionSuffix;
-        // A link is made whole or not at all, and costs no bytes.
-        bool made = !copying && folder.Link(name.c_str(), native.c_str());
-        if (!made && !copying) {
-            if (errno == EEXIST) continue;
+        bool made = linking && folder.Link(name.c_str(), native.c_str());
+        if (linking && !made && errno != EEXIST) {
             if (errno == ENOENT) return HistoryRefusal::CannotKeep; // the month file went
             // Links are not possible here (another file system, one without links, a
             // file with too many): a copy, itself written whole before it gets its name.
             if (!ReadWhole(path, copy)) return HistoryRefusal::CannotKeep;
-            copying = true;
+            linking = false;
         }
-        if (copying) {
-            made = folder.WriteNew(name.c_str(), copy);
-            if (!made && errno != EEXIST) return HistoryRefusal::CannotKeep;
-        }
+        if (!linking) made = folder.WriteNew(name.c_str(), copy);
         if (made) {
             if (keptAs) *keptAs = folderPath + "\\" + name.c_str();
             return HistoryRefusal::None;
         }
+        if (errno != EEXIST) return HistoryRefusal::CannotKeep;
     }
     return HistoryRefusal::CannotKeep;
 }
@@ -243,8 +239,8 @@ bool Replace(BookServices& services, int year, int month, std::string_view bytes
         errno = EINVAL;
         return false;
     }
-    Replacement replacement{services,       year, month, bytes, current, MonthBookPath(services, year, month),
-                            versionRequired};
+    const CString path = MonthBookPath(services, year, month);
+    Replacement replacement{services, year, month, bytes, current, path, versionRequired};
     platform::ReplaceOptions options = RECORD_REPLACE;
     options.beforeRename = KeepBeforeRename;
     options.context = &replacement;
@@ -313,7 +309,7 @@ std::vector<std::pair<int, int>> MonthsWithHistory(BookServices& services, Histo
     std::vector<std::pair<int, int>> months;
     for (const std::string& name : root.Entries(true)) {
         int year = 0, month = 0;
-        HistoryRefusal ignored;
+        HistoryRefusal ignored = HistoryRefusal::None;
         if (ParseMonthBookFileName(name.c_str(), year, month) &&
             !VersionsIn(root.OpenChild(name.c_str(), false, ignored)).empty())
             months.emplace_back(year, month);

@@ -470,9 +470,12 @@ HistoryWindow::RestoreResult HostWindow::RestoreVersion(int year, int month, con
         }
     }
     HostBookServices book(&m_services);
-    if (!RestoreMonthVersion(book, year, month, time)) {
+    HistoryRefusal refused = HistoryRefusal::None;
+    if (!RestoreMonthVersion(book, year, month, time, &refused)) {
         CString status;
-        status.Format("%d年%d月をこの版に戻せませんでした", year, month);
+        const std::string why =
+            refused != HistoryRefusal::None ? std::string(HistoryRefusalText(refused)) + "、" : std::string();
+        status.Format("%s%d年%d月をこの版に戻せませんでした", why.c_str(), year, month);
         result.status = status.GetString();
         return result;
     }
