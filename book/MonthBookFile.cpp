@@ -261,8 +261,9 @@ std::string FormatMonthBook(const MonthBook& book, BookServices& services, int y
 }
 
 BookSaveResult WriteMonthBook(const MonthBook& book, BookServices& services, int year, int month,
-                              MonthFileStamp* stamp, CString* keptAs) {
+                              MonthFileStamp* stamp, CString* keptAs, HistoryRefusal* versionNotKept) {
     if (keptAs) keptAs->Empty();
+    if (versionNotKept) *versionNotKept = HistoryRefusal::None;
     if (!IsBookMonth(year, month)) return BookSaveResult::InvalidMonth;
     const std::string out = FormatMonthBook(book, services, year, month);
     const CString path = MonthBookPath(services, year, month);
@@ -275,8 +276,9 @@ BookSaveResult WriteMonthBook(const MonthBook& book, BookServices& services, int
         if (keptAs) *keptAs = kept;
     }
     // The file it replaces goes into the month's history on the way.
-    if (!OpenWhenFree(
-            [&] { return ReplaceMonthFile(services, year, month, out, stamp ? &expected : nullptr); }))
+    if (!OpenWhenFree([&] {
+            return ReplaceMonthFile(services, year, month, out, stamp ? &expected : nullptr, versionNotKept);
+        }))
         return BookSaveResult::CannotWrite;
     if (stamp) {
         // Taken once the save has done everything it does to the file. The rename

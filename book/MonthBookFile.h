@@ -8,6 +8,7 @@
 //   per book day k: "@<k>", then 16 lines "<amount>,<memo>".
 #pragma once
 
+#include "book/HistoryFolder.h"
 #include "book/MonthBook.h"
 #include "platform/core/CString.h"
 #include "platform/core/Files.h"
@@ -89,8 +90,12 @@ template <class Open> auto OpenWhenFree(Open open) {
 // and the open dialog never show), whose name goes to keptAs, and the book is
 // written all the same: nothing is overwritten unseen. When it cannot be kept,
 // nothing is written (CannotWrite). After a write the stamp describes the new file.
+//
+// The file it replaces goes into the month's history (ReplaceMonthFile); where it
+// cannot, the book is written all the same and versionNotKept says why.
 BookSaveResult WriteMonthBook(const MonthBook& book, BookServices& services, int year, int month,
-                              MonthFileStamp* stamp = nullptr, CString* keptAs = nullptr);
+                              MonthFileStamp* stamp = nullptr, CString* keptAs = nullptr,
+                              HistoryRefusal* versionNotKept = nullptr);
 
 // The text WriteMonthBook writes for the book as that month's file.
 std::string FormatMonthBook(const MonthBook& book, BookServices& services, int year, int month);

@@ -1,6 +1,7 @@
 #include "book/MonthHistory.h"
 
 #include "book/BookServices.h"
+#include "book/HistoryFolder.h"
 #include "book/RecordFiles.h"
 #include "platform/core/Files.h"
 
@@ -8,7 +9,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <dirent.h>
 #include <functional>
 #include <memory>
 #include <set>
@@ -25,23 +25,35 @@ void Step(MonthReplaceStep step) {
 
 constexpr char kVersionSuffix[] = ".dat";
 
-// The names (Shift-JIS) of a folder's entries that are folders, or else regular
-// files. A name without a Shift-JIS form is left out: it would name another file.
-std::vector<std::string> EntriesOf(const CString& folder, bool folders) {
-    std::vector<std::string> names;
-    std::string native, name;
-    if (!platform::NativePath(folder, native)) return names;
-    DIR* dir = ::opendir(native.c_str());
-    if (!dir) return names;
-    while (const dirent* entry = ::readdir(dir)) {
-        if (entry->d_name[0] == '.') continue;
-        struct stat st {};
-        if (::fstatat(::dirfd(dir), entry->d_name, &st, 0) != 0) continue;
-        if (folders ? !S_ISDIR(st.st_mode) : !S_ISREG(st.st_mode)) continue;
-        if (platform::NameFromNative(entry->d_name, name)) names.push_back(name);
+// "money<year>_<mm>.dat", the month's folder in the history.
+std::string MonthFolderName(int year, int month) {
+    char name[32];
+    std::snprintf(name, sizeof name, "money%d_%02d.dat", year, month);
+    return name;
+}
+
+// The history folder, opened from the book folder (whose path the platform turns
+// into the kernel's) without following a link; with create, made where missing.
+HistoryFolder OpenHistoryRoot(BookServices& services, bool create, HistoryRefusal& why) {
+    std::string native;
+    if (!platform::NativePath(BookFolderPath(services), native)) {
+        why = HistoryRefusal::CannotOpen;
+        return {};
     }
-    ::closedir(dir);
-    return names;
+    const HistoryFolder book = HistoryFolder::OpenPath(native, why);
+    if (!book.IsOpen()) {
+        if (create) why = HistoryRefusal::CannotOpen; // the book folder is gone
+        return {};
+    }
+    return book.OpenChild(MONTH_HISTORY_FOLDER_NAME, create, why);
+}
+
+// The month's folder in the history, the same way. Not open and why None: the
+// month has no history (and create was not asked).
+HistoryFolder OpenMonthFolder(BookServices& services, int year, int month, bool create, HistoryRefusal& why) {
+    const HistoryFolder root = OpenHistoryRoot(services, create, why);
+    if (!root.IsOpen()) return {};
+    return root.OpenChild(MonthFolderName(year, month).c_str(), create, why);
 }
 
 // A version time split into its moment and its number within that second (1 for
@@ -107,6 +119,64 @@ bool ReadWhole(const char* path, std::string& bytes) {
     return whole;
 }
 
+// The versions in a month's folder, newest first: (key, time).
+std::vector<std::pair<VersionKey, std::string>> VersionsIn(const HistoryFolder& folder) {
+    std::vector<std::pair<VersionKey, std::string>> found;
+    const std::size_t suffix = sizeof kVersionSuffix - 1;
+    for (const std::string& name : folder.Entries(false)) {
+        if (name.size() <= suffix || name.compare(name.size() - suffix, suffix, kVersionSuffix) != 0)
+            continue;
+        std::string time = name.substr(0, name.size() - suffix);
+        VersionKey key;
+        if (!ParseVersionKey(time, key)) continue; // a temporary of a copy, or something of another's
+        found.push_back({key, std::move(time)});
+    }
+    std::sort(found.begin(), found.end(),
+              [](const auto& a, const auto& b) { return Newer(a.first, b.first); });
+    return found;
+}
+
+// The file name of a version in its folder; empty for a time that is no
+// version's name (which could otherwise lead out of the folder).
+std::string VersionFileName(const std::string& time) {
+    VersionKey key;
+    return ParseVersionKey(time, key) ? time + kVersionSuffix : std::string();
+}
+
+// Keeps the month file at path in the month's open folder, under the UTC time of now.
+HistoryRefusal KeepVersionIn(const HistoryFolder& folder, const CString& path, CString* keptAs,
+                             const CString& folderPath) {
+    std::string native;
+    if (!platform::NativePath(path, native)) return HistoryRefusal::CannotKeep;
+    char time[24];
+    const std::time_t now = ::time(nullptr);
+    tm utc{};
+    gmtime_r(&now, &utc);
+    std::strftime(time, sizeof time, "%Y%m%dT%H%M%SZ", &utc);
+    bool linking = true; // a link is made whole or not at all, and costs no bytes
+    std::string copy;
+    for (int n = 1; n <= 9999; ++n) {
+        std::string name = time;
+        if (n > 1) name += "-" + std::to_string(n);
+        name += kVersionSuffix;
+        bool made = linking && folder.Link(name.c_str(), native.c_str());
+        if (linking && !made && errno != EEXIST) {
+            if (errno == ENOENT) return HistoryRefusal::CannotKeep; // the month file went
+            // Links are not possible here (another file system, one without links, a
+            // file with too many): a copy, itself written whole before it gets its name.
+            if (!ReadWhole(path, copy)) return HistoryRefusal::CannotKeep;
+            linking = false;
+        }
+        if (!linking) made = folder.WriteNew(name.c_str(), copy);
+        if (made) {
+            if (keptAs) *keptAs = folderPath + "\\" + name.c_str();
+            return HistoryRefusal::None;
+        }
+        if (errno != EEXIST) return HistoryRefusal::CannotKeep;
+    }
+    return HistoryRefusal::CannotKeep;
+}
+
 // What ReplaceMonthFile does between writing the temporary and renaming it.
 struct Replacement {
     BookServices& services;
@@ -114,7 +184,9 @@ struct Replacement {
     std::string_view bytes;
     const MonthFileStamp* current;
     CString path;
+    bool versionRequired; // no version kept, no replacement
     bool kept = false;
+    HistoryRefusal notKept = HistoryRefusal::None;
 };
 
 // Whether the month file (identified as now) holds other bytes than the new
@@ -130,24 +202,54 @@ bool DiffersFromNew(const Replacement& r, const platform::FileIdentity& now) {
     return !ReadWhole(r.path, old) || old != r.bytes;
 }
 
+// The version is kept where the history can take it; where it cannot (a linked
+// or unmakeable folder, no room for a copy) a save goes on all the same, for the
+// month file is the record and the version only a convenience, and says why.
 bool KeepBeforeRename(void* context) {
     Replacement& r = *static_cast<Replacement*>(context);
     Step(MonthReplaceStep::TemporaryWritten);
     platform::FileIdentity now;
     if (!platform::IdentifyFile(r.path, now)) return errno == ENOENT; // a new month: nothing to keep
     if (!DiffersFromNew(r, now)) return true;                         // a save that changes nothing
-    // A replacement killed after its link left this very file as the newest
-    // version already: it is not kept twice.
-    const auto versions = ListMonthVersions(r.services, r.year, r.month);
-    platform::FileIdentity newest;
-    if (!versions.empty() && platform::IdentifyFile(versions.front().path, newest) &&
-        newest.device == now.device && newest.inode == now.inode) {
-        r.kept = true; // kept all the same: the pruning it was to get follows
-        return true;
+    HistoryFolder folder = OpenMonthFolder(r.services, r.year, r.month, true, r.notKept);
+    if (folder.IsOpen()) {
+        // A replacement killed after its link left this very file as the newest
+        // version already: it is not kept twice.
+        const auto versions = VersionsIn(folder);
+        dev_t device = 0;
+        ino_t inode = 0;
+        if (!versions.empty() &&
+            folder.Identify(VersionFileName(versions.front().second).c_str(), device, inode) &&
+            device == now.device && inode == now.inode) {
+            r.kept = true; // kept all the same: the pruning it was to get follows
+            return true;
+        }
+        r.notKept = KeepVersionIn(folder, r.path, nullptr, MonthHistoryFolder(r.services, r.year, r.month));
     }
-    if (!KeepMonthVersion(r.services, r.year, r.month)) return false;
+    if (r.notKept != HistoryRefusal::None) return !r.versionRequired;
     r.kept = true;
     Step(MonthReplaceStep::VersionKept);
+    return true;
+}
+
+bool Replace(BookServices& services, int year, int month, std::string_view bytes,
+             const MonthFileStamp* current, bool versionRequired, HistoryRefusal* notKept) {
+    if (notKept) *notKept = HistoryRefusal::None;
+    if (!IsBookMonth(year, month)) {
+        errno = EINVAL;
+        return false;
+    }
+    const CString path = MonthBookPath(services, year, month);
+    Replacement replacement{services, year, month, bytes, current, path, versionRequired};
+    platform::ReplaceOptions options = RECORD_REPLACE;
+    options.beforeRename = KeepBeforeRename;
+    options.context = &replacement;
+    const bool replaced =
+        platform::ReplaceFileContents(replacement.path, bytes.data(), bytes.size(), options);
+    if (notKept) *notKept = replacement.notKept;
+    if (!replaced) return false;
+    Step(MonthReplaceStep::Replaced);
+    if (replacement.kept) PruneMonthVersions(services, year, month, ::time(nullptr));
     return true;
 }
 
@@ -158,9 +260,23 @@ CString MonthHistoryRoot(BookServices& services) {
 }
 
 CString MonthHistoryFolder(BookServices& services, int year, int month) {
-    CString folder;
-    folder.Format("%s\\money%d_%02d.dat", static_cast<const char*>(MonthHistoryRoot(services)), year, month);
-    return folder;
+    return MonthHistoryRoot(services) + "\\" + MonthFolderName(year, month).c_str();
+}
+
+const char* HistoryRefusalText(HistoryRefusal refusal) {
+    switch (refusal) {
+    case HistoryRefusal::None:
+        return "";
+    case HistoryRefusal::Linked:
+        return "履歴フォルダーがリンクのため";
+    case HistoryRefusal::NotAFolder:
+        return "履歴フォルダーの場所にフォルダーでないものがあるため";
+    case HistoryRefusal::CannotOpen:
+        return "履歴フォルダーを作成できないため";
+    case HistoryRefusal::CannotKeep:
+        return "履歴フォルダーに書き込めないため";
+    }
+    return "";
 }
 
 bool ParseVersionTime(const std::string& time, std::time_t& utc) {
@@ -170,104 +286,72 @@ bool ParseVersionTime(const std::string& time, std::time_t& utc) {
     return true;
 }
 
-std::vector<MonthVersion> ListMonthVersions(BookServices& services, int year, int month) {
-    std::vector<std::pair<VersionKey, MonthVersion>> found;
+std::vector<MonthVersion> ListMonthVersions(BookServices& services, int year, int month,
+                                            HistoryRefusal* refused) {
+    if (refused) *refused = HistoryRefusal::None;
     if (!IsBookMonth(year, month)) return {};
-    const CString folder = MonthHistoryFolder(services, year, month);
-    const std::size_t suffix = sizeof kVersionSuffix - 1;
-    for (const std::string& name : EntriesOf(folder, false)) {
-        if (name.size() <= suffix || name.compare(name.size() - suffix, suffix, kVersionSuffix) != 0)
-            continue;
-        const std::string time = name.substr(0, name.size() - suffix);
-        VersionKey key;
-        if (!ParseVersionKey(time, key)) continue; // a temporary of a copy, or something of another's
-        found.push_back({key, {time, folder + "\\" + name.c_str()}});
-    }
-    std::sort(found.begin(), found.end(),
-              [](const auto& a, const auto& b) { return Newer(a.first, b.first); });
+    HistoryRefusal why = HistoryRefusal::None;
+    const HistoryFolder folder = OpenMonthFolder(services, year, month, false, why);
+    if (refused) *refused = why;
+    const CString path = MonthHistoryFolder(services, year, month);
     std::vector<MonthVersion> versions;
-    for (auto& [key, version] : found) versions.push_back(std::move(version));
+    for (auto& [key, time] : VersionsIn(folder)) {
+        const CString file = path + "\\" + VersionFileName(time).c_str();
+        versions.push_back({std::move(time), file});
+    }
     return versions;
 }
 
-std::vector<std::pair<int, int>> MonthsWithHistory(BookServices& services) {
+std::vector<std::pair<int, int>> MonthsWithHistory(BookServices& services, HistoryRefusal* refused) {
+    HistoryRefusal why = HistoryRefusal::None;
+    const HistoryFolder root = OpenHistoryRoot(services, false, why);
+    if (refused) *refused = why;
     std::vector<std::pair<int, int>> months;
-    for (const std::string& name : EntriesOf(MonthHistoryRoot(services), true)) {
+    for (const std::string& name : root.Entries(true)) {
         int year = 0, month = 0;
+        HistoryRefusal ignored = HistoryRefusal::None;
         if (ParseMonthBookFileName(name.c_str(), year, month) &&
-            !ListMonthVersions(services, year, month).empty())
+            !VersionsIn(root.OpenChild(name.c_str(), false, ignored)).empty())
             months.emplace_back(year, month);
     }
     std::sort(months.begin(), months.end());
     return months;
 }
 
-bool KeepMonthVersion(BookServices& services, int year, int month, CString* keptAs) {
-    if (!IsBookMonth(year, month)) return false;
-    const CString path = MonthBookPath(services, year, month);
-    const CString folder = MonthHistoryFolder(services, year, month);
-    // Both levels are made private; one that exists already is used as it is.
-    platform::CreateFolder(MonthHistoryRoot(services), RECORD_FOLDER_MODE);
-    platform::CreateFolder(folder, RECORD_FOLDER_MODE);
-    char time[24];
-    const std::time_t now = ::time(nullptr);
-    tm utc{};
-    gmtime_r(&now, &utc);
-    std::strftime(time, sizeof time, "%Y%m%dT%H%M%SZ", &utc);
-    for (int n = 1; n <= 9999; ++n) {
-        CString name = folder + "\\" + time;
-        if (n > 1) name.AppendFormat("-%d", n);
-        name += kVersionSuffix;
-        // A link is made whole or not at all, and costs no bytes.
-        if (CreateHardLink(name, path, nullptr)) {
-            if (keptAs) *keptAs = name;
-            return true;
-        }
-        if (errno == EEXIST) continue;
-        if (errno == ENOENT) return false; // no month file, or no history folder
-        // Links are not possible here (another file system, one without links, a
-        // file with too many): a copy, itself written whole before it gets its name.
-        if (_access(name, 0) == 0) continue;
-        std::string bytes;
-        if (!ReadWhole(path, bytes) ||
-            !platform::ReplaceFileContents(name, bytes.data(), bytes.size(), RECORD_REPLACE))
-            return false;
-        if (keptAs) *keptAs = name;
-        return true;
-    }
-    errno = EEXIST;
-    return false;
+HistoryRefusal KeepMonthVersion(BookServices& services, int year, int month, CString* keptAs) {
+    if (!IsBookMonth(year, month)) return HistoryRefusal::CannotKeep;
+    HistoryRefusal why = HistoryRefusal::None;
+    const HistoryFolder folder = OpenMonthFolder(services, year, month, true, why);
+    if (!folder.IsOpen()) return why;
+    return KeepVersionIn(folder, MonthBookPath(services, year, month), keptAs,
+                         MonthHistoryFolder(services, year, month));
 }
 
 bool ReplaceMonthFile(BookServices& services, int year, int month, std::string_view bytes,
-                      const MonthFileStamp* current) {
-    if (!IsBookMonth(year, month)) {
-        errno = EINVAL;
-        return false;
-    }
-    Replacement replacement{services, year, month, bytes, current, MonthBookPath(services, year, month)};
-    platform::ReplaceOptions options = RECORD_REPLACE;
-    options.beforeRename = KeepBeforeRename;
-    options.context = &replacement;
-    if (!platform::ReplaceFileContents(replacement.path, bytes.data(), bytes.size(), options)) return false;
-    Step(MonthReplaceStep::Replaced);
-    if (replacement.kept) PruneMonthVersions(services, year, month, ::time(nullptr));
-    return true;
+                      const MonthFileStamp* current, HistoryRefusal* notKept) {
+    return Replace(services, year, month, bytes, current, false, notKept);
 }
 
-bool RestoreMonthVersion(BookServices& services, int year, int month, const std::string& time) {
-    for (const MonthVersion& version : ListMonthVersions(services, year, month)) {
-        if (version.time != time) continue;
-        std::string bytes;
-        if (!ReadWhole(version.path, bytes)) return false;
-        // Only a version the book can read goes back: an unreadable month file
-        // would hide the month from the tool.
-        const auto check = std::make_unique<MonthBook>();
-        if (ParseMonthBook(*check, bytes) != BOOK_LOADED) return false;
-        return OpenWhenFree([&] { return ReplaceMonthFile(services, year, month, bytes); });
+bool RestoreMonthVersion(BookServices& services, int year, int month, const std::string& time,
+                         HistoryRefusal* refused) {
+    if (refused) *refused = HistoryRefusal::None;
+    HistoryRefusal why = HistoryRefusal::None;
+    const std::string name = VersionFileName(time);
+    const HistoryFolder folder =
+        IsBookMonth(year, month) ? OpenMonthFolder(services, year, month, false, why) : HistoryFolder();
+    if (refused) *refused = why;
+    std::string bytes;
+    if (name.empty() || !folder.IsOpen() || !folder.Read(name.c_str(), BOOK_FILE_MAX_BYTES, bytes)) {
+        errno = ENOENT;
+        return false;
     }
-    errno = ENOENT;
-    return false;
+    // Only a version the book can read goes back: an unreadable month file
+    // would hide the month from the tool.
+    const auto check = std::make_unique<MonthBook>();
+    if (ParseMonthBook(*check, bytes) != BOOK_LOADED) return false;
+    // The file it replaces must be kept, so that the restore can be undone: unlike
+    // a save, a restore loses nothing by not happening.
+    return OpenWhenFree([&] { return Replace(services, year, month, bytes, nullptr, true, refused); });
 }
 
 std::vector<std::string> VersionsToPrune(const std::vector<std::string>& times, std::time_t now) {
@@ -298,15 +382,35 @@ std::vector<std::string> VersionsToPrune(const std::vector<std::string>& times, 
 }
 
 void PruneMonthVersions(BookServices& services, int year, int month, std::time_t now) {
-    const auto versions = ListMonthVersions(services, year, month);
+    HistoryRefusal why = HistoryRefusal::None;
+    const HistoryFolder folder = OpenMonthFolder(services, year, month, false, why);
+    if (!folder.IsOpen()) return;
     std::vector<std::string> times;
-    for (const MonthVersion& version : versions) times.push_back(version.time);
-    const auto removed = VersionsToPrune(times, now);
-    for (const MonthVersion& version : versions) {
-        if (std::find(removed.begin(), removed.end(), version.time) == removed.end()) continue;
+    for (auto& [key, time] : VersionsIn(folder)) times.push_back(std::move(time));
+    for (const std::string& time : VersionsToPrune(times, now)) {
         Step(MonthReplaceStep::Pruning);
-        DeleteFile(version.path);
+        folder.RemoveFile(VersionFileName(time).c_str());
     }
+}
+
+int ReadMonthVersion(MonthBook& book, BookServices& services, int year, int month,
+                     const MonthVersion& version) {
+    book.ClearDays();
+    const std::string name = VersionFileName(version.time);
+    HistoryRefusal why = HistoryRefusal::None;
+    const HistoryFolder folder =
+        IsBookMonth(year, month) ? OpenMonthFolder(services, year, month, false, why) : HistoryFolder();
+    std::string bytes;
+    if (name.empty() || !folder.IsOpen() || !folder.Read(name.c_str(), BOOK_FILE_MAX_BYTES, bytes))
+        return BOOK_MISSING;
+    if (ParseMonthBook(book, bytes) != BOOK_LOADED) {
+        book.ClearDays(); // what was read of the refused file is not kept
+        return BOOK_INVALID;
+    }
+    for (int d = 0; d < book.m_nDayCount; ++d) book.UpdateDayTotal(d);
+    for (int item = 0; item < BOOK_ITEM_COUNT; ++item) book.UpdateItemTotal(item);
+    book.LayOutCalendar(services, year, month);
+    return BOOK_LOADED;
 }
 
 MonthVersionSummary SummarizeMonthVersion(BookServices& services, int year, int month,
@@ -314,7 +418,7 @@ MonthVersionSummary SummarizeMonthVersion(BookServices& services, int year, int 
     MonthVersionSummary summary;
     const auto book = std::make_unique<MonthBook>();
     book->m_layout = {BOOK_ITEM_COUNT, 7};
-    summary.status = ReadMonthBookAt(*book, services, version.path, year, month);
+    summary.status = ReadMonthVersion(*book, services, year, month, version);
     if (summary.status != BOOK_LOADED) return summary;
     unsigned grand = 0;
     for (int item = 0; item < BOOK_ITEM_COUNT; ++item)

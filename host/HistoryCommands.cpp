@@ -8,6 +8,7 @@
 #include <cstring>
 #include <ctime>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -23,10 +24,40 @@ std::string LocalTime(const std::string& version) {
     return text;
 }
 
+// Why the month's history was not used, for a line on standard error.
+const char* RefusalText(HistoryRefusal refusal) {
+    switch (refusal) {
+    case HistoryRefusal::Linked:
+        return "its history folder is a symbolic link, and only the data folder's own "
+               "Kuribox/history is used";
+    case HistoryRefusal::NotAFolder:
+        return "something that is not a folder stands where its history folder goes";
+    case HistoryRefusal::CannotOpen:
+        return "its history folder cannot be opened";
+    case HistoryRefusal::CannotKeep:
+        return "what the month file holds now could not be kept as a version first";
+    case HistoryRefusal::None:
+        break;
+    }
+    return "";
+}
+
+// The month's versions, or a line saying why its history is not read.
+bool ListOrRefuse(const Options& options, BookServices& books, std::vector<MonthVersion>& versions,
+                  std::FILE* err) {
+    HistoryRefusal refused = HistoryRefusal::None;
+    versions = ListMonthVersions(books, options.historyYear, options.historyMonth, &refused);
+    if (refused == HistoryRefusal::None) return true;
+    std::fprintf(err, "quillion: the history of %s is not read: %s\n", options.monthFile.c_str(),
+                 RefusalText(refused));
+    return false;
+}
+
 } // namespace
 
 int RunHistory(const Options& options, BookServices& books, std::FILE* out, std::FILE* err) {
-    const auto versions = ListMonthVersions(books, options.historyYear, options.historyMonth);
+    std::vector<MonthVersion> versions;
+    if (!ListOrRefuse(options, books, versions, err)) return kHistoryFailed;
     if (versions.empty()) {
         std::fprintf(err, "quillion: %s has no kept versions\n", options.monthFile.c_str());
         return kHistoryFailed;
@@ -51,7 +82,8 @@ int RunHistory(const Options& options, BookServices& books, std::FILE* out, std:
 }
 
 int RunRestore(const Options& options, BookServices& books, std::FILE* out, std::FILE* err) {
-    const auto versions = ListMonthVersions(books, options.historyYear, options.historyMonth);
+    std::vector<MonthVersion> versions;
+    if (!ListOrRefuse(options, books, versions, err)) return kHistoryFailed;
     const MonthVersion* chosen = nullptr;
     for (const MonthVersion& version : versions)
         if (version.time == options.versionTime) chosen = &version;
@@ -67,9 +99,12 @@ int RunRestore(const Options& options, BookServices& books, std::FILE* out, std:
                      options.versionTime.c_str(), options.monthFile.c_str());
         return kHistoryFailed;
     }
-    if (!RestoreMonthVersion(books, options.historyYear, options.historyMonth, options.versionTime)) {
+    HistoryRefusal refused = HistoryRefusal::None;
+    if (!RestoreMonthVersion(books, options.historyYear, options.historyMonth, options.versionTime,
+                             &refused)) {
         std::fprintf(err, "quillion: %s could not be restored from %s: %s; the month file is as it was\n",
-                     options.monthFile.c_str(), options.versionTime.c_str(), std::strerror(errno));
+                     options.monthFile.c_str(), options.versionTime.c_str(),
+                     refused != HistoryRefusal::None ? RefusalText(refused) : std::strerror(errno));
         return kHistoryFailed;
     }
     std::fprintf(out, "quillion: %s is the version of %s again; what it held before is kept in its history\n",

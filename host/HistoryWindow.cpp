@@ -214,8 +214,12 @@ void HistoryWindow::SetMonth(int year, int month) {
     std::snprintf(caption, sizeof caption, "履歴 - %d年%d月", year, month);
     ::SetWindowText(m_hwnd, caption);
     ListVersions({});
-    char status[96];
-    if (m_versions.empty()) {
+    char status[160];
+    if (m_refused != HistoryRefusal::None) {
+        // Its history lies where it cannot be read safely: said, never followed.
+        std::snprintf(status, sizeof status, "%s、%d年%d月の履歴は読みません", HistoryRefusalText(m_refused),
+                      year, month);
+    } else if (m_versions.empty()) {
         std::snprintf(status, sizeof status, "%d年%d月の残された版はありません", year, month);
     } else {
         std::snprintf(status, sizeof status, "%d年%d月: %d版（新しい順）", year, month,
@@ -228,7 +232,7 @@ void HistoryWindow::SetMonth(int year, int month) {
 // chosen when it is still there, else the newest is.
 void HistoryWindow::ListVersions(const std::string& keep) {
     FillMonths();
-    m_versions = SummarizeVersions(m_book, m_year, m_month);
+    m_versions = SummarizeVersions(m_book, m_year, m_month, &m_refused);
     const HWND list = ::GetDlgItem(m_hwnd, IDC_HISTORY_VERSIONS);
     ::SendMessage(list, WM_SETREDRAW, FALSE, 0);
     ::SendMessage(list, LB_RESETCONTENT, 0, 0);

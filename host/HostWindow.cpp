@@ -219,6 +219,10 @@ INT_PTR HostWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
         if (static_cast<int>(wParam) == m_tool.m_nToolId && lParam)
             OnSaveFailed(*reinterpret_cast<const BookRecovery*>(lParam));
         return TRUE;
+    case WM_TOOL_VERSIONNOTKEPT:
+        if (static_cast<int>(wParam) == m_tool.m_nToolId && lParam)
+            OnVersionNotKept(*reinterpret_cast<const BookVersionNotKept*>(lParam));
+        return TRUE;
     case WM_HOST_OFFER_RECOVERY:
         OfferRecoveredBooks();
         return TRUE;
@@ -280,6 +284,22 @@ void HostWindow::OnSaveFailed(const BookRecovery& book) {
                   book.month);
     SetStatus("保存できませんでした");
     if (!m_forcedQuit) ::MessageBox(m_frame, status, "Quillion", MB_OK | MB_ICONSTOP);
+}
+
+// The month was saved, but its history could not take what the file held before:
+// said in the status line each time, and once a session on standard error.
+void HostWindow::OnVersionNotKept(const BookVersionNotKept& notice) {
+    m_saveNoticed = true;
+    CString status;
+    status.Format("%d年%d月を保存しました（%s、前の内容は版として残せませんでした）", notice.year,
+                  notice.month, notice.reason);
+    SetStatus(status);
+    if (m_versionNoticeSaid) return;
+    m_versionNoticeSaid = true;
+    std::fprintf(stderr,
+                 "quillion: %d/%02d was saved, but no version of what it replaced could be kept "
+                 "in Kuribox/history (a folder there is a link, or cannot be made or written)\n",
+                 notice.year, notice.month);
 }
 
 // Books a failed save left, offered back one by one: yes restores the month (what
@@ -397,8 +417,9 @@ void HostWindow::OnSave() {
     // The tool hands the save to its window's thread and answers when it is done;
     // a failure is told apart from a month that is not loaded by its notification.
     m_saveFailed = false;
+    m_saveNoticed = false;
     const int saved = m_tool.SaveState();
-    if (!m_saveFailed) SetStatus(saved ? "保存しました" : "保存する月がありません");
+    if (!m_saveFailed && !m_saveNoticed) SetStatus(saved ? "保存しました" : "保存する月がありません");
 }
 
 // The tool does not tell which month it shows; it opens on the host's today,
@@ -449,9 +470,12 @@ HistoryWindow::RestoreResult HostWindow::RestoreVersion(int year, int month, con
         }
     }
     HostBookServices book(&m_services);
-    if (!RestoreMonthVersion(book, year, month, time)) {
+    HistoryRefusal refused = HistoryRefusal::None;
+    if (!RestoreMonthVersion(book, year, month, time, &refused)) {
         CString status;
-        status.Format("%d年%d月をこの版に戻せませんでした", year, month);
+        const std::string why =
+            refused != HistoryRefusal::None ? std::string(HistoryRefusalText(refused)) + "、" : std::string();
+        status.Format("%s%d年%d月をこの版に戻せませんでした", why.c_str(), year, month);
         result.status = status.GetString();
         return result;
     }
@@ -529,7 +553,8 @@ DWORD HostWindow::SearchThread(LPVOID param) {
 
 LRESULT HostWindow::CollectHitProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     auto* self = reinterpret_cast<HostWindow*>(::GetWindowLongPtr(hwnd, GWLP_USERDATA));
-    if (message != WM_TOOL_SEARCHRESULT || !wParam || !self) return ::DefWindowProc(hwnd, message, wParam, lParam);
+    if (message != WM_TOOL_SEARCHRESULT || !wParam || !self)
+        return ::DefWindowProc(hwnd, message, wParam, lParam);
     self->HitArrived(reinterpret_cast<const CString*>(wParam)->GetString());
     return 0;
 }

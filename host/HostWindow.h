@@ -91,6 +91,7 @@ private:
     void OnQuit(bool forced);
     void OnRaise();
     void OnSaveFailed(const BookRecovery& book);
+    void OnVersionNotKept(const BookVersionNotKept& notice);
     void OfferRecoveredBooks();
     void ContinueQuit();
     void CheckToolThread();
@@ -115,8 +116,10 @@ private:
     int m_forcedTries = 0; // how often a forced quit asked the tool's dialog to close
 
     RecoveryStore m_recovery;
-    bool m_saveFailed = false; // a save of the tool's failed since the host last asked for one
-    bool m_offering = false;   // the host asks whether to take back a recovered book
+    bool m_saveFailed = false;        // a save of the tool's failed since the host last asked for one
+    bool m_saveNoticed = false;       // ... or kept no version, which its status line says
+    bool m_versionNoticeSaid = false; // a version not kept was said on standard error
+    bool m_offering = false;          // the host asks whether to take back a recovered book
     bool m_quitAfterOffer = false;
 
     YearWindow m_yearView; // one at a time: the button brings it forward

@@ -13,12 +13,13 @@ int ReadVersion(BookServices& services, const MonthVersion& version, int year, i
     book.m_layout = {BOOK_ITEM_COUNT, 7}; // the grid's shape: the totals run over its rows
     book.m_nBookYear = year;              // the dates the grid labels its days with
     book.m_nBookMonth = month;
-    return ReadMonthBookAt(book, services, version.path, year, month);
+    return ReadMonthVersion(book, services, year, month, version);
 }
 
-std::vector<VersionSummary> SummarizeVersions(BookServices& services, int year, int month) {
+std::vector<VersionSummary> SummarizeVersions(BookServices& services, int year, int month,
+                                              HistoryRefusal* refused) {
     std::vector<VersionSummary> summaries;
-    for (MonthVersion& version : ListMonthVersions(services, year, month)) {
+    for (MonthVersion& version : ListMonthVersions(services, year, month, refused)) {
         const MonthVersionSummary read = SummarizeMonthVersion(services, year, month, version);
         summaries.push_back({std::move(version), read.status, read.grandTotal, read.filledCells});
     }

@@ -21,8 +21,9 @@ struct VersionSummary {
     int filledCells = 0;
 };
 
-// The month's versions, newest first, each read whole.
-std::vector<VersionSummary> SummarizeVersions(BookServices& services, int year, int month);
+// The month's versions, newest first, each read whole; refused as ListMonthVersions says it.
+std::vector<VersionSummary> SummarizeVersions(BookServices& services, int year, int month,
+                                              HistoryRefusal* refused = nullptr);
 
 // A version read into book as its month's book, for the preview; the reader's result.
 int ReadVersion(BookServices& services, const MonthVersion& version, int year, int month, MonthBook& book);

@@ -2,6 +2,7 @@
 
 #include "book/DecimalText.h"
 #include "book/MonthBookFile.h"
+#include "book/MonthHistory.h"
 #include "book/RecordFiles.h"
 #include "book/SettingKeys.h"
 #include "view/LedgerPainter.h"
@@ -264,8 +265,15 @@ int CMonthBookTool::SaveStateHere() {
 
 int CMonthBookTool::SaveBook(int year, int month) {
     CString keptAs;
-    switch (WriteMonthBook(m_book, m_services, year, month, &m_fileStamp, &keptAs)) {
+    HistoryRefusal versionNotKept = HistoryRefusal::None;
+    switch (WriteMonthBook(m_book, m_services, year, month, &m_fileStamp, &keptAs, &versionNotKept)) {
     case BookSaveResult::Written:
+        if (versionNotKept != HistoryRefusal::None && m_pParent) {
+            // Saved all the same: the host says so where the person looks.
+            const BookVersionNotKept notice{year, month, HistoryRefusalText(versionNotKept)};
+            m_pParent->SendMessage(WM_TOOL_VERSIONNOTKEPT, static_cast<WPARAM>(m_nToolId),
+                                   reinterpret_cast<LPARAM>(&notice));
+        }
         if (!keptAs.IsEmpty()) {
             // Another writer changed the file since it was loaded: its version was kept aside.
             CString text;

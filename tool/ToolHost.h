@@ -52,20 +52,23 @@ enum : int { HOLIDAY_BEGIN = 0, HOLIDAY_END = 1, HOLIDAY_ASK = 2 };
 
 // Window messages between host and tool; wParam is the tool id unless noted.
 enum : UINT {
-    WM_EDIT_ITEMNAMES = 1124,    // host to tool: run the item-names dialog
-    WM_TOOL_ACTIVATED = 1130,    // tool to host, sent: the tool window was activated
-    WM_TOOL_OPENED = 1131,       // tool to host, posted: the tool window is set up, still hidden
-    WM_TOOL_CLOSING = 1132,      // tool to host, sent: the tool window is closing
-    WM_TOOL_SEARCHRESULT = 1135, // tool to the search's window, sent: wParam a CString* line,
-                                 // lParam a SEARCH_LINE_* kind
-    WM_TOOL_SAVEFAILED = 1136,   // tool to host, sent: a month could not be written;
-                                 // lParam a const BookRecovery*; the host answers 1
-                                 // when it has kept the book to offer it back later
-    WM_OPEN_BOOK_DAY = 1137,     // host to tool, posted: open a book month and select a cell
-                                 // of it; see below
-    WM_RELOAD_BOOK = 1138,       // host to tool, sent: a month's file was put back from its
-                                 // history; see below
-    WM_REDRAW_GRID = 1225,       // host to tool: repaint the grid
+    WM_EDIT_ITEMNAMES = 1124,      // host to tool: run the item-names dialog
+    WM_TOOL_ACTIVATED = 1130,      // tool to host, sent: the tool window was activated
+    WM_TOOL_OPENED = 1131,         // tool to host, posted: the tool window is set up, still hidden
+    WM_TOOL_CLOSING = 1132,        // tool to host, sent: the tool window is closing
+    WM_TOOL_SEARCHRESULT = 1135,   // tool to the search's window, sent: wParam a CString* line,
+                                   // lParam a SEARCH_LINE_* kind
+    WM_TOOL_SAVEFAILED = 1136,     // tool to host, sent: a month could not be written;
+                                   // lParam a const BookRecovery*; the host answers 1
+                                   // when it has kept the book to offer it back later
+    WM_OPEN_BOOK_DAY = 1137,       // host to tool, posted: open a book month and select a cell
+                                   // of it; see below
+    WM_RELOAD_BOOK = 1138,         // host to tool, sent: a month's file was put back from its
+                                   // history; see below
+    WM_TOOL_VERSIONNOTKEPT = 1139, // tool to host, sent: a month was written, but what its
+                                   // file held before could not be kept in its history;
+                                   // lParam a const BookVersionNotKept*
+    WM_REDRAW_GRID = 1225,         // host to tool: repaint the grid
 };
 
 // WM_OPEN_BOOK_DAY's parameters, values only (it is posted):
@@ -98,6 +101,12 @@ struct BookRecovery {
     int year, month;
     const char* text; // the month file's bytes, Shift-JIS
     std::size_t size;
+};
+
+// A save that wrote its month but kept no version of the file it replaced.
+struct BookVersionNotKept {
+    int year, month;
+    const char* reason; // Shift-JIS, why: "履歴フォルダーがリンクのため" and the like
 };
 
 // What a search line is: a hit, or a month that could not be searched because

@@ -7,6 +7,7 @@
 #include <csignal>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <set>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -97,15 +98,109 @@ TEST_F(MonthHistoryTest, SavesKeepTheVersionTheyReplaceAndNoOpSavesKeepNothing) 
     EXPECT_TRUE(Versions(2010, 2).empty()); // another month's history is its own
 }
 
-// A version that cannot be kept stops the save: the month file stays as it was.
-TEST_F(MonthHistoryTest, ASaveWhoseVersionCannotBeKeptWritesNothing) {
+// Every file under a folder, with its bytes: what a history operation must leave
+// alone outside the real history folder.
+std::map<std::string, std::string> FilesUnder(const std::string& folder) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+        if (!entry.is_directory()) files[entry.path().string()] = ReadWholeFile(entry.path());
+    return files;
+}
+
+struct RefusedHistoryCase {
+    const char* label;
+    HistoryRefusal refusal;
+    // Puts something where the history goes; outside is a folder elsewhere, holding
+    // old files named as versions, which pruning would thin out if it got there.
+    void (*plant)(const std::string& history, const std::string& month, const std::string& outside);
+};
+
+class RefusedHistory : public MonthHistoryTest, public ::testing::WithParamInterface<RefusedHistoryCase> {};
+
+// A history that is a link (the folder, or the month's folder in it), or not a
+// folder at all: the save writes the month all the same and says why no version
+// was kept; nothing is listed, restored, made or removed through the link.
+TEST_P(RefusedHistory, TheSaveSucceedsAndNothingOutsideIsTouched) {
+    const RefusedHistoryCase& c = GetParam();
+    ASSERT_EQ(Save(2010, 1), BookSaveResult::Written);
+    TempDir elsewhere;
+    const std::string outside = elsewhere.File("outside");
+    const std::time_t monthAgo = ::time(nullptr) - 30 * 86400;
+    std::filesystem::create_directories(outside + "/money2010_01.dat");
+    for (const std::string& folder : {outside, outside + "/money2010_01.dat"}) {
+        WriteWholeFile(folder + "/" + VersionName(monthAgo) + ".dat", BookText("#01 5", ""));
+        WriteWholeFile(folder + "/" + VersionName(monthAgo - 60) + ".dat", "not a month book");
+        WriteWholeFile(folder + "/" + VersionName(monthAgo - 120) + ".dat", "nor this");
+    }
+    c.plant(host.BookFolder() + "/history", HistoryFolder(), outside);
+    const auto before = FilesUnder(outside);
+
+    book->m_days[0].nAmount[0] = 1234;
+    HistoryRefusal notKept = HistoryRefusal::None;
+    EXPECT_EQ(WriteMonthBook(*book, host, 2010, 1, nullptr, nullptr, &notKept), BookSaveResult::Written);
+    EXPECT_EQ(notKept, c.refusal);
+    EXPECT_NE(FileOf(2010, 1).find("@1\n1234,"), std::string::npos);
+
+    HistoryRefusal refused = HistoryRefusal::None;
+    EXPECT_TRUE(ListMonthVersions(host, 2010, 1, &refused).empty());
+    EXPECT_EQ(refused, c.refusal);
+    EXPECT_TRUE(MonthsWithHistory(host).empty());
+    EXPECT_FALSE(RestoreMonthVersion(host, 2010, 1, VersionName(monthAgo), &refused));
+    EXPECT_EQ(refused, c.refusal);
+    PruneMonthVersions(host, 2010, 1, ::time(nullptr));
+    EXPECT_NE(FileOf(2010, 1).find("@1\n1234,"), std::string::npos);
+    EXPECT_EQ(FilesUnder(outside), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Plants, RefusedHistory,
+    ::testing::Values(
+        RefusedHistoryCase{"HistoryFolderLinked", HistoryRefusal::Linked,
+                           [](const std::string& history, const std::string&, const std::string& outside) {
+                               std::filesystem::create_directory_symlink(outside, history);
+                           }},
+        RefusedHistoryCase{
+            "MonthFolderLinked", HistoryRefusal::Linked,
+            [](const std::string& history, const std::string& month, const std::string& outside) {
+                std::filesystem::create_directories(history);
+                std::filesystem::create_directory_symlink(outside + "/money2010_01.dat", month);
+            }},
+        RefusedHistoryCase{"HistoryIsAFile", HistoryRefusal::NotAFolder,
+                           [](const std::string& history, const std::string&, const std::string&) {
+                               WriteWholeFile(history, "a stray file where the history goes");
+                           }},
+        RefusedHistoryCase{"MonthFolderIsAFile", HistoryRefusal::NotAFolder,
+                           [](const std::string& history, const std::string& month, const std::string&) {
+                               std::filesystem::create_directories(history);
+                               WriteWholeFile(month, "a file where the month's history folder goes");
+                           }}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+// Inside the real month folder, pruning removes regular files named as versions
+// and nothing else: a link or a folder under a version's name stays, and so does
+// what the link leads to.
+TEST_F(MonthHistoryTest, PruningRemovesOnlyRegularVersionFiles) {
     ASSERT_EQ(Save(2010, 1), BookSaveResult::Written);
     const std::string first = FileOf(2010, 1);
-    std::filesystem::create_directories(host.BookFolder() + "/history");
-    WriteWholeFile(HistoryFolder(), "a file where the month's history folder goes");
+    TempDir elsewhere;
+    const std::string target = elsewhere.File("not-a-version.txt");
+    WriteWholeFile(target, "someone else's file");
+    const std::time_t monthAgo = ::time(nullptr) - 30 * 86400;
+    PlantVersion(VersionName(monthAgo), "newest of the day");
+    PlantVersion(VersionName(monthAgo - 60), "pruned");
+    const std::string link = HistoryFolder() + "/" + VersionName(monthAgo - 120) + ".dat";
+    const std::string folder = HistoryFolder() + "/" + VersionName(monthAgo - 180) + ".dat";
+    std::filesystem::create_symlink(target, link);
+    std::filesystem::create_directory(folder);
+
     book->m_days[0].nAmount[0] = 1234;
-    EXPECT_EQ(Save(2010, 1), BookSaveResult::CannotWrite);
-    EXPECT_EQ(FileOf(2010, 1), first);
+    ASSERT_EQ(Save(2010, 1), BookSaveResult::Written);
+    std::set<std::string> kept;
+    for (const MonthVersion& v : Versions()) kept.insert(VersionBytes(v));
+    EXPECT_EQ(kept, (std::set<std::string>{first, "newest of the day"}));
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_TRUE(std::filesystem::is_directory(folder));
+    EXPECT_EQ(ReadWholeFile(target), "someone else's file");
 }
 
 // Where a link cannot be made (the month file lies on another file system behind a

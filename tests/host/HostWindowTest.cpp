@@ -39,6 +39,17 @@ protected:
         std::strcpy(book.m_days[day - 1].szMemo[row], memo);
         ASSERT_EQ(WriteMonthBook(book, bookServices, year, month), BookSaveResult::Written);
     }
+
+    // In the tool showing March 2010 (from the 1st): 555 typed into 3/14's お給料.
+    void Type555OnMarch14() {
+        for (int i = 0; i < 2; ++i) { // selected by the first click, edited by the second
+            headless::Click(205, 88);
+            PassTime(20);
+        }
+        headless::TypeText("555");
+        headless::PressKey(VK_RETURN);
+        PassTime(20);
+    }
 };
 
 TEST_F(HostWindowTest, OpensTheToolClosesItAndOpensItAgain) {
@@ -99,13 +110,7 @@ TEST_F(HostWindowTest, AFailedSaveKeepsTheBookAndTheNextStartOffersItBack) {
     const std::string file = folder.File("data/Kuribox/money2010_03.dat");
     const std::string before = ReadWholeFile(file);
     Click(IDC_HOST_OPEN_TOOL);
-    for (int i = 0; i < 2; ++i) { // 3/14, お給料: selected by the first click, edited by the second
-        headless::Click(205, 88);
-        PassTime(20);
-    }
-    headless::TypeText("555");
-    headless::PressKey(VK_RETURN);
-    PassTime(20);
+    Type555OnMarch14();
     ASSERT_EQ(::chmod(file.c_str(), 0444), 0);
 
     Click(IDC_HOST_SAVE);
@@ -150,6 +155,25 @@ TEST_F(HostWindowTest, AFailedSaveKeepsTheBookAndTheNextStartOffersItBack) {
         }
     }
     EXPECT_EQ(others, 1);
+}
+
+// A history that cannot take a version (a stray file where its folder goes) does
+// not stop the save: the month is written, nothing is kept for recovery, no box
+// comes up, and the status line says that no version was kept and why.
+TEST_F(HostWindowTest, ASaveWhoseHistoryIsRefusedSavesAndSaysNoVersionWasKept) {
+    WriteBook(2010, 3, 15, 3, 100, "");
+    const std::string file = folder.File("data/Kuribox/money2010_03.dat");
+    WriteWholeFile(folder.File("data/Kuribox/history"), "a stray file");
+    Click(IDC_HOST_OPEN_TOOL);
+    Type555OnMarch14();
+
+    Click(IDC_HOST_SAVE);
+    EXPECT_EQ(::GetActiveWindow(), session->Window()); // no message box
+    EXPECT_EQ(Status(), "2010年3月を保存しました（履歴フォルダーの場所にフォルダーでないものがあるため、"
+                        "前の内容は版として残せませんでした）");
+    EXPECT_NE(ReadWholeFile(file).find("@14\n555,\n"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(folder.File("state/quillion/recovery")));
+    EXPECT_EQ(ReadWholeFile(folder.File("data/Kuribox/history")), "a stray file");
 }
 
 // A settings write that fails is said in the window, not only on standard error.

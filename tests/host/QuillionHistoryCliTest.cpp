@@ -136,6 +136,42 @@ TEST_F(QuillionHistoryCli, MistakesAreOneLineWithStatusTwo) {
     EXPECT_NE(help.out.find("quillion restore moneyYYYY_MM.dat TIME"), std::string::npos);
 }
 
+// A linked history (the folder, or the month's folder in it) is refused in one
+// line, status 1: nothing behind the link is listed, put back or removed.
+TEST_F(QuillionHistoryCli, ALinkedHistoryIsRefused) {
+    const std::string history = host.BookFolder() + "/history";
+    const std::string time = ListMonthVersions(host, 2026, 11)[1].time;
+    const std::string current = ReadWholeFile(host.BookFile(2026, 11));
+    TempDir elsewhere;
+    const std::string outside = elsewhere.File("moved");
+    std::filesystem::rename(history, outside); // the versions as they were, now behind a link
+    for (const bool monthLinked : {true, false}) {
+        std::filesystem::remove_all(history);
+        if (monthLinked) {
+            std::filesystem::create_directory(history);
+            std::filesystem::create_directory_symlink(outside + "/money2026_11.dat",
+                                                      history + "/money2026_11.dat");
+        } else {
+            std::filesystem::create_directory_symlink(outside, history);
+        }
+        for (const std::string& arguments :
+             {std::string("history money2026_11.dat"), "restore money2026_11.dat " + time}) {
+            SCOPED_TRACE(arguments);
+            const Outcome run = Quillion(arguments + folders);
+            EXPECT_EQ(run.status, 1) << run.out;
+            EXPECT_NE(run.out.find("the history of money2026_11.dat is not read: its history folder is a "
+                                   "symbolic link"),
+                      std::string::npos)
+                << run.out;
+            EXPECT_EQ(Lines(run.out), 1) << run.out;
+        }
+        EXPECT_EQ(ReadWholeFile(host.BookFile(2026, 11)), current);
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(outside + "/money2026_11.dat"),
+                                std::filesystem::directory_iterator()),
+                  2);
+    }
+}
+
 // A window on the data folder may hold the month open: the restore is refused,
 // naming the folder, and the window is brought to the front; nothing changes.
 TEST_F(QuillionHistoryCli, ARestoreIsRefusedWhileAWindowHoldsTheDataFolder) {
