@@ -1,4 +1,5 @@
 // quillion: the note application that hosts the pocket-money book tool.
+#include "book/RecordFiles.h"
 #include "host/HistoryCommands.h"
 #include "host/HostSession.h"
 #include "host/Options.h"
@@ -139,7 +140,8 @@ int RunSnapshot(const Options& options, const std::vector<ScriptStep>& steps, Ho
     platform::headless::WaitForIdle();
     const bool played = PlayScript(steps, error);
     if (!played) std::fprintf(stderr, "quillion: %s\n", error.c_str());
-    const bool saved = platform::headless::SaveDesktopPng(options.snapshotFile);
+    // The screen shows the book's figures: the picture is the user's alone, as the book is.
+    const bool saved = platform::headless::SaveDesktopPng(options.snapshotFile, RECORD_FILE_MODE);
     if (!saved) std::fprintf(stderr, "quillion: cannot write %s\n", options.snapshotFile.c_str());
 
     session.RequestQuit(true);
