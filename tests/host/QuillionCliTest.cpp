@@ -350,7 +350,7 @@ TEST(QuillionCli, AWindowOnTheDataFolderHoldsUpOnlyASecondWindow) {
     const ScopedEnv env("XDG_RUNTIME_DIR", runtime.c_str()); // quillion inherits it
     const std::string data = dir.File("data");
     std::filesystem::create_directory(data);
-    WindowClaim window(data, WindowClaim::DefaultPlace());
+    WindowClaim window(data, WindowClaim::DefaultPlaces());
     ASSERT_EQ(window.GetOutcome(), WindowClaim::Outcome::Primary) << window.Problem();
     const std::string folders = " --data '" + data + "' --config '" + dir.File("settings.ini") + "'";
 

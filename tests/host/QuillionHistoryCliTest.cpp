@@ -146,7 +146,7 @@ TEST_F(QuillionHistoryCli, ARestoreIsRefusedWhileAWindowHoldsTheDataFolder) {
     const std::string time = ListMonthVersions(host, 2026, 11)[1].time;
     const std::string before = ReadWholeFile(host.BookFile(2026, 11));
     {
-        WindowClaim window(host.DataFolder(), WindowClaim::DefaultPlace());
+        WindowClaim window(host.DataFolder(), WindowClaim::DefaultPlaces());
         ASSERT_EQ(window.GetOutcome(), WindowClaim::Outcome::Primary) << window.Problem();
         const Outcome refused = Quillion("restore money2026_11.dat " + time + folders);
         EXPECT_EQ(refused.status, 1) << refused.out;
