@@ -43,8 +43,11 @@ bool WriteStraight(const std::string& path, const std::string& bytes, std::strin
     int why = fd < 0 ? errno : 0;
     for (std::size_t done = 0; why == 0 && done < bytes.size();) {
         const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n > 0) done += static_cast<std::size_t>(n);
-        else if (n == 0 || errno != EINTR) why = n == 0 ? EIO : errno;
+        if (n > 0) {
+            done += static_cast<std::size_t>(n);
+        } else if (n == 0 || errno != EINTR) {
+            why = n == 0 ? EIO : errno;
+        }
     }
     if (fd >= 0 && ::close(fd) != 0 && why == 0 && errno != EINTR) why = errno;
     if (why != 0) error = "cannot write " + path + ": " + std::strerror(why);
@@ -99,7 +102,8 @@ int RunExport(const Options& options, int todayYear, BookServices& books, std::F
     // "-", and a name for the standard output itself (/dev/stdout, say), go to
     // out; a device or a FIFO is written as it stands; a file is replaced whole.
     const std::string& path = options.outputFile;
-    struct stat target {}, output {};
+    struct stat target {};
+    struct stat output {};
     const bool exists = !path.empty() && path != "-" && ::stat(path.c_str(), &target) == 0;
     const bool toOut = path.empty() || path == "-" ||
                        (exists && ::fstat(::fileno(out), &output) == 0 && SameFile(target, output));

@@ -162,8 +162,8 @@ int RunSnapshot(const Options& options, const std::vector<ScriptStep>& steps, Ho
 void SayPassedOver(const WindowClaim& claim) {
     if (claim.PassedOver().empty()) return;
     const std::string& lock = claim.LockPath();
-    std::fprintf(stderr, "quillion: %s; the window's lock is kept in %s instead\n", claim.PassedOver().c_str(),
-                 lock.substr(0, lock.rfind('/')).c_str());
+    std::fprintf(stderr, "quillion: %s; the window's lock is kept in %s instead\n",
+                 claim.PassedOver().c_str(), lock.substr(0, lock.rfind('/')).c_str());
 }
 
 // What the claim on the data folder means for this start, said in one line: the

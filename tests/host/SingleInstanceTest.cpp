@@ -296,7 +296,8 @@ TEST_F(WindowClaimTest, AnUnsafePlaceIsPassedOverForTheUsersOwnOrElseRunsUnprote
         WindowClaim fallen(books, {unsafe, own}, kShort);
         ASSERT_STREQ(Name(fallen.GetOutcome()), Name(Outcome::Primary)) << c.what << ": " << fallen.Problem();
         EXPECT_EQ(fallen.Problem(), "") << c.what; // reachable, though its path is too long for a socket
-        EXPECT_NE(fallen.PassedOver().find(c.said), std::string::npos) << c.what << ": " << fallen.PassedOver();
+        EXPECT_NE(fallen.PassedOver().find(c.said), std::string::npos)
+            << c.what << ": " << fallen.PassedOver();
         EXPECT_EQ(fallen.LockPath().rfind(own.Path() + "/", 0), 0u) << fallen.LockPath();
         EXPECT_GT(fallen.SocketPath().size(), sizeof(sockaddr_un::sun_path));
         const WindowClaim second(books, {unsafe, own}, kShort);
