@@ -1,7 +1,8 @@
 // One window per data folder. The first window-mode quillion on a data folder
-// claims it with a lock file in the user's runtime folder and answers on a Unix
-// socket beside it; a later start on the same folder asks that one to come to the
-// front instead of opening a second session on the same month files.
+// claims it with a lock file in a folder of the user's alone (the runtime folder,
+// or else the state folder) and answers on a Unix socket beside it; a later start
+// on the same folder asks that one to come to the front instead of opening a
+// second session on the same month files.
 //
 // The lock is a flock, which the kernel drops when its process dies: a window that
 // was killed leaves a lock file that the next start simply takes. Names come from
