@@ -3,9 +3,7 @@
 #include "host/UserFolders.h"
 #include "platform/core/Sjis.h"
 
-#include <filesystem>
 #include <stdexcept>
-#include <sys/stat.h>
 
 namespace {
 
@@ -68,13 +66,7 @@ std::string QuillionHost::DataFolderPath(const std::string& requested) {
 }
 
 std::string QuillionHost::PrepareDataFolder(const std::string& requested) {
-    const std::filesystem::path folder = DataFolderPath(requested);
-    if (folder.empty()) return {};
-    std::error_code error;
-    if (!std::filesystem::exists(folder, error)) {
-        std::filesystem::create_directories(folder.parent_path(), error);
-        // A person's money records: the folder is theirs alone.
-        if (::mkdir(folder.c_str(), 0700) != 0 && !std::filesystem::is_directory(folder, error)) return {};
-    }
-    return std::filesystem::is_directory(folder, error) ? folder.string() : std::string{};
+    // A person's money records: the folder, and any folder made above it, is theirs alone.
+    const std::string folder = DataFolderPath(requested);
+    return MakePrivateFolders(folder) ? folder : std::string{};
 }

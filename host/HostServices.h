@@ -35,8 +35,8 @@ public:
     // $XDG_DATA_HOME/quillion when that is absolute, else ~/.local/share/quillion.
     // Empty when no home folder is known.
     static std::string DataFolderPath(const std::string& requested);
-    // The same folder, created with its parents when missing; the last level with
-    // mode 0700. Empty when it cannot be made.
+    // The same folder, created with its parents when missing, each made 0700.
+    // Empty when it cannot be made.
     static std::string PrepareDataFolder(const std::string& requested);
 
 private:

@@ -26,7 +26,7 @@ struct Options {
     // year of today's date.
     std::optional<MonthRange> months;
     bool shiftJis = false;  // export --encoding shift_jis; utf-8 (with a byte-order mark) otherwise
-    std::string outputFile; // export -o FILE; empty: standard output
+    std::string outputFile; // export -o FILE; empty or "-": standard output
     std::string chartFile;  // summary --png FILE: the year view's chart drawn there too
     // history MONTHFILE, restore MONTHFILE TIME: the month file's name
     // (money<yyyy>_<mm>.dat), its month, and the version's name.

@@ -30,14 +30,7 @@ std::string RecoveryStore::DefaultStateHome() {
 
 bool RecoveryStore::Keep(const BookRecovery& book, std::string& where) const {
     if (m_folder.empty() || !IsBookMonth(book.year, book.month)) return false;
-    // A person's money records: every folder made here is theirs alone.
-    std::error_code error;
-    std::filesystem::path made;
-    for (const auto& part : std::filesystem::path(m_folder)) {
-        made /= part;
-        if (std::filesystem::create_directory(made, error))
-            std::filesystem::permissions(made, std::filesystem::perms::owner_all, error);
-    }
+    MakePrivateFolders(m_folder); // a folder that cannot be made shows as a failed write
     char name[32];
     std::snprintf(name, sizeof name, "/money%04d_%02d.dat", book.year, book.month);
     where = m_folder + name;
@@ -71,8 +64,12 @@ bool RecoveryStore::Restore(const Kept& kept, CToolHost& host, std::string& kept
     if (ReadMonthBookAt(book, services, path.c_str(), kept.year, kept.month) != BOOK_LOADED) return false;
     MonthFileStamp noFile; // of no month: whatever the month's file holds now is kept aside
     CString other;
-    if (WriteMonthBook(book, services, kept.year, kept.month, &noFile, &other) != BookSaveResult::Written)
+    if (WriteMonthBook(book, services, kept.year, kept.month, &noFile, &other) != BookSaveResult::Written) {
+        // The month's file is still what that copy holds: kept, it would be one
+        // more stray each time the book is offered again.
+        if (!other.IsEmpty()) ::DeleteFile(other);
         return false;
+    }
     keptAs.clear();
     if (!other.IsEmpty()) platform::NativePath(other, keptAs); // as the file system spells it
     return Discard(kept);

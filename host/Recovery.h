@@ -29,7 +29,8 @@ public:
     std::vector<Kept> Pending() const;
     // The kept book becomes its month's file through the book's own reader and
     // writer; what that file held is kept beside it (its path, UTF-8, goes to keptAs).
-    // The kept book is removed once it is written; false, and it stays, otherwise.
+    // The kept book is removed once it is written; false, and it stays, otherwise
+    // (and the month's file is left as it was, with no copy of it beside).
     bool Restore(const Kept& kept, CToolHost& host, std::string& keptAs) const;
     bool Discard(const Kept& kept) const;
 

@@ -87,14 +87,22 @@ bool SocketAddress(const std::string& path, sockaddr_un& address) {
 
 } // namespace
 
-ClaimPlace WindowClaim::DefaultPlace() {
+std::vector<ClaimPlace> WindowClaim::DefaultPlaces() {
+    std::vector<ClaimPlace> places;
     const std::string runtime = XdgRuntimeDir();
-    if (!runtime.empty()) return {runtime, "quillion", true};
-    return {"/tmp", "quillion-" + std::to_string(::geteuid()), false};
+    if (!runtime.empty()) places.push_back({runtime, "quillion", true});
+    const std::string state = XdgStateHome();
+    if (!state.empty()) {
+        places.push_back({state + "/quillion", "windows", false});
+    } else {
+        places.push_back({"/tmp", "quillion-" + std::to_string(::geteuid()), false});
+    }
+    return places;
 }
 
-WindowClaim::WindowClaim(const std::string& dataFolder, const ClaimPlace& place, ClaimPatience patience) {
-    if (!OpenPlace(place)) return;
+WindowClaim::WindowClaim(const std::string& dataFolder, const std::vector<ClaimPlace>& places,
+                         ClaimPatience patience) {
+    if (!OpenPlaces(places)) return;
     const std::string key = DataFolderKey(dataFolder);
     m_lockName = "window-" + key + ".lock";
     m_socketName = "window-" + key + ".sock";
@@ -144,12 +152,27 @@ WindowClaim::~WindowClaim() {
     Close(m_folder);
 }
 
+bool WindowClaim::OpenPlaces(const std::vector<ClaimPlace>& places) {
+    std::string refused;
+    for (const ClaimPlace& place : places) {
+        m_problem.clear();
+        if (OpenPlace(place)) {
+            m_passedOver = refused;
+            return true;
+        }
+        refused += (refused.empty() ? "" : "; ") + m_problem;
+    }
+    m_problem = places.empty() ? "no folder for the window's lock is known" : refused;
+    return false;
+}
+
 bool WindowClaim::OpenPlace(const ClaimPlace& place) {
     m_folderPath = place.Path();
     int parent = -1;
     if (place.privateParent) {
         parent = OpenPrivateFolder(AT_FDCWD, place.parent, "the runtime folder " + place.parent, m_problem);
     } else {
+        MakePrivateFolders(place.parent); // one that cannot be made is said as it is opened
         parent = ::open(place.parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (parent < 0) m_problem = "cannot open " + place.parent + ": " + ErrorText(errno);
     }
@@ -174,7 +197,7 @@ void WindowClaim::Listen() {
     const std::string unreachable =
         "a later start on this data folder cannot bring this window to the front: ";
     sockaddr_un address;
-    if (!SocketAddress(m_socketPath, address)) {
+    if (!SocketAddress(ReachPath(), address)) {
         m_problem = unreachable + "the path " + m_socketPath + " is too long for a socket";
         return;
     }
@@ -202,6 +225,12 @@ void WindowClaim::Listen() {
         m_problem = unreachable + "no thread: " + error.what();
         StopAnswering();
     }
+}
+
+std::string WindowClaim::ReachPath() const {
+    const std::string folder = "/proc/self/fd/" + std::to_string(m_folder);
+    if (::access(folder.c_str(), X_OK) == 0) return folder + "/" + m_socketName;
+    return m_socketPath;
 }
 
 void WindowClaim::StopAnswering() {
@@ -275,7 +304,7 @@ void WindowClaim::Answer(int connection) {
 // must not hold this start up beyond its patience.
 WindowClaim::Asked WindowClaim::AskToRaise(int patienceMilliseconds) {
     sockaddr_un address;
-    if (!SocketAddress(m_socketPath, address)) return Asked::NotListening;
+    if (!SocketAddress(ReachPath(), address)) return Asked::NotListening;
     int client = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     if (client < 0) return Asked::NotListening;
     if (::connect(client, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||

@@ -1,7 +1,8 @@
 // One window per data folder. The first window-mode quillion on a data folder
-// claims it with a lock file in the user's runtime folder and answers on a Unix
-// socket beside it; a later start on the same folder asks that one to come to the
-// front instead of opening a second session on the same month files.
+// claims it with a lock file in a folder of the user's alone (the runtime folder,
+// or else the state folder) and answers on a Unix socket beside it; a later start
+// on the same folder asks that one to come to the front instead of opening a
+// second session on the same month files.
 //
 // The lock is a flock, which the kernel drops when its process dies: a window that
 // was killed leaves a lock file that the next start simply takes. Names come from
@@ -11,10 +12,11 @@
 #include <atomic>
 #include <string>
 #include <thread>
+#include <vector>
 
 // Where the claims live: the folder name inside parent, made 0700 when missing.
 struct ClaimPlace {
-    std::string parent;         // must exist
+    std::string parent;         // made (0700) when missing, unless it is a runtime folder
     std::string name;           // the folder of ours inside it
     bool privateParent = false; // parent must be the user's alone (a runtime dir), not shared as /tmp is
     std::string Path() const { return parent + "/" + name; }
@@ -34,12 +36,20 @@ public:
         Unanswered,  // another process holds it but did not answer
         Unprotected, // no usable place for the lock: runs without one (Problem says why)
     };
-    // $XDG_RUNTIME_DIR/quillion when XDG_RUNTIME_DIR is absolute, else /tmp/quillion-<uid>.
-    static ClaimPlace DefaultPlace();
+    // The places to try, in order: $XDG_RUNTIME_DIR/quillion when XDG_RUNTIME_DIR is
+    // absolute; then $XDG_STATE_HOME/quillion/windows, the user's own, for when
+    // the runtime folder is unset or cannot be used; /tmp/quillion-<uid> only where
+    // no home is known (anyone can make that name first, and so turn the guard off).
+    static std::vector<ClaimPlace> DefaultPlaces();
 
-    // Claims dataFolder (an existing folder) in place, or asks its holder to come to
-    // the front. Returns once the outcome is known: at once, or after the patience.
-    WindowClaim(const std::string& dataFolder, const ClaimPlace& place, ClaimPatience patience = {});
+    // Claims dataFolder (an existing folder) in the first of places that is safe
+    // to use, or asks its holder there to come to the front. Every start on the
+    // same environment passes over the same places, so they all meet in one.
+    // Returns once the outcome is known: at once, or after the patience.
+    WindowClaim(const std::string& dataFolder, const std::vector<ClaimPlace>& places,
+                ClaimPatience patience = {});
+    WindowClaim(const std::string& dataFolder, const ClaimPlace& place, ClaimPatience patience = {})
+        : WindowClaim(dataFolder, std::vector<ClaimPlace>{place}, patience) {}
     // Stops answering, then lets go of the lock.
     ~WindowClaim();
     WindowClaim(const WindowClaim&) = delete;
@@ -49,6 +59,9 @@ public:
     // One line: why the claim is unprotected or unanswered, or, for a primary, why a
     // later start cannot reach it (no socket). Empty when all is well.
     const std::string& Problem() const { return m_problem; }
+    // One line: why the places before the one the claim used were passed over.
+    // Empty when the first one served, or none did (then Problem says it all).
+    const std::string& PassedOver() const { return m_passedOver; }
 
     // Primary, from any thread: true once for each time another start asked for the
     // windows to come to the front since the last call.
@@ -61,7 +74,12 @@ public:
     const std::string& SocketPath() const { return m_socketPath; }
 
 private:
+    bool OpenPlaces(const std::vector<ClaimPlace>& places);
     bool OpenPlace(const ClaimPlace& place);
+    // The socket's path through the opened folder when /proc allows it: short
+    // whatever the folder's path (a socket's path is at most 107 bytes), and never
+    // another folder put in place of this one since it was checked.
+    std::string ReachPath() const;
     bool TryLock();
     void Listen();
     enum class Asked { Answered, NotListening, Silent };
@@ -70,7 +88,7 @@ private:
     void Answer(int connection);
 
     Outcome m_outcome = Outcome::Unprotected;
-    std::string m_problem;
+    std::string m_problem, m_passedOver;
     std::string m_folderPath, m_lockName, m_socketName, m_lockPath, m_socketPath;
     int m_folder = -1; // the claims' folder, opened
     int m_lock = -1;

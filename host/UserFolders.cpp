@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <pwd.h>
+#include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
 #include <vector>
@@ -59,6 +60,18 @@ std::string XdgStateHome() {
 
 std::string XdgRuntimeDir() {
     return AbsoluteVariable("XDG_RUNTIME_DIR");
+}
+
+bool MakePrivateFolders(const std::string& path) {
+    if (path.empty()) return false;
+    for (std::size_t end = path.find('/', 1);; end = path.find('/', end + 1)) {
+        const std::string folder = path.substr(0, end);
+        // A umask can take the owner's own rights as well as the others'.
+        if (!folder.ends_with('/') && ::mkdir(folder.c_str(), 0700) == 0) ::chmod(folder.c_str(), 0700);
+        if (end == std::string::npos) break;
+    }
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 std::string DataFolderKey(const std::string& folder) {

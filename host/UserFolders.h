@@ -17,6 +17,12 @@ std::string XdgStateHome();
 // it no default, the caller picks its own fallback.
 std::string XdgRuntimeDir();
 
+// Makes the folder and every missing folder above it, each 0700 whatever the
+// umask: the XDG rules want the user's folders private, and these hold money
+// records. Folders already there are left as they are. True when path is a
+// folder (following links) afterwards.
+bool MakePrivateFolders(const std::string& path);
+
 // A key for a data folder that stays the same from run to run and for every way of
 // spelling the folder (DIR, DIR/, a link to DIR): FNV-1a 64 of its real path, as 16
 // hex digits. A folder that is not there is keyed by as much of it as resolves.

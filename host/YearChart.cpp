@@ -1,5 +1,6 @@
 #include "host/YearChart.h"
 
+#include "book/RecordFiles.h"
 #include "book/RowBands.h"
 #include "host/YearTableText.h"
 #include "platform/graphics/DeviceContext.h"
@@ -222,5 +223,5 @@ bool SaveYearChartPng(const YearSummary& summary, int width, int height, const c
     dc.SelectObject(previousFont);
     dc.SelectObject(previousBitmap);
     const std::shared_ptr<platform::Surface> surface = platform::SurfaceOfBitmap(bitmap);
-    return surface && platform::SavePng(*surface, path);
+    return surface && platform::SavePng(*surface, path, RECORD_FILE_MODE);
 }

@@ -32,6 +32,7 @@ void DrawYearChart(CDC& dc, const RECT& area, const YearSummary& summary);
 // The font the year view draws its table and chart with: the host window's 9-point Gothic.
 BOOL CreateYearViewFont(CFont& font, int weight = FW_NORMAL);
 // The chart alone, width x height pixels on the window colour, as a PNG file at
-// path (as the kernel takes it: UTF-8); false when it cannot be drawn or written
+// path (as the kernel takes it: UTF-8), made new as one of the book's files
+// (0600: it shows the book's figures); false when it cannot be drawn or written
 // (then no file is left).
 bool SaveYearChartPng(const YearSummary& summary, int width, int height, const char* path);

@@ -1,6 +1,7 @@
 // The export and summary commands of quillion.
 #include "host/YearCommands.h"
 
+#include "book/RecordFiles.h"
 #include "host/BookYear.h"
 #include "host/CsvExport.h"
 #include "host/YearChart.h"
@@ -10,8 +11,11 @@
 
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -28,6 +32,28 @@ void SayMonth(std::FILE* err, int year, int month, const char* what) {
     std::fprintf(err, "quillion: %04d-%02d %s\n", year, month, what);
 }
 
+bool SameFile(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// Writes bytes to what path opens as it stands (a device, a FIFO, a terminal):
+// nothing can be put beside such a file, nor renamed over it.
+bool WriteStraight(const std::string& path, const std::string& bytes, std::string& error) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+    int why = fd < 0 ? errno : 0;
+    for (std::size_t done = 0; why == 0 && done < bytes.size();) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n > 0) {
+            done += static_cast<std::size_t>(n);
+        } else if (n == 0 || errno != EINTR) {
+            why = n == 0 ? EIO : errno;
+        }
+    }
+    if (fd >= 0 && ::close(fd) != 0 && why == 0 && errno != EINTR) why = errno;
+    if (why != 0) error = "cannot write " + path + ": " + std::strerror(why);
+    return why == 0;
+}
+
 } // namespace
 
 bool ReplaceFileWhole(const std::string& path, const std::string& bytes, std::string& error) {
@@ -37,13 +63,14 @@ bool ReplaceFileWhole(const std::string& path, const std::string& bytes, std::st
         return false;
     }
     // The platform's replace: a temporary beside the file, written whole and
-    // synced, then renamed over it; a new file gets what the umask leaves of 0666.
+    // synced, then renamed over it; a new file is the user's alone, as the book's
+    // files are, for it holds the book's figures.
     std::string sjis;
     if (!platform::Utf8ToSjisExact(path, sjis)) {
         error = "cannot write " + path + ": its name has no Shift-JIS form";
         return false;
     }
-    if (platform::ReplaceFileContents(sjis.c_str(), bytes.data(), bytes.size())) return true;
+    if (platform::ReplaceFileContents(sjis.c_str(), bytes.data(), bytes.size(), RECORD_REPLACE)) return true;
     const int why = errno;
     error = (why == ENOENT ? "cannot write beside " : "cannot write ") + path + ": " + std::strerror(why);
     return false;
@@ -72,9 +99,18 @@ int RunExport(const Options& options, int todayYear, BookServices& books, std::F
     }
     const std::string bytes =
         EncodeCsv(text, options.shiftJis ? CsvEncoding::ShiftJis : CsvEncoding::Utf8WithBom);
+    // "-", and a name for the standard output itself (/dev/stdout, say), go to
+    // out; a device or a FIFO is written as it stands; a file is replaced whole.
+    const std::string& path = options.outputFile;
+    struct stat target {};
+    struct stat output {};
+    const bool exists = !path.empty() && path != "-" && ::stat(path.c_str(), &target) == 0;
+    const bool toOut = path.empty() || path == "-" ||
+                       (exists && ::fstat(::fileno(out), &output) == 0 && SameFile(target, output));
     std::string error;
-    if (!options.outputFile.empty()) {
-        if (!ReplaceFileWhole(options.outputFile, bytes, error)) {
+    if (!toOut) {
+        const bool straight = exists && !S_ISREG(target.st_mode) && !S_ISDIR(target.st_mode);
+        if (!(straight ? WriteStraight(path, bytes, error) : ReplaceFileWhole(path, bytes, error))) {
             std::fprintf(err, "quillion: %s\n", error.c_str());
             return kYearError;
         }

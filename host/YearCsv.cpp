@@ -1,6 +1,6 @@
 #include "host/YearCsv.h"
 
-#include "platform/core/Files.h"
+#include "book/RecordFiles.h"
 
 YearCsvResult SaveYearCsv(BookServices& services, int year, CsvEncoding encoding, const char* path) {
     YearCsvResult result;
@@ -12,6 +12,7 @@ YearCsvResult SaveYearCsv(BookServices& services, int year, CsvEncoding encoding
     });
     if (!result.busyMonths.empty() || !result.invalidMonths.empty()) return result;
     const std::string bytes = EncodeCsv(text, encoding);
-    result.written = platform::ReplaceFileContents(path, bytes.data(), bytes.size());
+    // The book's figures: a file made new is the user's alone, as the book's files are.
+    result.written = platform::ReplaceFileContents(path, bytes.data(), bytes.size(), RECORD_REPLACE);
     return result;
 }

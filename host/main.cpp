@@ -1,4 +1,5 @@
 // quillion: the note application that hosts the pocket-money book tool.
+#include "book/RecordFiles.h"
 #include "host/HistoryCommands.h"
 #include "host/HostSession.h"
 #include "host/Options.h"
@@ -139,7 +140,8 @@ int RunSnapshot(const Options& options, const std::vector<ScriptStep>& steps, Ho
     platform::headless::WaitForIdle();
     const bool played = PlayScript(steps, error);
     if (!played) std::fprintf(stderr, "quillion: %s\n", error.c_str());
-    const bool saved = platform::headless::SaveDesktopPng(options.snapshotFile);
+    // The screen shows the book's figures: the picture is the user's alone, as the book is.
+    const bool saved = platform::headless::SaveDesktopPng(options.snapshotFile, RECORD_FILE_MODE);
     if (!saved) std::fprintf(stderr, "quillion: cannot write %s\n", options.snapshotFile.c_str());
 
     session.RequestQuit(true);
@@ -155,9 +157,19 @@ int RunSnapshot(const Options& options, const std::vector<ScriptStep>& steps, Ho
     return played && saved ? 0 : 1;
 }
 
+// A place for the window's lock that was passed over may be another user's doing
+// (a /tmp or runtime folder made first, or opened to others): said, not hidden.
+void SayPassedOver(const WindowClaim& claim) {
+    if (claim.PassedOver().empty()) return;
+    const std::string& lock = claim.LockPath();
+    std::fprintf(stderr, "quillion: %s; the window's lock is kept in %s instead\n",
+                 claim.PassedOver().c_str(), lock.substr(0, lock.rfind('/')).c_str());
+}
+
 // What the claim on the data folder means for this start, said in one line: the
 // exit status when this start ends here, nothing when the window opens.
 std::optional<int> SayClaim(const WindowClaim& claim, const std::string& dataFolder) {
+    SayPassedOver(claim);
     switch (claim.GetOutcome()) {
     case WindowClaim::Outcome::Raised:
         std::printf("quillion: the data folder %s is already open in another window; it was brought to the "
@@ -247,7 +259,7 @@ int main(int argc, char** argv) {
     // settings, the display), so a second start never shows a window of its own.
     std::optional<WindowClaim> claim;
     if (options->mode == Options::Mode::Window) {
-        claim.emplace(dataFolder, WindowClaim::DefaultPlace());
+        claim.emplace(dataFolder, WindowClaim::DefaultPlaces());
         if (const std::optional<int> status = SayClaim(*claim, dataFolder)) return *status;
     }
 
@@ -266,7 +278,8 @@ int main(int argc, char** argv) {
         // A window on the data folder may hold the month open, and its next save
         // would put its own copy back over the restore: the restore is refused
         // while one runs, and this claim keeps one from starting meanwhile.
-        WindowClaim restoring(dataFolder, WindowClaim::DefaultPlace());
+        WindowClaim restoring(dataFolder, WindowClaim::DefaultPlaces());
+        SayPassedOver(restoring);
         switch (restoring.GetOutcome()) {
         case WindowClaim::Outcome::Raised:
         case WindowClaim::Outcome::Unanswered:
@@ -279,8 +292,9 @@ int main(int argc, char** argv) {
                          reinterpret_cast<const char*>(u8"履歴")); // the terminal's UTF-8
             return kHistoryFailed;
         case WindowClaim::Outcome::Unprotected:
-            // No place to tell a window from none: the tool's own check of its
-            // file before a save still keeps a restored file rather than overwrite it.
+            // No place to tell a window from none (not even the user's own state
+            // folder): the tool's own check of its file before a save still keeps
+            // a restored file rather than overwrite it.
             std::fprintf(stderr, "quillion: %s, so an open window on this data folder cannot be seen\n",
                          restoring.Problem().c_str());
             break;

@@ -81,8 +81,8 @@ std::uint32_t Pixel(int x, int y) {
     return Snapshot().Pixel(x, y);
 }
 
-bool SaveDesktopPng(const std::string& path) {
-    return SavePng(Snapshot(), path.c_str());
+bool SaveDesktopPng(const std::string& path, int newFileMode) {
+    return SavePng(Snapshot(), path.c_str(), newFileMode);
 }
 
 } // namespace headless

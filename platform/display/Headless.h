@@ -34,7 +34,8 @@ void WaitForIdle();
 // The desktop as it would be shown now.
 Surface Snapshot();
 std::uint32_t Pixel(int x, int y); // 0x00RRGGBB
-bool SaveDesktopPng(const std::string& path);
+// The desktop as a PNG; a file made new gets newFileMode (as SavePng).
+bool SaveDesktopPng(const std::string& path, int newFileMode = -1);
 
 } // namespace headless
 

@@ -1,9 +1,13 @@
 #include "platform/graphics/Png.h"
 
+#include <cerrno>
 #include <csetjmp>
 #include <cstdio>
+#include <fcntl.h>
 #include <memory>
 #include <png.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace platform {
@@ -29,9 +33,26 @@ bool WriteRows(FILE* file, int width, int height, png_bytepp rows) {
     return true;
 }
 
+// Opens path for writing from its start, as fopen's "wb" does, except that a
+// file made new gets newFileMode exactly (-1: 0666 less the umask).
+FILE* OpenForWriting(const char* path, int newFileMode) {
+    const mode_t mode = newFileMode < 0 ? 0666 : static_cast<mode_t>(newFileMode & 07777);
+    int fd = ::open(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+    if (fd >= 0 && newFileMode >= 0 && ::fchmod(fd, mode) != 0) {
+        ::close(fd);
+        ::unlink(path);
+        return nullptr;
+    }
+    if (fd < 0 && errno == EEXIST) fd = ::open(path, O_WRONLY | O_TRUNC | O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    FILE* file = ::fdopen(fd, "wb");
+    if (!file) ::close(fd);
+    return file;
+}
+
 } // namespace
 
-bool SavePng(const Surface& surface, const char* path) {
+bool SavePng(const Surface& surface, const char* path, int newFileMode) {
     if (!path || surface.Width() <= 0 || surface.Height() <= 0) return false;
     const int width = surface.Width(), height = surface.Height();
     std::vector<png_byte> bytes(static_cast<std::size_t>(width) * height * 3);
@@ -46,7 +67,7 @@ bool SavePng(const Surface& surface, const char* path) {
             out[3 * x + 2] = static_cast<png_byte>(in[x]);
         }
     }
-    FILE* file = std::fopen(path, "wb");
+    FILE* file = OpenForWriting(path, newFileMode);
     if (!file) return false;
     const bool written = WriteRows(file, width, height, rows.data());
     const bool closed = std::fclose(file) == 0;

@@ -350,7 +350,7 @@ TEST(QuillionCli, AWindowOnTheDataFolderHoldsUpOnlyASecondWindow) {
     const ScopedEnv env("XDG_RUNTIME_DIR", runtime.c_str()); // quillion inherits it
     const std::string data = dir.File("data");
     std::filesystem::create_directory(data);
-    WindowClaim window(data, WindowClaim::DefaultPlace());
+    WindowClaim window(data, WindowClaim::DefaultPlaces());
     ASSERT_EQ(window.GetOutcome(), WindowClaim::Outcome::Primary) << window.Problem();
     const std::string folders = " --data '" + data + "' --config '" + dir.File("settings.ini") + "'";
 
@@ -386,6 +386,51 @@ TEST(QuillionCli, AWindowOnTheDataFolderHoldsUpOnlyASecondWindow) {
               std::string::npos)
         << unanswered.out;
     EXPECT_EQ(std::count(unanswered.out.begin(), unanswered.out.end(), '\n'), 1) << unanswered.out;
+}
+
+// Under umask 000 every folder quillion makes is 0700 (the data folder's missing
+// parents given relative or by default, the settings' and state folders, the
+// window's lock folder) and every file it writes is 0600: the month, the
+// settings, the lock, the snapshot, the export and the chart.
+TEST(QuillionCli, UnderUmask000EveryFolderMadeIs0700AndEveryFileWritten0600) {
+    TempDir dir;
+    const std::string home = dir.File("home"), work = dir.File("work");
+    std::filesystem::create_directories(home);
+    std::filesystem::create_directories(work);
+    WriteWholeFile(dir.File("script.txt"), Utf8(kNewMonthScript));
+    const std::string env = "cd '" + work +
+                            "' && umask 000 && env -u XDG_DATA_HOME -u XDG_CONFIG_HOME -u XDG_STATE_HOME "
+                            "-u XDG_RUNTIME_DIR -u DISPLAY -u WAYLAND_DISPLAY HOME='" +
+                            home + "' ";
+    const std::string runs[] = {
+        "--snapshot shot.png --script '" + dir.File("script.txt") + "' --data a/b/c --today 2026-12-18",
+        "--snapshot default.png",
+        "export --year 2026 -o book.csv --data a/b/c",
+        "summary 2026 --png chart.png --data a/b/c",
+    };
+    for (const std::string& run : runs) {
+        const Outcome outcome = Quillion(run, env);
+        EXPECT_EQ(outcome.status, 0) << run << ": " << outcome.out;
+    }
+    const Outcome window = Quillion("--data a/b/c", env); // claims the folder, then finds no display
+    EXPECT_EQ(window.status, 2) << window.out;
+    ASSERT_TRUE(std::filesystem::exists(work + "/a/b/c/Kuribox/money2026_11.dat"));
+    ASSERT_TRUE(std::filesystem::exists(home + "/.local/share/quillion"));
+    ASSERT_TRUE(std::filesystem::exists(home + "/.config/quillion/settings.ini"));
+    ASSERT_TRUE(std::filesystem::is_directory(home + "/.local/state/quillion/windows"));
+
+    int folders = 0, files = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(dir.Path())) {
+        const std::string path = entry.path().string();
+        if (path == home || path == work || path == dir.File("script.txt")) continue; // the test's own
+        struct stat st {};
+        ASSERT_EQ(::lstat(path.c_str(), &st), 0) << path;
+        const bool folder = S_ISDIR(st.st_mode);
+        EXPECT_EQ(st.st_mode & 07777, folder ? 0700u : 0600u) << path;
+        ++(folder ? folders : files);
+    }
+    EXPECT_GE(folders, 10);
+    EXPECT_GE(files, 6);
 }
 
 } // namespace

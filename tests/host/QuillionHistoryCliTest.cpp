@@ -173,23 +173,61 @@ TEST_F(QuillionHistoryCli, ALinkedHistoryIsRefused) {
 }
 
 // A window on the data folder may hold the month open: the restore is refused,
-// naming the folder, and the window is brought to the front; nothing changes.
+// naming the folder, and the window is brought to the front; nothing changes. A
+// second window is not opened either. So it is wherever the window's lock lies:
+// in the runtime folder, or, where that is unset or one that others can reach (as
+// a /tmp/quillion-<uid> another user made first is), in the user's state folder.
 TEST_F(QuillionHistoryCli, ARestoreIsRefusedWhileAWindowHoldsTheDataFolder) {
-    TempDir dir;
-    const std::string runtime = dir.File("runtime");
-    ASSERT_EQ(::mkdir(runtime.c_str(), 0700), 0);
-    const ScopedEnv env("XDG_RUNTIME_DIR", runtime.c_str()); // quillion inherits it
+    struct Case {
+        const char* what;
+        mode_t runtimeMode; // 0: XDG_RUNTIME_DIR unset
+        const char* passedOver;
+    };
+    const Case cases[] = {
+        {"a private runtime folder", 0700, nullptr},
+        {"a runtime folder open to others", 0755, "is open to other users (mode 0755)"},
+        {"no runtime folder", 0, nullptr},
+    };
     const std::string time = ListMonthVersions(host, 2026, 11)[1].time;
     const std::string before = ReadWholeFile(host.BookFile(2026, 11));
-    {
-        WindowClaim window(host.DataFolder(), WindowClaim::DefaultPlace());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        const std::string runtime = dir.File("runtime");
+        ASSERT_EQ(::mkdir(runtime.c_str(), 0700), 0);
+        if (c.runtimeMode != 0) {
+            ASSERT_EQ(::chmod(runtime.c_str(), c.runtimeMode), 0);
+        }
+        // quillion inherits them
+        const ScopedEnv runtimeEnv("XDG_RUNTIME_DIR", c.runtimeMode != 0 ? runtime.c_str() : nullptr);
+        const ScopedEnv stateEnv("XDG_STATE_HOME", dir.File("state").c_str());
+        WindowClaim window(host.DataFolder(), WindowClaim::DefaultPlaces());
         ASSERT_EQ(window.GetOutcome(), WindowClaim::Outcome::Primary) << window.Problem();
+        if (c.passedOver) {
+            EXPECT_NE(window.PassedOver().find(c.passedOver), std::string::npos) << window.PassedOver();
+        }
+        const std::string lockFolder =
+            c.runtimeMode == 0700 ? runtime + "/quillion" : dir.File("state/quillion/windows");
+        EXPECT_EQ(window.LockPath().rfind(lockFolder + "/", 0), 0u) << window.LockPath();
+
+        const Outcome second = Quillion(folders, "env -u DISPLAY -u WAYLAND_DISPLAY ");
+        EXPECT_EQ(second.status, 0) << second.out;
+        EXPECT_NE(second.out.find("it was brought to the front"), std::string::npos) << second.out;
+        EXPECT_TRUE(window.TakeRaiseRequest());
+
         const Outcome refused = Quillion("restore money2026_11.dat " + time + folders);
         EXPECT_EQ(refused.status, 1) << refused.out;
         EXPECT_NE(refused.out.find("the data folder " + host.DataFolder() + " is open in a quillion window"),
                   std::string::npos)
             << refused.out;
-        EXPECT_EQ(Lines(refused.out), 1) << refused.out;
+        // A passed-over place is said first: another user may have made it.
+        if (c.passedOver) {
+            EXPECT_NE(refused.out.find(std::string(c.passedOver) + "; the window's lock is kept in " +
+                                       lockFolder + " instead\n"),
+                      std::string::npos)
+                << refused.out;
+        }
+        EXPECT_EQ(Lines(refused.out), c.passedOver ? 2 : 1) << refused.out;
         EXPECT_TRUE(window.TakeRaiseRequest());
         EXPECT_EQ(ReadWholeFile(host.BookFile(2026, 11)), before);
         EXPECT_EQ(ListMonthVersions(host, 2026, 11).size(), 2u);

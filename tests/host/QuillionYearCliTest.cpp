@@ -119,6 +119,38 @@ TEST_F(QuillionYearCli, AFailedWriteIsAnErrorInOneLine) {
     EXPECT_TRUE(std::filesystem::is_empty(out.Path()));
 }
 
+// -o - and a name of the standard output write the export there (a redirection
+// that appends still appends); a device is written as it stands, never replaced.
+TEST_F(QuillionYearCli, ExportToTheStandardOutputByNameAndToADevice) {
+    const std::string csv = Quillion("export --year 2026" + Folders(), "2>/dev/null").out;
+    ASSERT_EQ(csv.rfind(kBom, 0), 0u) << csv;
+    TempDir out;
+    const std::string file = out.File("all.csv");
+    const struct {
+        std::string output, redirections;
+        int status;
+        std::string printed, inFile; // inFile: what all.csv holds after, when the case writes it
+    } cases[] = {
+        {"-", "2>&1", 0, csv, ""},
+        {"/dev/stdout", "2>&1", 0, csv, ""},
+        {"/dev/stdout", "2>&1 >>'" + file + "'", 0, "", "before\n" + csv},
+        {"/dev/null", "2>&1", 0, "", ""},
+        {"/dev/full", "2>&1", 2, "quillion: cannot write /dev/full: No space left on device\n", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.output + " " + c.redirections);
+        if (!c.inFile.empty()) WriteWholeFile(file, "before\n");
+        const Outcome run = Quillion("export --year 2026 -o " + c.output + Folders(), c.redirections);
+        EXPECT_EQ(run.status, c.status) << run.out;
+        EXPECT_EQ(run.out, c.printed);
+        if (!c.inFile.empty()) {
+            EXPECT_EQ(ReadWholeFile(file), c.inFile);
+        }
+        std::filesystem::remove(file);
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(out.Path()));
+}
+
 TEST_F(QuillionYearCli, HelpAndMistakes) {
     const Outcome help = Quillion("--help");
     for (const char* named :

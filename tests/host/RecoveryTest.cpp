@@ -66,6 +66,40 @@ TEST(RecoveryStore, KeepsListsRestoresAndDiscardsPerDataFolder) {
     EXPECT_TRUE(store.Pending().empty());
 }
 
+int ConflictCopies(const std::string& folder) {
+    int copies = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        copies += entry.path().filename().string().find(".conflict-") != std::string::npos;
+    return copies;
+}
+
+// A take-back that cannot write (the month's file is read-only) leaves the file,
+// the kept book and nothing else: offered again and again, it makes no conflict
+// copies; the one that succeeds makes one.
+TEST(RecoveryStore, ATakeBackThatFailsLeavesNoCopyBeside) {
+    TempDir state;
+    TestHost host;
+    const RecoveryStore store(host.DataFolder(), state.Path());
+    std::string where, keptAs;
+    const std::string kept = BookText(host, 2026, 11, 555), older = BookText(host, 2026, 11, 1);
+    ASSERT_TRUE(store.Keep({2026, 11, kept.data(), kept.size()}, where));
+    const std::string file = host.BookFile(2026, 11);
+    WriteWholeFile(file, older);
+    ASSERT_EQ(::chmod(file.c_str(), 0400), 0);
+    const std::string books = std::filesystem::path(file).parent_path();
+    for (int attempt = 1; attempt <= 2; ++attempt) {
+        EXPECT_FALSE(store.Restore(store.Pending().at(0), host, keptAs)) << attempt;
+        EXPECT_EQ(ConflictCopies(books), 0) << attempt;
+        EXPECT_EQ(ReadWholeFile(file), older) << attempt;
+        EXPECT_EQ(store.Pending().size(), 1u) << attempt;
+    }
+    ASSERT_EQ(::chmod(file.c_str(), 0600), 0);
+    ASSERT_TRUE(store.Restore(store.Pending().at(0), host, keptAs));
+    EXPECT_EQ(ReadWholeFile(file), kept);
+    EXPECT_EQ(ConflictCopies(books), 1);
+    EXPECT_EQ(ReadWholeFile(keptAs), older);
+}
+
 TEST(RecoveryStore, WithoutAPlaceToKeepBooksNothingIsKept) {
     TempDir state;
     TestHost host;

@@ -1,7 +1,7 @@
 // One window per data folder: the first claim holds the folder, a later one asks it
 // to come to the front; every spelling of a folder is one folder; a killed holder's
 // lock is taken over; a holder that does not answer is not; an unsafe place for the
-// claims is refused, and the window then opens unprotected.
+// claims is passed over for the next, and with none left the window opens unprotected.
 #include "host/SingleInstance.h"
 
 #include "host/UserFolders.h"
@@ -229,11 +229,17 @@ TEST_F(WindowClaimTest, OnlyARaiseRequestIsAnswered) {
     ::close(silent);
 }
 
-// Never a lock in a place others could reach or swap: the claim refuses it, says
-// why, and the window opens all the same (unprotected).
-TEST_F(WindowClaimTest, AnUnsafePlaceIsRefusedAndTheClaimRunsUnprotected) {
+// Never a lock in a place others could reach or swap (a /tmp/quillion-<uid> that
+// someone else made first is one): the claim refuses it and says why. With the
+// user's own folder next in line, every start meets there, so a second window is
+// still brought forward, however deep that folder lies; with none, the window
+// opens all the same (unprotected).
+TEST_F(WindowClaimTest, AnUnsafePlaceIsPassedOverForTheUsersOwnOrElseRunsUnprotected) {
     const std::string books = Folder("books");
     TempDir elsewhere;
+    TempDir state;
+    const std::string deep = state.File(std::string(60, 'd') + "/" + std::string(60, 'e') + "/quillion");
+    const ClaimPlace own{deep, "windows", false}; // its parents are not there yet
     struct Case {
         const char* what;
         std::function<ClaimPlace()> make;
@@ -286,29 +292,48 @@ TEST_F(WindowClaimTest, AnUnsafePlaceIsRefusedAndTheClaimRunsUnprotected) {
         EXPECT_NE(first.Problem().find(c.said), std::string::npos) << c.what << ": " << first.Problem();
         // Nothing is held, so nothing holds up a second start either.
         EXPECT_STREQ(Name(WindowClaim(books, unsafe).GetOutcome()), Name(Outcome::Unprotected)) << c.what;
+
+        WindowClaim fallen(books, {unsafe, own}, kShort);
+        ASSERT_STREQ(Name(fallen.GetOutcome()), Name(Outcome::Primary)) << c.what << ": " << fallen.Problem();
+        EXPECT_EQ(fallen.Problem(), "") << c.what; // reachable, though its path is too long for a socket
+        EXPECT_NE(fallen.PassedOver().find(c.said), std::string::npos)
+            << c.what << ": " << fallen.PassedOver();
+        EXPECT_EQ(fallen.LockPath().rfind(own.Path() + "/", 0), 0u) << fallen.LockPath();
+        EXPECT_GT(fallen.SocketPath().size(), sizeof(sockaddr_un::sun_path));
+        const WindowClaim second(books, {unsafe, own}, kShort);
+        EXPECT_STREQ(Name(second.GetOutcome()), Name(Outcome::Raised)) << c.what << ": " << second.Problem();
+        EXPECT_TRUE(fallen.TakeRaiseRequest()) << c.what;
         EXPECT_TRUE(std::filesystem::is_empty(elsewhere.Path())) << c.what;
     }
+    struct stat st {};
+    ASSERT_EQ(::stat(own.Path().c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0700u);
 }
 
-TEST(WindowClaimPlace, IsTheRuntimeFolderWhenAbsoluteElseTmp) {
-    const std::string fallback = "/tmp/quillion-" + std::to_string(::geteuid());
+TEST(WindowClaimPlace, IsTheRuntimeFolderWhenAbsoluteThenTheUsersStateFolder) {
+    const ScopedEnv home("HOME", "/home/u");
     struct Case {
         const char* runtime; // null: unset
-        const char* expected;
-        bool privateParent;
+        const char* state;   // null: unset
+        std::vector<std::string> expected;
     };
     const Case cases[] = {
-        {"/run/user/7", "/run/user/7/quillion", true},
-        {"/run/user/7/", "/run/user/7/quillion", true},
-        {"run/user/7", fallback.c_str(), false}, // relative: ignored, as the XDG rules say
-        {"", fallback.c_str(), false},
-        {nullptr, fallback.c_str(), false},
+        {"/run/user/7", "/s", {"/run/user/7/quillion", "/s/quillion/windows"}},
+        {"/run/user/7/", nullptr, {"/run/user/7/quillion", "/home/u/.local/state/quillion/windows"}},
+        {"run/user/7", "/s", {"/s/quillion/windows"}}, // relative: ignored, as the XDG rules say
+        {"", "/s", {"/s/quillion/windows"}},
+        {nullptr, "/s/", {"/s/quillion/windows"}},
     };
     for (const Case& c : cases) {
-        const ScopedEnv env("XDG_RUNTIME_DIR", c.runtime);
-        const ClaimPlace place = WindowClaim::DefaultPlace();
-        EXPECT_EQ(place.Path(), c.expected) << (c.runtime ? c.runtime : "(unset)");
-        EXPECT_EQ(place.privateParent, c.privateParent) << (c.runtime ? c.runtime : "(unset)");
+        const ScopedEnv runtime("XDG_RUNTIME_DIR", c.runtime);
+        const ScopedEnv state("XDG_STATE_HOME", c.state);
+        const std::vector<ClaimPlace> places = WindowClaim::DefaultPlaces();
+        std::vector<std::string> paths;
+        for (const ClaimPlace& place : places) paths.push_back(place.Path());
+        EXPECT_EQ(paths, c.expected) << (c.runtime ? c.runtime : "(unset)");
+        // Only a runtime folder is another's to make; the user's own state folder is made.
+        for (const ClaimPlace& place : places)
+            EXPECT_EQ(place.privateParent, place.parent.starts_with("/run/")) << place.Path();
     }
 }
 
