@@ -65,6 +65,8 @@ protected:
 
     TestHost host;
     TempDir config;
+    // The window claim of a restore falls back to the state home: keep it in the test's folder.
+    ScopedEnv stateHome{"XDG_STATE_HOME", config.File("state").c_str()};
     std::unique_ptr<MonthBook> book;
     std::string folders;
 };
