@@ -268,18 +268,23 @@ BookSaveResult WriteMonthBook(const MonthBook& book, BookServices& services, int
     const std::string out = FormatMonthBook(book, services, year, month);
     const CString path = MonthBookPath(services, year, month);
     MonthFileStamp expected = NoFile(year, month);
+    CString kept;
     if (stamp) {
         if (stamp->year == year && stamp->month == month) expected = *stamp;
-        CString kept;
         if (!StillAsStamped(path, expected) && !KeepOtherVersion(path, kept))
             return BookSaveResult::CannotWrite;
-        if (keptAs) *keptAs = kept;
     }
     // The file it replaces goes into the month's history on the way.
     if (!OpenWhenFree([&] {
             return ReplaceMonthFile(services, year, month, out, stamp ? &expected : nullptr, versionNotKept);
-        }))
+        })) {
+        // A failed replace leaves the month's file as it was, so it still holds
+        // what the conflict copy holds: kept, that copy would be one more stray
+        // at every retry of the save.
+        if (!kept.IsEmpty()) ::DeleteFile(kept);
         return BookSaveResult::CannotWrite;
+    }
+    if (keptAs) *keptAs = kept;
     if (stamp) {
         // Taken once the save has done everything it does to the file. The rename
         // and the history's link move change times, but the link is made to the

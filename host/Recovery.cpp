@@ -64,12 +64,8 @@ bool RecoveryStore::Restore(const Kept& kept, CToolHost& host, std::string& kept
     if (ReadMonthBookAt(book, services, path.c_str(), kept.year, kept.month) != BOOK_LOADED) return false;
     MonthFileStamp noFile; // of no month: whatever the month's file holds now is kept aside
     CString other;
-    if (WriteMonthBook(book, services, kept.year, kept.month, &noFile, &other) != BookSaveResult::Written) {
-        // The month's file is still what that copy holds: kept, it would be one
-        // more stray each time the book is offered again.
-        if (!other.IsEmpty()) ::DeleteFile(other);
+    if (WriteMonthBook(book, services, kept.year, kept.month, &noFile, &other) != BookSaveResult::Written)
         return false;
-    }
     keptAs.clear();
     if (!other.IsEmpty()) platform::NativePath(other, keptAs); // as the file system spells it
     return Discard(kept);
