@@ -91,7 +91,12 @@ UINT CMonthBookTool::ToolThreadProc(LPVOID param) {
         ::DispatchMessage(&msg);
         if (!tool->m_hWnd) break;
     }
-    if (tool->m_hWnd) tool->DestroyWindow();
+    if (tool->m_hWnd) {
+        // Ended by the quit message: it stays in force for the destroy, so that a box
+        // its save shows ends at once instead of holding the thread up.
+        if (msg.message == WM_QUIT) ::PostQuitMessage(static_cast<int>(msg.wParam));
+        tool->DestroyWindow();
+    }
     tool->m_bWindowThreadRunning = false; // the last touch of the tool: it may be opened again
     return static_cast<UINT>(msg.wParam);
 }
