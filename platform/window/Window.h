@@ -82,6 +82,10 @@ UINT GetDoubleClickTime();
 BOOL PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 BOOL PostThreadMessage(DWORD threadId, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT SendMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+// Inside a message another thread sent: the sender has its result now and runs
+// on, while this thread goes on handling the message (to show a box, say). FALSE
+// when no such message waits for its reply.
+BOOL ReplyMessage(LRESULT result);
 BOOL GetMessage(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax);
 BOOL PeekMessage(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT remove);
 BOOL TranslateMessage(const MSG* msg);
