@@ -253,6 +253,13 @@ int CMonthBookTool::SaveState() {
     return SaveStateHere();
 }
 
+LRESULT CMonthBookTool::OnSaveStateMessage(WPARAM, LPARAM) {
+    m_bSaveForHost = true;
+    const int result = SaveStateHere();
+    m_bSaveForHost = false;
+    return result;
+}
+
 int CMonthBookTool::SaveStateHere() {
     WINDOWPLACEMENT placement{};
     placement.length = sizeof placement;
@@ -278,6 +285,7 @@ int CMonthBookTool::SaveBook(int year, int month) {
                         "書き換えられた内容は、同じフォルダーの\n%s\nに残しました。\n"
                         "この画面のおこづかい帳を保存しました。",
                         static_cast<const char*>(keptAs.Mid(keptAs.ReverseFind('\\') + 1)));
+            if (m_bSaveForHost) ::ReplyMessage(1);
             Modal([&] { return AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION); });
         }
         return 1;
@@ -294,6 +302,7 @@ int CMonthBookTool::SaveBook(int year, int month) {
         m_pParent->SendMessage(WM_TOOL_SAVEFAILED, static_cast<WPARAM>(m_nToolId),
                                reinterpret_cast<LPARAM>(&recovery));
     }
+    if (m_bSaveForHost) ::ReplyMessage(0);
     Modal([] { return AfxMessageBox("ﾃﾞｰﾀﾌｧｲﾙを作成できませんでした。", MB_OK | MB_ICONEXCLAMATION); });
     return 0;
 }
