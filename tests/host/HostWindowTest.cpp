@@ -385,7 +385,7 @@ void PrintTo(const ToolBoxCase& c, std::ostream* os) {
     *os << c.label;
 }
 
-class ToolBoxUp : public HostWindowTest, public ::testing::WithParamInterface<ToolBoxCase> {
+class HostWindowToolBox : public HostWindowTest, public ::testing::WithParamInterface<ToolBoxCase> {
 protected:
     std::string file = folder.File("data/Kuribox/money2010_03.dat");
 
@@ -442,7 +442,7 @@ protected:
 // A box is owned by the window it stands on, disables it and stays above it, so
 // the grid takes no clicks or typing while it is up; a forced quit (a signal)
 // ends it as Cancel would and the close's save still happens.
-TEST_P(ToolBoxUp, OwnsItsWindowAndAForcedQuitEndsItAndSaves) {
+TEST_P(HostWindowToolBox, OwnsItsWindowAndAForcedQuitEndsItAndSaves) {
     HWND dialog = nullptr;
     const HWND box = BringUp(GetParam().box, dialog);
     ASSERT_NE(box, nullptr);
@@ -488,7 +488,7 @@ TEST_P(ToolBoxUp, OwnsItsWindowAndAForcedQuitEndsItAndSaves) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    EachBox, ToolBoxUp,
+    EachBox, HostWindowToolBox,
     ::testing::Values(
         ToolBoxCase{"NotOpen", ToolBox::NotOpen, "ﾃﾞｰﾀﾌｧｲﾙを開いていません。", false},
         ToolBoxCase{"AdjustQuestion", ToolBox::AdjustQuestion, "このおこづかい帳の末日の調整", false},
