@@ -8,9 +8,9 @@
 #include "host/YearChart.h"
 #include "platform/core/StdioFile.h"
 #include "platform/graphics/Png.h"
+#include "tests/host/QuillionRun.h"
 #include "tests/host/YearFixture.h"
 #include "tests/support/ScopedEnv.h"
-#include "tests/host/QuillionRun.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestHost.h"
 
@@ -63,7 +63,8 @@ TEST(QuillionCli, SummaryDrawsTheYearsChartToAPng) {
     ASSERT_TRUE(WriteFixtureYear(host));
     TempDir out;
     const std::string png = out.File("year.png");
-    const std::string common = " --data '" + host.DataFolder() + "' --config '" + out.File("settings.ini") + "'";
+    const std::string common =
+        " --data '" + host.DataFolder() + "' --config '" + out.File("settings.ini") + "'";
     const Outcome run = Quillion("summary 2026 --png '" + png + "'" + common);
     EXPECT_EQ(run.status, 0) << run.out;
     platform::Surface chart;
@@ -78,7 +79,8 @@ TEST(QuillionCli, SummaryDrawsTheYearsChartToAPng) {
     dc.SelectObject(previous);
     auto count = [&](int month, int row, int fromY, int toY) {
         int n = 0;
-        for (int y = fromY; y < toY; ++y) n += chart.Pixel(g.SlotCenter(month), y) == platform::ToPixel(BookRowBand(row));
+        for (int y = fromY; y < toY; ++y)
+            n += chart.Pixel(g.SlotCenter(month), y) == platform::ToPixel(BookRowBand(row));
         return n;
     };
     const int half = (g.plot.bottom - g.plot.top) / 2;
@@ -98,9 +100,9 @@ TEST(QuillionCli, SummaryDrawsTheYearsChartToAPng) {
 TEST(QuillionCli, TheSearchLoadsNoDisplayLibraries) {
     TempDir data, config;
     std::filesystem::create_directories(data.Path() + "/Kuribox");
-    const Outcome run = Quillion("search word --data '" + data.Path() + "' --config '" +
-                                     config.File("settings.ini") + "'",
-                                 "LD_DEBUG=libs ");
+    const Outcome run =
+        Quillion("search word --data '" + data.Path() + "' --config '" + config.File("settings.ini") + "'",
+                 "LD_DEBUG=libs ");
     EXPECT_NE(run.out.find("Kuribox.dll"), std::string::npos) << "no loader account:\n" << run.out;
     EXPECT_EQ(run.out.find("libSDL2"), std::string::npos);
     EXPECT_EQ(run.out.find("quillion_window"), std::string::npos);
@@ -293,6 +295,30 @@ TEST(QuillionCli, SnapshotPlaysTheScriptAndTheMonthKeepsTheAmount) {
                  dir.File("data") + "' --config '" + dir.File("settings.ini") + "'");
     EXPECT_EQ(missing.status, 1);
     EXPECT_NE(missing.out.find("no button 'Nowhere' on the screen"), std::string::npos) << missing.out;
+}
+
+// The real quillion ends as on a signal (the snapshot's quit is the careful one a
+// signal asks for) while a box of the tool's is still up: the box ends as Cancel
+// would, the close saves the month and the run exits 0.
+TEST(QuillionCli, AQuitWithAToolBoxUpStillSavesAndExitsZero) {
+    const char8_t* const boxes[] = {
+        u8"button BTN_MNY_ADJUST\n",         // the Yes/No/Cancel question
+        u8"button BTN_MNY_NEW\nbutton OK\n", // "the month exists"
+    };
+    for (const char8_t* box : boxes) {
+        TempDir dir;
+        WriteWholeFile(dir.File("script.txt"), Utf8(kNewMonthScript) + Utf8(box));
+        const Outcome run = Quillion("--snapshot '" + dir.File("shot.png") + "' --script '" +
+                                     dir.File("script.txt") + "' --data '" + dir.File("data") +
+                                     "' --config '" + dir.File("settings.ini") + "' --today 2026-12-18");
+        ASSERT_EQ(run.status, 0) << Utf8(box) << run.out;
+        TestHost reader;
+        std::filesystem::copy(dir.File("data/Kuribox"), reader.BookFolder());
+        MonthBook book;
+        ASSERT_EQ(ReadMonthBook(book, reader, 2026, 11), 1) << Utf8(box);
+        EXPECT_EQ(book.m_days[0].nAmount[0], 1200) << Utf8(box);
+        EXPECT_EQ(book.m_nDayCount, 30) << Utf8(box); // the question ended as Cancel: no day added or removed
+    }
 }
 
 TEST(QuillionCli, TheWindowWithoutADisplaySaysSoInOneLine) {
