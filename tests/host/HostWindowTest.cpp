@@ -28,6 +28,17 @@ protected:
         return nullptr;
     }
 
+    // 555 into 3/14, お給料: selected by the first click, edited by the second.
+    void TypeAmount() {
+        for (int i = 0; i < 2; ++i) {
+            headless::Click(205, 88);
+            PassTime(20);
+        }
+        headless::TypeText("555");
+        headless::PressKey(VK_RETURN);
+        PassTime(20);
+    }
+
     void WriteBook(int year, int month, int day, int row, int amount, const char* memo) {
         std::filesystem::create_directories(folder.File("data/Kuribox"));
         MonthBook book;
@@ -100,13 +111,7 @@ TEST_F(HostWindowTest, AFailedSaveKeepsTheBookAndTheNextStartOffersItBack) {
     const std::string file = folder.File("data/Kuribox/money2010_03.dat");
     const std::string before = ReadWholeFile(file);
     Click(IDC_HOST_OPEN_TOOL);
-    for (int i = 0; i < 2; ++i) { // 3/14, お給料: selected by the first click, edited by the second
-        headless::Click(205, 88);
-        PassTime(20);
-    }
-    headless::TypeText("555");
-    headless::PressKey(VK_RETURN);
-    PassTime(20);
+    TypeAmount();
     ASSERT_EQ(::chmod(file.c_str(), 0444), 0);
 
     Click(IDC_HOST_SAVE);
@@ -388,16 +393,6 @@ void PrintTo(const ToolBoxCase& c, std::ostream* os) {
 class HostWindowToolBox : public HostWindowTest, public ::testing::WithParamInterface<ToolBoxCase> {
 protected:
     std::string file = folder.File("data/Kuribox/money2010_03.dat");
-
-    void TypeAmount() {
-        for (int i = 0; i < 2; ++i) { // 3/14, お給料: selected by the first click, edited by the second
-            headless::Click(205, 88);
-            PassTime(20);
-        }
-        headless::TypeText("555");
-        headless::PressKey(VK_RETURN);
-        PassTime(20);
-    }
 
     void ClickToolButton(int id) {
         ClickAt(::GetDlgItem(ToolWindow(), id));
