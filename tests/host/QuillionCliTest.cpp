@@ -8,9 +8,9 @@
 #include "host/YearChart.h"
 #include "platform/core/StdioFile.h"
 #include "platform/graphics/Png.h"
-#include "tests/host/QuillionRun.h"
 #include "tests/host/YearFixture.h"
 #include "tests/support/ScopedEnv.h"
+#include "tests/host/QuillionRun.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestHost.h"
 
@@ -63,8 +63,7 @@ TEST(QuillionCli, SummaryDrawsTheYearsChartToAPng) {
     ASSERT_TRUE(WriteFixtureYear(host));
     TempDir out;
     const std::string png = out.File("year.png");
-    const std::string common =
-        " --data '" + host.DataFolder() + "' --config '" + out.File("settings.ini") + "'";
+    const std::string common = " --data '" + host.DataFolder() + "' --config '" + out.File("settings.ini") + "'";
     const Outcome run = Quillion("summary 2026 --png '" + png + "'" + common);
     EXPECT_EQ(run.status, 0) << run.out;
     platform::Surface chart;
@@ -79,8 +78,7 @@ TEST(QuillionCli, SummaryDrawsTheYearsChartToAPng) {
     dc.SelectObject(previous);
     auto count = [&](int month, int row, int fromY, int toY) {
         int n = 0;
-        for (int y = fromY; y < toY; ++y)
-            n += chart.Pixel(g.SlotCenter(month), y) == platform::ToPixel(BookRowBand(row));
+        for (int y = fromY; y < toY; ++y) n += chart.Pixel(g.SlotCenter(month), y) == platform::ToPixel(BookRowBand(row));
         return n;
     };
     const int half = (g.plot.bottom - g.plot.top) / 2;
@@ -100,9 +98,9 @@ TEST(QuillionCli, SummaryDrawsTheYearsChartToAPng) {
 TEST(QuillionCli, TheSearchLoadsNoDisplayLibraries) {
     TempDir data, config;
     std::filesystem::create_directories(data.Path() + "/Kuribox");
-    const Outcome run =
-        Quillion("search word --data '" + data.Path() + "' --config '" + config.File("settings.ini") + "'",
-                 "LD_DEBUG=libs ");
+    const Outcome run = Quillion("search word --data '" + data.Path() + "' --config '" +
+                                     config.File("settings.ini") + "'",
+                                 "LD_DEBUG=libs ");
     EXPECT_NE(run.out.find("Kuribox.dll"), std::string::npos) << "no loader account:\n" << run.out;
     EXPECT_EQ(run.out.find("libSDL2"), std::string::npos);
     EXPECT_EQ(run.out.find("quillion_window"), std::string::npos);
