@@ -529,8 +529,7 @@ DWORD HostWindow::SearchThread(LPVOID param) {
 
 LRESULT HostWindow::CollectHitProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     auto* self = reinterpret_cast<HostWindow*>(::GetWindowLongPtr(hwnd, GWLP_USERDATA));
-    if (message != WM_TOOL_SEARCHRESULT || !wParam || !self)
-        return ::DefWindowProc(hwnd, message, wParam, lParam);
+    if (message != WM_TOOL_SEARCHRESULT || !wParam || !self) return ::DefWindowProc(hwnd, message, wParam, lParam);
     self->HitArrived(reinterpret_cast<const CString*>(wParam)->GetString());
     return 0;
 }
