@@ -23,7 +23,7 @@ constexpr UINT_PTR kToolThreadTimer = 1; // is the closed tool window's thread g
 constexpr UINT kToolThreadPoll = 20;
 constexpr UINT_PTR kLocalDateTimer = 2; // has the local date rolled over?
 constexpr UINT kLocalDatePoll = 30000;
-constexpr UINT_PTR kForcedQuitTimer = 3; // asks the tool's dialog again to close
+constexpr UINT_PTR kForcedQuitTimer = 3; // gives up on a tool thread the quit message does not end
 constexpr UINT kForcedQuitPoll = 200;
 constexpr int kForcedQuitTries = 15;
 constexpr UINT_PTR kToolModalTimer = 4; // does the open tool show a dialog (m_bModal)?
@@ -673,7 +673,12 @@ void HostWindow::OnTimer(UINT_PTR id) {
         CheckLocalDate();
         break;
     case kForcedQuitTimer:
-        ContinueQuit();
+        // A thread that does not end on the quit message is left running: the
+        // window goes all the same.
+        if (++m_forcedTries > kForcedQuitTries) {
+            ::KillTimer(m_frame, kForcedQuitTimer);
+            if (m_toolThreadRunning) ::DestroyWindow(m_frame);
+        }
         break;
     case kSearchListTimer:
         ShowArrivedHits();
@@ -730,24 +735,25 @@ void HostWindow::ContinueQuit() {
             if (!m_forcedQuit) {
                 m_quitting = false;
                 SetStatus("くりばこのダイアログを閉じてから終了してください");
-                ::SetForegroundWindow(tool);
+                ::SetForegroundWindow(FrontOf(tool)); // where the person answers
                 return;
             }
-            // A dialog of the tool's is open: save the month first, then ask the
-            // dialog in front to close, as its close box would; again a little later.
-            if (m_forcedTries == 0) m_tool.SaveState();
-            if (++m_forcedTries > kForcedQuitTries) {
-                ::KillTimer(m_frame, kForcedQuitTimer);
-                ::DestroyWindow(m_frame); // the month is saved; the tool's thread is left running
-                return;
-            }
-            HWND front = ::GetActiveWindow();
-            if (front && front != m_frame.GetSafeHwnd()) ::PostMessage(front, WM_CLOSE, 0, 0);
+            // A dialog or box of the tool's is up. The quit message ends each modal
+            // loop of the tool's thread as Cancel (or No, or the OK of a notice)
+            // would, then the thread's own loop, whose destroy of the window saves
+            // the month; the host watches the thread end as after a close.
+            const DWORD thread = ::GetWindowThreadProcessId(tool, nullptr);
+            OnToolClosing();
+            ::PostThreadMessage(thread, WM_QUIT, 0, 0);
+            m_forcedTries = 0;
             ::SetTimer(m_frame, kForcedQuitTimer, kForcedQuitPoll, nullptr);
-            return;
+            return; // back from CheckToolThread once the thread ended
         }
-        ::KillTimer(m_frame, kForcedQuitTimer);
+        const DWORD thread = ::GetWindowThreadProcessId(tool, nullptr);
         ::PostMessage(tool, WM_CLOSE, 0, 0);
+        // Behind the close: a box that the close's save shows (a save that fails)
+        // ends at once, and the thread with it.
+        if (m_forcedQuit) ::PostThreadMessage(thread, WM_QUIT, 0, 0);
         return; // back from CheckToolThread once the thread ended
     }
     ::KillTimer(m_frame, kForcedQuitTimer);

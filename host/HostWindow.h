@@ -113,7 +113,7 @@ private:
     HANDLE m_toolThread = nullptr;    // our own handle to that thread, kept from its closing
     bool m_quitting = false;
     bool m_forcedQuit = false;
-    int m_forcedTries = 0; // how often a forced quit asked the tool's dialog to close
+    int m_forcedTries = 0; // how long a forced quit has waited for the tool thread to end on its quit
 
     RecoveryStore m_recovery;
     bool m_saveFailed = false;        // a save of the tool's failed since the host last asked for one

@@ -92,7 +92,12 @@ UINT CMonthBookTool::ToolThreadProc(LPVOID param) {
         ::DispatchMessage(&msg);
         if (!tool->m_hWnd) break;
     }
-    if (tool->m_hWnd) tool->DestroyWindow();
+    if (tool->m_hWnd) {
+        // Ended by the quit message: it stays in force for the destroy, so that a box
+        // its save shows ends at once instead of holding the thread up.
+        if (msg.message == WM_QUIT) ::PostQuitMessage(static_cast<int>(msg.wParam));
+        tool->DestroyWindow();
+    }
     tool->m_bWindowThreadRunning = false; // the last touch of the tool: it may be opened again
     return static_cast<UINT>(msg.wParam);
 }
@@ -249,6 +254,13 @@ int CMonthBookTool::SaveState() {
     return SaveStateHere();
 }
 
+LRESULT CMonthBookTool::OnSaveStateMessage(WPARAM, LPARAM) {
+    m_bSaveForHost = true;
+    const int result = SaveStateHere();
+    m_bSaveForHost = false;
+    return result;
+}
+
 int CMonthBookTool::SaveStateHere() {
     WINDOWPLACEMENT placement{};
     placement.length = sizeof placement;
@@ -281,6 +293,7 @@ int CMonthBookTool::SaveBook(int year, int month) {
                         "書き換えられた内容は、同じフォルダーの\n%s\nに残しました。\n"
                         "この画面のおこづかい帳を保存しました。",
                         static_cast<const char*>(keptAs.Mid(keptAs.ReverseFind('\\') + 1)));
+            if (m_bSaveForHost) ::ReplyMessage(1);
             Modal([&] { return AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION); });
         }
         return 1;
@@ -297,6 +310,7 @@ int CMonthBookTool::SaveBook(int year, int month) {
         m_pParent->SendMessage(WM_TOOL_SAVEFAILED, static_cast<WPARAM>(m_nToolId),
                                reinterpret_cast<LPARAM>(&recovery));
     }
+    if (m_bSaveForHost) ::ReplyMessage(0);
     Modal([] { return AfxMessageBox("ﾃﾞｰﾀﾌｧｲﾙを作成できませんでした。", MB_OK | MB_ICONEXCLAMATION); });
     return 0;
 }

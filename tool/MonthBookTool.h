@@ -131,7 +131,7 @@ protected:
     afx_msg LRESULT OnEditItemNamesMessage(WPARAM w, LPARAM l) { return OnEditItemNames(w, l); }
     afx_msg LRESULT OnCellEditEndMessage(WPARAM w, LPARAM l) { return OnCellEditEnd(w, l); }
     afx_msg LRESULT OnRedrawGridMessage(WPARAM w, LPARAM l) { return OnRedrawGrid(w, l); }
-    afx_msg LRESULT OnSaveStateMessage(WPARAM, LPARAM) { return SaveStateHere(); }
+    afx_msg LRESULT OnSaveStateMessage(WPARAM, LPARAM);
     // The host's WM_OPEN_BOOK_DAY (tool/ToolHost.h).
     afx_msg LRESULT OnOpenBookDay(WPARAM wParam, LPARAM lParam);
     // The host's WM_RELOAD_BOOK (tool/ToolHost.h).
@@ -141,6 +141,9 @@ protected:
 private:
     // From OpenTool until the window's thread is done with the tool.
     std::atomic<bool> m_bWindowThreadRunning{false};
+    // A SaveState of the host's thread is being run here: a box of the save's
+    // comes up only once the host has its result, so the host never waits on it.
+    bool m_bSaveForHost = false;
     // How many dialogs and message boxes of the tool's are up, one on another.
     std::atomic<int> m_nModalDepth{0};
 

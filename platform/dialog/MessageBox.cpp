@@ -59,6 +59,13 @@ struct Box {
     bool Has(int id) const {
         return std::any_of(buttons.begin(), buttons.end(), [id](const BoxButton& b) { return b.id == id; });
     }
+    // The answer of a box ended by the thread's quit: the one that changes nothing.
+    int QuitAnswer() const {
+        if (Has(IDCANCEL)) return IDCANCEL;
+        if (Has(IDNO)) return IDNO;
+        if (Has(IDABORT)) return IDABORT;
+        return buttons.front().id;
+    }
 };
 
 HFONT BoxFont() {
@@ -270,8 +277,8 @@ void LayOut(HWND box, Box& b) {
     }
     // The box draws its text itself; an invisible static 0xFFFF keeps it too, where
     // Windows programs (and tests) read a message box's text.
-    CreateWindowEx(0, "STATIC", b.text ? b.text : "", WS_CHILD | SS_LEFT, b.textRect.left, b.textRect.top, 0, 0, box,
-                   reinterpret_cast<HMENU>(static_cast<intptr_t>(0xFFFF)), nullptr, nullptr);
+    CreateWindowEx(0, "STATIC", b.text ? b.text : "", WS_CHILD | SS_LEFT, b.textRect.left, b.textRect.top, 0,
+                   0, box, reinterpret_cast<HMENU>(static_cast<intptr_t>(0xFFFF)), nullptr, nullptr);
     SendMessage(box, DM_SETDEFID, static_cast<WPARAM>(b.buttons[defaultIndex].id), 0);
     // The default button starts with the focus.
     if (defaultButton) SendMessage(box, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(defaultButton), TRUE);
@@ -320,8 +327,10 @@ INT_PTR BoxProc(HWND box, UINT message, WPARAM wParam, LPARAM lParam) {
 
 int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT flags) {
     if (!owner) {
-        HWND active = GetActiveWindow();
-        if (active && GetWindowThreadProcessId(active, nullptr) == GetCurrentThreadId()) owner = active;
+        // The thread's own active window, even when another thread's is in front.
+        GUITHREADINFO thread{};
+        thread.cbSize = sizeof thread;
+        if (GetGUIThreadInfo(GetCurrentThreadId(), &thread)) owner = thread.hwndActive;
     }
     if (owner) owner = GetAncestorTopLevel(owner);
 
@@ -337,5 +346,12 @@ int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT flags) {
     t.caption = box.caption;
     const INT_PTR result =
         DialogBoxIndirectParam(nullptr, &t, owner, BoxProc, reinterpret_cast<LPARAM>(&box));
-    return result < 0 ? 0 : static_cast<int>(result);
+    if (result < 0) {
+        // The quit message ended the box's loop (and waits again for the thread's own).
+        MSG quit;
+        if (PeekMessage(&quit, nullptr, WM_QUIT, WM_QUIT, PM_NOREMOVE) && quit.message == WM_QUIT)
+            return box.QuitAnswer();
+        return 0;
+    }
+    return static_cast<int>(result);
 }

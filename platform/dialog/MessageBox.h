@@ -38,8 +38,12 @@
 #define MB_SETFOREGROUND 0x00010000L
 #define MB_TOPMOST 0x00040000L
 
-// Modal to owner, or when owner is null to the calling thread's active window;
-// centred on it (or on the screen). Returns the number of the button chosen:
-// Return chooses the default button, Escape and the close box Cancel (OK when OK
-// is the only button; nothing when there is no Cancel). 0 if the box cannot be made.
+// Modal to owner, or when owner is null to the calling thread's active window
+// (its own, even while another thread's window is in front): the owner is disabled
+// while the box is up and the box stays above it; centred on it (or on the screen).
+// Returns the number of the button chosen: Return chooses the default button,
+// Escape and the close box Cancel (OK when OK is the only button; nothing when
+// there is no Cancel). The thread's quit message ends the box as Cancel, or No
+// where there is no Cancel, or OK on a box with OK alone, and stays for the
+// thread's own loop. 0 if the box cannot be made.
 int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT flags);

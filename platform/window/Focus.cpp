@@ -147,6 +147,32 @@ HWND GetActiveWindow() {
     return S().active;
 }
 
+BOOL GetGUIThreadInfo(DWORD threadId, GUITHREADINFO* info) {
+    if (!info) return FALSE;
+    auto& s = S();
+    std::lock_guard lock(s.lock);
+    auto ofThread = [&](HWND hwnd) {
+        Window* w = Find(hwnd);
+        return w && w->threadId == threadId ? w : nullptr;
+    };
+    info->flags = 0;
+    info->hwndActive = ofThread(s.active) ? s.active : nullptr;
+    if (!info->hwndActive) {
+        // Activation raises a window, so the frontmost is the one last active; the
+        // always-on-top ones (tooltips) are never active.
+        for (HWND top : s.topLevels) {
+            Window* w = ofThread(top);
+            if (w && CanBeActive(*w) && !w->minimized && !(w->exStyle & WS_EX_TOPMOST)) {
+                info->hwndActive = top;
+                break;
+            }
+        }
+    }
+    info->hwndFocus = ofThread(s.focus) ? s.focus : nullptr;
+    info->hwndCapture = ofThread(s.capture) ? s.capture : nullptr;
+    return TRUE;
+}
+
 BOOL SetForegroundWindow(HWND hwnd) {
     HWND top = GetAncestorTopLevel(hwnd);
     if (!top) return FALSE;

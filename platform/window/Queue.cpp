@@ -45,13 +45,17 @@ void HandleOneSent(Lock& lock, ThreadQueue& q) {
     std::shared_ptr<Window> w = Hold(sent->hwnd);
     LRESULT result = 0;
     if (w && w->threadId == q.threadId) {
+        q.handling.push_back(sent);
         lock.unlock();
         ++q.sendDepth;
-        result = sent->message == WM_PLATFORM_DEACTIVATE ? Deactivate(sent->hwnd, sent->wParam, sent->lParam)
-                                                          : CallProc(w, sent->message, sent->wParam, sent->lParam);
+        result = sent->message == WM_PLATFORM_DEACTIVATE
+                     ? Deactivate(sent->hwnd, sent->wParam, sent->lParam)
+                     : CallProc(w, sent->message, sent->wParam, sent->lParam);
         --q.sendDepth;
         lock.lock();
+        q.handling.pop_back();
     }
+    if (sent->done) return; // answered early with ReplyMessage
     sent->result = result;
     sent->done = true;
     if (sent->sender) {
@@ -315,6 +319,21 @@ LRESULT SendInternal(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 } // namespace platform::wm
+
+BOOL ReplyMessage(LRESULT result) {
+    auto& s = S();
+    std::lock_guard lock(s.lock);
+    ThreadQueue& q = CurrentQueue();
+    if (q.handling.empty() || q.handling.back()->done) return FALSE;
+    const std::shared_ptr<SentMessage>& sent = q.handling.back();
+    sent->result = result;
+    sent->done = true;
+    if (sent->sender) {
+        SetParked(sent->sender->threadId, false);
+        NotifyQueue(*sent->sender);
+    }
+    return TRUE;
+}
 
 LRESULT SendMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     return SendInternal(hwnd, message, wParam, lParam);

@@ -58,6 +58,17 @@ BOOL IsWindowEnabled(HWND hwnd);
 BOOL SetForegroundWindow(HWND hwnd);
 HWND SetActiveWindow(HWND hwnd);
 HWND GetActiveWindow();
+// What one thread's windows have of activation and focus. The desktop has one
+// active window; a thread whose windows are behind it still has its own, as on
+// Windows: the one of its top-level windows that was last in front.
+struct GUITHREADINFO {
+    DWORD cbSize;
+    DWORD flags;
+    HWND hwndActive; // the active window, or else the thread's frontmost top-level window that can be
+    HWND hwndFocus;  // the focus, when it is in a window of the thread
+    HWND hwndCapture;
+};
+BOOL GetGUIThreadInfo(DWORD threadId, GUITHREADINFO* info);
 HWND SetFocus(HWND hwnd);
 HWND GetFocus();
 HWND SetCapture(HWND hwnd);
@@ -71,6 +82,10 @@ UINT GetDoubleClickTime();
 BOOL PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 BOOL PostThreadMessage(DWORD threadId, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT SendMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+// Inside a message another thread sent: the sender has its result now and runs
+// on, while this thread goes on handling the message (to show a box, say). FALSE
+// when no such message waits for its reply.
+BOOL ReplyMessage(LRESULT result);
 BOOL GetMessage(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax);
 BOOL PeekMessage(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT remove);
 BOOL TranslateMessage(const MSG* msg);

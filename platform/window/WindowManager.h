@@ -115,8 +115,9 @@ struct ThreadQueue {
     std::vector<Timer> timers;
     bool quit = false;
     int quitCode = 0;
-    int sendDepth = 0;            // inside a message sent from another thread
-    std::array<BYTE, 256> keys{}; // the key state this thread has seen
+    int sendDepth = 0;                                  // inside a message sent from another thread
+    std::vector<std::shared_ptr<SentMessage>> handling; // those being handled, innermost last
+    std::array<BYTE, 256> keys{};                       // the key state this thread has seen
     CreateHook createHook = nullptr;
     void* createHookContext = nullptr;
     bool alive = true;

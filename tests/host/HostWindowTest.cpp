@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <ostream>
 #include <string>
 #include <sys/stat.h>
 
@@ -391,5 +392,124 @@ TEST_F(HostWindowTest, FollowsTheLocalDate) {
     PassTime(30000); // the host looks at the clock twice a minute
     EXPECT_EQ(services.Today(), LocalToday());
 }
+
+// Every box the tool can show, brought up as a person brings it up, on a month
+// with an amount typed into 3/14 before the box appeared (none where the box says
+// no month is open).
+enum class ToolBox { NotOpen, AdjustQuestion, Exists, BadYear, SaveFailed, Conflict };
+
+struct ToolBoxCase {
+    const char* label;
+    ToolBox box;
+    const char* text;   // the start of the box's text
+    bool ownedByDialog; // a box of the book dialog's, else the tool window's own
+};
+
+void PrintTo(const ToolBoxCase& c, std::ostream* os) {
+    *os << c.label;
+}
+
+class HostWindowToolBox : public HostWindowTest, public ::testing::WithParamInterface<ToolBoxCase> {
+protected:
+    std::string file = folder.File("data/Kuribox/money2010_03.dat");
+
+    void ClickToolButton(int id) {
+        ClickAt(::GetDlgItem(ToolWindow(), id));
+        PassTime(50);
+    }
+
+    // Brings the case's box up; the dialog under it, if any, into dialog.
+    HWND BringUp(ToolBox which, HWND& dialog) {
+        constexpr int kNewButton = 1084, kAdjustButton = 1088, kYearEdit = 1098;
+        dialog = nullptr;
+        if (which != ToolBox::NotOpen) WriteBook(2010, 3, 5, 2, 700, "");
+        Click(IDC_HOST_OPEN_TOOL);
+        if (!ToolWindow()) return nullptr;
+        if (which != ToolBox::NotOpen) Type555OnMarch14();
+        switch (which) {
+        case ToolBox::NotOpen:
+        case ToolBox::AdjustQuestion:
+            ClickToolButton(kAdjustButton);
+            break;
+        case ToolBox::Exists:
+        case ToolBox::BadYear:
+            ClickToolButton(kNewButton);
+            dialog = ::GetActiveWindow();
+            if (which == ToolBox::BadYear) ::SetDlgItemText(dialog, kYearEdit, "1800");
+            ClickAt(::GetDlgItem(dialog, IDOK));
+            PassTime(50);
+            if (which == ToolBox::Exists) dialog = nullptr; // it has gone before the box
+            break;
+        case ToolBox::SaveFailed:
+            if (::chmod(file.c_str(), 0444) != 0) return nullptr;
+            Click(IDC_HOST_SAVE); // the host window is active, not the tool's
+            break;
+        case ToolBox::Conflict:
+            WriteBook(2010, 3, 6, 1, 1, "written by another program");
+            Click(IDC_HOST_SAVE);
+            break;
+        }
+        return ::GetActiveWindow();
+    }
+};
+
+// A box is owned by the window it stands on, disables it and stays above it, so
+// the grid takes no clicks or typing while it is up; a forced quit (a signal)
+// ends it as Cancel would and the close's save still happens.
+TEST_P(HostWindowToolBox, OwnsItsWindowAndAForcedQuitEndsItAndSaves) {
+    HWND dialog = nullptr;
+    const HWND box = BringUp(GetParam().box, dialog);
+    ASSERT_NE(box, nullptr);
+    const HWND tool = session->Tool().GetSafeHwnd(); // the book dialog's boxes have its caption too
+    ASSERT_NE(box, tool);
+    char text[512] = {};
+    ::GetWindowText(::GetDlgItem(box, 0xFFFF), text, sizeof text);
+    EXPECT_TRUE(std::string(text).starts_with(GetParam().text)) << text;
+    EXPECT_EQ(session->Tool().m_bModal, 1);
+
+    const HWND owner = GetParam().ownedByDialog ? dialog : tool;
+    ASSERT_NE(owner, nullptr);
+    EXPECT_EQ(::GetWindow(box, GW_OWNER), owner);
+    EXPECT_FALSE(::IsWindowEnabled(owner));
+    EXPECT_FALSE(::IsWindowEnabled(tool));
+    EXPECT_EQ(Frontmost(), box);
+    // The person clicks the tool window and a cell of its grid, and types: nothing
+    // reaches the grid, and the box stays in front.
+    ::SetForegroundWindow(tool);
+    for (int i = 0; i < 2; ++i) {
+        headless::Click(205, 110); // 3/14, おこづかい
+        PassTime(20);
+    }
+    headless::TypeText("999");
+    PassTime(20);
+    EXPECT_EQ(Frontmost(), box);
+    EXPECT_TRUE(::IsWindowVisible(box));
+
+    if (GetParam().box == ToolBox::SaveFailed) { // the person mends it
+        ASSERT_EQ(::chmod(file.c_str(), 0600), 0);
+    }
+    if (std::filesystem::exists(file)) std::filesystem::remove(file); // the close's save writes it anew
+    Quit(true);
+    EXPECT_FALSE(::IsWindow(box));
+    char x[TOOL_SETTING_BUFFER_SIZE] = {};
+    settings.Get(23, "WndPosX", x);
+    EXPECT_STREQ(x, "0"); // the close's save of the position
+    if (GetParam().box == ToolBox::NotOpen) return;
+    MonthBook book;
+    ASSERT_EQ(ReadMonthBook(book, bookServices, 2010, 3), 1);
+    EXPECT_EQ(book.m_days[13].nAmount[0], 555);
+    EXPECT_EQ(book.m_days[13].nAmount[1], 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EachBox, HostWindowToolBox,
+    ::testing::Values(
+        ToolBoxCase{"NotOpen", ToolBox::NotOpen, "ﾃﾞｰﾀﾌｧｲﾙを開いていません。", false},
+        ToolBoxCase{"AdjustQuestion", ToolBox::AdjustQuestion, "このおこづかい帳の末日の調整", false},
+        ToolBoxCase{"Exists", ToolBox::Exists, "既に存在するため新規作成できません！", false},
+        ToolBoxCase{"BadYear", ToolBox::BadYear, "年の設定が不正です。", true},
+        ToolBoxCase{"SaveFailed", ToolBox::SaveFailed, "ﾃﾞｰﾀﾌｧｲﾙを作成できませんでした。", false},
+        ToolBoxCase{"Conflict", ToolBox::Conflict, "ﾃﾞｰﾀﾌｧｲﾙは、読み込んだ後に", false}),
+    [](const ::testing::TestParamInfo<ToolBoxCase>& info) { return std::string(info.param.label); });
 
 } // namespace

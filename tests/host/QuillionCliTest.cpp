@@ -295,6 +295,30 @@ TEST(QuillionCli, SnapshotPlaysTheScriptAndTheMonthKeepsTheAmount) {
     EXPECT_NE(missing.out.find("no button 'Nowhere' on the screen"), std::string::npos) << missing.out;
 }
 
+// The real quillion ends as on a signal (the snapshot's quit is the careful one a
+// signal asks for) while a box of the tool's is still up: the box ends as Cancel
+// would, the close saves the month and the run exits 0.
+TEST(QuillionCli, AQuitWithAToolBoxUpStillSavesAndExitsZero) {
+    const char8_t* const boxes[] = {
+        u8"button BTN_MNY_ADJUST\n",         // the Yes/No/Cancel question
+        u8"button BTN_MNY_NEW\nbutton OK\n", // "the month exists"
+    };
+    for (const char8_t* box : boxes) {
+        TempDir dir;
+        WriteWholeFile(dir.File("script.txt"), Utf8(kNewMonthScript) + Utf8(box));
+        const Outcome run = Quillion("--snapshot '" + dir.File("shot.png") + "' --script '" +
+                                     dir.File("script.txt") + "' --data '" + dir.File("data") +
+                                     "' --config '" + dir.File("settings.ini") + "' --today 2026-12-18");
+        ASSERT_EQ(run.status, 0) << Utf8(box) << run.out;
+        TestHost reader;
+        std::filesystem::copy(dir.File("data/Kuribox"), reader.BookFolder());
+        MonthBook book;
+        ASSERT_EQ(ReadMonthBook(book, reader, 2026, 11), 1) << Utf8(box);
+        EXPECT_EQ(book.m_days[0].nAmount[0], 1200) << Utf8(box);
+        EXPECT_EQ(book.m_nDayCount, 30) << Utf8(box); // the question ended as Cancel: no day added or removed
+    }
+}
+
 TEST(QuillionCli, TheWindowWithoutADisplaySaysSoInOneLine) {
     TempDir dir;
     ASSERT_EQ(::mkdir(dir.File("runtime").c_str(), 0700), 0); // for its claim on the data folder
