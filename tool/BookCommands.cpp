@@ -2,7 +2,6 @@
 // book, book information, last-day adjustment) and the host-run item names.
 #include "book/Calendar.h"
 #include "book/MonthBookFile.h"
-#include "platform/core/Files.h"
 #include "tool/MonthBookTool.h"
 
 #include <cstring>
@@ -14,10 +13,6 @@ constexpr const char kExists[] = "既に存在するため新規作成できま�
 constexpr const char kAdjustQuestion[] =
     "このおこづかい帳の末日の調整を行います。\n \t\t\t\t\t\n １日増やす場合は「はい」\t\t\t\t\t\n"
     " １日減らす場合は「いいえ」\n \t\t\t\t\t\nを押して下さい。";
-
-bool BookFileExists(BookServices& services, int year, int month) {
-    return _access(MonthBookPath(services, year, month), 0) == 0;
-}
 
 } // namespace
 
@@ -41,6 +36,7 @@ void CMonthBookTool::ApplySettings(const BookSettings& settings) {
     m_book.m_nExtra1 = settings.extra1;
     m_book.m_nExtra2 = settings.extra2;
     m_book.m_nExtra3 = settings.extra3;
+    m_bEdited = true;
 }
 
 void CMonthBookTool::ShowMonthLabel() {
@@ -70,11 +66,11 @@ void CMonthBookTool::OnNewBook() {
     m_newBookDlg.SetHeading("おこづかい帳を新規作成します。");
     if (Modal([&] { return m_newBookDlg.DoModalWithHost(&m_services); }) != IDOK) return;
     m_newBookDlg.GetSettings(settings);
-    if (BookFileExists(m_services, settings.year, settings.month)) {
+    if (MonthFileExists(settings.year, settings.month)) {
         Modal([] { return AfxMessageBox(kExists, MB_OK | MB_ICONSTOP); });
         return;
     }
-    if (m_nFirstDay > 0) SaveBook(m_book.m_nBookYear, m_book.m_nBookMonth);
+    if (m_nFirstDay > 0) SaveOpenBook();
 
     ApplySettings(settings);
     m_book.m_nDayCount = 0; // the writer chooses the new book's days
@@ -93,11 +89,12 @@ void CMonthBookTool::OnOpenBook() {
     OpenMonth(year, month);
 }
 
-// The open book is saved first (a failed save has said so and kept the book with
-// the host); a month that cannot be loaded leaves its status in the grid.
+// The open book is saved first when it was changed (a failed save has said so and
+// kept the book with the host); a month that cannot be loaded leaves its status in
+// the grid.
 void CMonthBookTool::OpenMonth(int year, int month) {
     CloseOpenEdit();
-    if (m_nFirstDay > 0) SaveBook(m_book.m_nBookYear, m_book.m_nBookMonth);
+    if (m_nFirstDay > 0) SaveOpenBook();
     m_book.m_nBookYear = year;
     m_book.m_nBookMonth = month;
     const int result = LoadBook(m_book.m_nBookYear, m_book.m_nBookMonth);
@@ -125,7 +122,7 @@ void CMonthBookTool::OnBookInfo() {
     m_newBookDlg.GetSettings(settings);
     // Moving the book onto another month's file would overwrite that month.
     const bool moved = settings.year != m_book.m_nBookYear || settings.month != m_book.m_nBookMonth;
-    if (moved && BookFileExists(m_services, settings.year, settings.month)) {
+    if (moved && MonthFileExists(settings.year, settings.month)) {
         Modal([] { return AfxMessageBox(kExists, MB_OK | MB_ICONSTOP); });
         return;
     }
@@ -154,6 +151,7 @@ void CMonthBookTool::OnAdjustLastDay() {
     } else {
         return;
     }
+    m_bEdited = true;
     SaveBook(m_book.m_nBookYear, m_book.m_nBookMonth);
     LoadBook(m_book.m_nBookYear, m_book.m_nBookMonth);
     InvalidateGrid();
@@ -166,7 +164,11 @@ LRESULT CMonthBookTool::OnEditItemNames(WPARAM, LPARAM) {
     SetForegroundWindow();
     m_itemNamesHelper.WriteNameSettings(m_book.m_szItemNames, &m_services);
     if (Modal([&] { return m_itemNamesDlg.DoModalWithHost(&m_services); }) == IDOK) {
+        ItemNames before;
+        std::memcpy(before, m_book.m_szItemNames, sizeof before);
         m_itemNamesHelper.ReadNameSettings(m_book.m_szItemNames, &m_services);
+        for (int n = 0; n < BOOK_ITEM_COUNT; ++n)
+            if (std::strcmp(before[n], m_book.m_szItemNames[n]) != 0) m_bEdited = true;
         ::InvalidateRect(m_hWnd, &m_rcGridWnd, TRUE);
     }
     return 0;

@@ -103,7 +103,12 @@ void CMonthBookTool::SetEditState(int request) {
             break;
         case ES_MEMO: {
             const char* memo = m_cellEditDlg.TakeText();
-            if (day) CopyField(day->szMemo[row], MEMO_SIZE, memo, MEMO_SIZE);
+            if (day) {
+                char before[MEMO_SIZE];
+                std::memcpy(before, day->szMemo[row], sizeof before);
+                CopyField(day->szMemo[row], MEMO_SIZE, memo, MEMO_SIZE);
+                if (std::strcmp(before, day->szMemo[row]) != 0) m_bEdited = true;
+            }
             m_cellEditDlg.ShowAt(this, SW_HIDE, ES_IDLE, 0, 0, 0, 0);
             break;
         }
@@ -124,6 +129,7 @@ void CMonthBookTool::CommitAmount() {
     if (DayEntry* day = SelectedDay()) {
         const int row = m_book.m_nSelRow;
         int& amount = day->nAmount[row];
+        const int before = amount;
         if (text.IsEmpty()) {
             amount = 0;
         } else {
@@ -138,6 +144,7 @@ void CMonthBookTool::CommitAmount() {
                 amount = ParseDecimalPrefix(text);
             }
         }
+        if (amount != before) m_bEdited = true; // the same amount again is no change to save
         m_book.UpdateDayTotal(static_cast<int>(day - m_book.m_days));
         m_book.UpdateItemTotal(row);
     }

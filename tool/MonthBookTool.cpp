@@ -5,6 +5,7 @@
 #include "book/MonthHistory.h"
 #include "book/RecordFiles.h"
 #include "book/SettingKeys.h"
+#include "platform/core/Files.h"
 #include "view/LedgerPainter.h"
 
 #include <cstring>
@@ -271,8 +272,17 @@ int CMonthBookTool::SaveStateHere() {
         value.Format("%d", static_cast<int>(placement.rcNormalPosition.top));
         m_pHost->SetToolSetting(m_nToolId, KeyTable[KEY_WNDPOSY], value);
     }
-    if (m_nFirstDay > 0) return SaveBook(m_book.m_nBookYear, m_book.m_nBookMonth);
+    if (m_nFirstDay > 0) return SaveOpenBook();
     return 0;
+}
+
+int CMonthBookTool::SaveOpenBook() {
+    if (!m_bEdited && MonthFileExists(m_book.m_nBookYear, m_book.m_nBookMonth)) return 1;
+    return SaveBook(m_book.m_nBookYear, m_book.m_nBookMonth);
+}
+
+bool CMonthBookTool::MonthFileExists(int year, int month) {
+    return _access(MonthBookPath(m_services, year, month), 0) == 0;
 }
 
 int CMonthBookTool::SaveBook(int year, int month) {
@@ -280,6 +290,7 @@ int CMonthBookTool::SaveBook(int year, int month) {
     HistoryRefusal versionNotKept = HistoryRefusal::None;
     switch (WriteMonthBook(m_book, m_services, year, month, &m_fileStamp, &keptAs, &versionNotKept)) {
     case BookSaveResult::Written:
+        m_bEdited = false;
         if (versionNotKept != HistoryRefusal::None && m_pParent) {
             // Saved all the same: the host says so where the person looks.
             const BookVersionNotKept notice{year, month, HistoryRefusalText(versionNotKept)};
@@ -316,6 +327,7 @@ int CMonthBookTool::SaveBook(int year, int month) {
 }
 
 int CMonthBookTool::LoadBook(int year, int month) {
+    m_bEdited = false; // the book is the file's now, or none is shown
     return ReadMonthBook(m_book, m_services, year, month, &m_fileStamp);
 }
 

@@ -102,6 +102,10 @@ public:
     // What the open month's file held when it was last loaded or saved: a save
     // first checks that no other writer has changed it since.
     MonthFileStamp m_fileStamp;
+    // Something in m_book changed since the month was last loaded or written. The
+    // close and the host's save leave a file whose book nobody changed as it is:
+    // rewritten, a hand-made file would be normalised by merely being looked at.
+    bool m_bEdited = false;
     // What m_dcGrid held before m_bmpGrid went into it: given back at destroy, so
     // the bitmap is no longer selected when it is deleted.
     HGDIOBJ m_hOldGridBitmap = nullptr;
@@ -181,4 +185,8 @@ private:
     void ShowFromFirstDay();
     void InvalidateGrid() { ::InvalidateRect(m_hWnd, &m_rcGridWnd, FALSE); }
     int SaveStateHere();
+    // Writes the open month when something in it changed or its file is gone;
+    // otherwise the file already holds the book and is left as it is (1 all the same).
+    int SaveOpenBook();
+    bool MonthFileExists(int year, int month);
 };

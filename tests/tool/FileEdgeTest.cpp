@@ -209,7 +209,7 @@ TEST_F(FileEdge, TemporariesLeftAtThisProcesssIdNeverBlockASave) {
     host.SetToday(2010, 3, 3);
     WriteBook(2010, 3, 1, 1, 31);
     OpenTool();
-    OnToolThread([&] { tool->m_book.m_days[0].nAmount[0] = 4321; });
+    EditBook([](MonthBook& book) { book.m_days[0].nAmount[0] = 4321; });
     EXPECT_EQ(Read<int>([&] { return tool->SaveState(); }), 1);
     CloseTool();
     EXPECT_NE(ReadWholeFile(host.BookFile(2010, 3)).find("@1\n4321,\n"), std::string::npos);
@@ -235,7 +235,7 @@ TEST_F(FileEdge, AMonthChangedBehindTheToolIsKeptAndThePersonTold) {
     host.SetToday(2010, 3, 3);
     WriteBook(2010, 3, 1, 1, 31, {{1, 0, 100}});
     OpenTool();
-    OnToolThread([&] { tool->m_book.m_days[0].nAmount[0] = 555; });
+    EditBook([](MonthBook& book) { book.m_days[0].nAmount[0] = 555; });
     const std::string path = host.BookFile(2010, 3);
     std::string theirs = ReadWholeFile(path);
     theirs.replace(theirs.find("@1\n100,"), 7, "@1\n777,");

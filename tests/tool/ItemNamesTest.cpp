@@ -369,6 +369,7 @@ TEST_F(ItemNames, WhileTheToolAsksSomethingTheHostsRequestIsIgnored) {
 // information stands): m_bModal stays 1 until the last of them closes.
 TEST_F(ItemNames, ModalStaysSetUntilTheLastOfNestedBoxesCloses) {
     OpenMarch();
+    EditBook([](MonthBook& book) { book.m_days[0].nAmount[0] = 5; }); // something to save
     const HWND dialog = ClickToolbar(IDC_BTN_PROPERTY);
     ASSERT_NE(dialog, window);
     Names theirs = DefaultNames();

@@ -88,9 +88,9 @@ TEST_F(BookDialogs, ANewBookStartsWithTheDefaultNamesAndTheWritersDays) {
     host.SetToday(2010, 3, 3);
     WriteBook(2010, 3, 1, 1, 31, {{2, 0, 500}});
     OpenTool();
-    OnToolThread([&] {
-        std::strcpy(tool->m_book.m_szItemNames[2], "ゲーム");
-        tool->m_book.m_days[1].nAmount[0] = 800; // an edit not yet written
+    EditBook([](MonthBook& book) {
+        std::strcpy(book.m_szItemNames[2], "ゲーム");
+        book.m_days[1].nAmount[0] = 800; // an edit not yet written
     });
     HWND dialog = ClickToolbar(IDC_BTN_NEW);
     // The dialog opens with the open book's values.
@@ -130,7 +130,7 @@ TEST_F(BookDialogs, ANewBookForAnExistingMonthIsRefusedAndNothingIsSaved) {
     WriteBook(2010, 4, 1, 4, 30, {});
     WriteBook(2010, 3, 1, 1, 31, {{2, 0, 500}});
     OpenTool();
-    OnToolThread([&] { tool->m_book.m_days[1].nAmount[0] = 800; });
+    EditBook([](MonthBook& book) { book.m_days[1].nAmount[0] = 800; });
     const std::string march = ReadWholeFile(host.BookFile(2010, 3));
     const std::string april = ReadWholeFile(host.BookFile(2010, 4));
     HWND dialog = ClickToolbar(IDC_BTN_NEW);
@@ -266,7 +266,7 @@ TEST_F(BookDialogs, TheOpenDialogListsTheMonthsInOrder) {
     EXPECT_EQ(::GetScrollPos(::GetDlgItem(window, IDC_SCROLLBAR), SB_CTL), 1);
 
     // Reopening the open month saves it and loads it again.
-    OnToolThread([&] { tool->m_book.m_days[0].nAmount[0] = 77; });
+    EditBook([](MonthBook& book) { book.m_days[0].nAmount[0] = 77; });
     dialog = ClickToolbar(IDC_BTN_OPEN);
     list = ::GetDlgItem(dialog, IDC_OPENBOOK_LIST);
     ::SendMessage(list, LB_SETCURSEL, 1, 0);
@@ -317,7 +317,7 @@ TEST_F(BookDialogs, AChosenMonthThatCannotBeOpenedIsShownAsMissing) {
             WriteBook(2003, 6, 1, 0, 30);
         }
         OpenMarch({{2, 0, 100}});
-        OnToolThread([&] { tool->m_book.m_days[1].nAmount[0] = 250; });
+        EditBook([](MonthBook& book) { book.m_days[1].nAmount[0] = 250; });
         HWND dialog = ClickToolbar(IDC_BTN_OPEN);
         const HWND list = ::GetDlgItem(dialog, IDC_OPENBOOK_LIST);
         ASSERT_EQ(::SendMessage(list, LB_GETCOUNT, 0, 0), 2);
@@ -354,7 +354,7 @@ TEST_F(BookDialogs, BookInformationSavesReloadsAndMovesTheBook) {
     OpenTool();
     ASSERT_EQ(FirstDay(), 14);
     // OK without a change saves, reloads and scrolls back to the first day.
-    OnToolThread([&] { tool->m_book.m_days[0].nAmount[0] = 150; });
+    EditBook([](MonthBook& book) { book.m_days[0].nAmount[0] = 150; });
     HWND dialog = ClickToolbar(IDC_BTN_PROPERTY);
     EXPECT_EQ(Modal(), 1);
     ClickControl(dialog, IDOK);
@@ -406,7 +406,7 @@ TEST_F(BookDialogs, CancelOfBookInformationSavesNothing) {
     WriteBook(2010, 3, 1, 1, 31, {{1, 0, 100, "a"}});
     OpenTool();
     ASSERT_EQ(FirstDay(), 14);
-    OnToolThread([&] { tool->m_book.m_days[0].nAmount[0] = 150; });
+    EditBook([](MonthBook& book) { book.m_days[0].nAmount[0] = 150; });
     const std::string march = ReadWholeFile(host.BookFile(2010, 3));
     for (const bool escape : {false, true}) {
         SCOPED_TRACE(escape);

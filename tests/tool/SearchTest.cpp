@@ -219,7 +219,7 @@ TEST_F(NoteSearch, AMonthIsNotHeldWhileItsHitsAreReported) {
     WriteBook(2010, 3, 1, 1, 31, {{1, 0, 0, "x"}});
     const std::string path = host.BookFile(2010, 3);
     OpenTool();
-    OnToolThread([&] { tool->m_book.m_days[0].nAmount[0] = 99; });
+    EditBook([](MonthBook& book) { book.m_days[0].nAmount[0] = 99; });
     // The result window, on its first line, has the tool save.
     int modalDuringSave = -1;
     static std::function<void()> duringResult;

@@ -150,6 +150,13 @@ void ToolFixture::OnToolThread(const std::function<void()>& fn) {
     ::SendMessage(window, WM_TEST_RUN, 0, reinterpret_cast<LPARAM>(&fn));
 }
 
+void ToolFixture::EditBook(const std::function<void(MonthBook&)>& change) {
+    OnToolThread([&] {
+        change(tool->m_book);
+        tool->m_bEdited = true;
+    });
+}
+
 POINT ToolFixture::ClientToScreenPoint(int x, int y) const {
     POINT p{x, y};
     ::ClientToScreen(window, &p);

@@ -48,6 +48,9 @@ protected:
     // Runs fn on the tool window's thread and waits for it: the tool's members
     // belong to that thread.
     void OnToolThread(const std::function<void()>& fn);
+    // Changes the open book on the tool window's thread as an edit in the window
+    // does: the book counts as changed, so the next save writes it.
+    void EditBook(const std::function<void(MonthBook&)>& change);
     template <class T> T Read(const std::function<T()>& fn) {
         T value{};
         OnToolThread([&] { value = fn(); });
