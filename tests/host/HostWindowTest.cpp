@@ -103,6 +103,37 @@ TEST_F(HostWindowTest, SavesTheOpenMonth) {
     EXPECT_EQ(book.m_days[4].nAmount[2], 700);
 }
 
+// With nothing typed the month's file already holds the book: 保存 says it is
+// saved and leaves the file (here one made by hand) as it was, not even rewritten.
+TEST_F(HostWindowTest, SavingAMonthWithNothingTypedLeavesItsFileAsItWas) {
+    std::filesystem::create_directories(folder.File("data/Kuribox"));
+    const std::string file = folder.File("data/Kuribox/money2010_03.dat");
+    std::string handMade;
+    for (int n = 0; n < BOOK_ITEM_COUNT; ++n) handMade += std::string("$") + DEFAULT_ITEM_NAMES[n] + "\r\n";
+    handMade += "\r\n#01 1\r\n\r\n"; // 1 March 2010, a Monday
+    for (int day = 1; day <= 31; ++day) {
+        handMade += "@" + std::to_string(day) + "\r\n";
+        for (int row = 0; row < BOOK_ITEM_COUNT; ++row)
+            handMade += day == 1 && row == 0 ? "1e9,\r\n" : "0,\r\n";
+    }
+    WriteWholeFile(file, handMade);
+    struct stat before {};
+    ASSERT_EQ(::stat(file.c_str(), &before), 0);
+    Click(IDC_HOST_OPEN_TOOL);
+    Click(IDC_HOST_SAVE);
+    EXPECT_EQ(Status(), "保存しました");
+    struct stat after {};
+    ASSERT_EQ(::stat(file.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(ReadWholeFile(file), handMade);
+    Type555OnMarch14(); // from here on there is something to write
+    Click(IDC_HOST_SAVE);
+    EXPECT_EQ(Status(), "保存しました");
+    MonthBook book;
+    ASSERT_EQ(ReadMonthBook(book, bookServices, 2010, 3), 1);
+    EXPECT_EQ(book.m_days[13].nAmount[0], 555);
+}
+
 // A save that fails (here: the month file was made read-only) keeps the book for
 // the next start, says so instead of "nothing to save", and the next start
 // offers it back; taking it back keeps what the file held then beside it.
