@@ -5,7 +5,8 @@
 //   MonthBookTool.cpp  the factory, the constructor, GetToolName, OpenTool and
 //                      ToolThreadProc, OnInitDialog and ChooseFirstMonth,
 //                      PreTranslateMessage, DefWindowProc, OnClose, OnDestroy,
-//                      SaveState(Here), SaveBook, LoadBook, UpdateScrollBar,
+//                      SaveState(Here), SaveOpenBook, SaveBook, LoadBook,
+//                      MonthFileExists, UpdateScrollBar,
 //                      OnRedrawGrid
 //   GridView.cpp       HitTestCell, OnPaint, DrawGrid, DrawLedger, OnCtlColor
 //   CellEditing.cpp    SetEditState, SelectedDay, CommitAmount, the mouse and
