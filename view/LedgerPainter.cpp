@@ -105,18 +105,19 @@ void WriteTotal(CDC& dc, const LedgerScene& scene, int right, int top, long long
 // once, at the first book day of the following month.
 struct Labels {
     int month, year;
+    void NextMonth() {
+        if (++month > 12) {
+            month = 1;
+            ++year;
+        }
+    }
 };
 
 void DrawDayColumn(CDC& dc, const LedgerScene& scene, int k, int x, Labels& label, CPen& memoPen) {
     const MonthBook& book = scene.book;
     const int n = scene.firstDay + k;
     const int d = book.GetCalendarDay(n);
-    if (n > 1 && d <= book.m_nStartDay && label.month == book.m_nBookMonth) {
-        if (++label.month > 12) {
-            label.month = 1;
-            ++label.year;
-        }
-    }
+    if (n > 1 && d <= book.m_nStartDay && label.month == book.m_nBookMonth) label.NextMonth();
     if (d <= 0 || n > BOOK_MAX_DAYS) return;
 
     const int weekday = ((book.m_nWeekday + n - 1) % 7 + 7) % 7;
@@ -191,6 +192,9 @@ void PaintLedger(CDC& dc, const LedgerScene& scene) {
     dc.SetTextColor(RGB(0, 0, 0));
     dc.SetBkMode(TRANSPARENT);
     Labels label{book.m_nBookMonth, book.m_nBookYear};
+    // A start day the book month lacks lays the book out from the 1st of the
+    // following month: its very first day is labelled with that month.
+    if (book.StartsInFollowingMonth()) label.NextMonth();
 
     const int rows = book.ItemRows();
     for (int r = 0; r <= rows; ++r) {

@@ -371,6 +371,57 @@ TEST_F(Ledger, ABookFromTheTwentyFifthOfDecemberLabelsJanuaryDaysOfTheNextYear) 
     EXPECT_EQ(expected.InkMismatches(*this, 120 + 74 * 6, 0, RGB(0, 0, 200)), 0);
 }
 
+// A hand-made book whose start day its month lacks is laid out from the 1st of the
+// following month, and every column, the first too, is labelled with that month.
+TEST_F(Ledger, ABookStartingPastItsMonthsEndIsLabelledFromTheFollowingMonth) {
+    constexpr COLORREF black = RGB(0, 0, 0), blue = RGB(0, 0, 200), red = RGB(255, 0, 0);
+    struct Header {
+        const char* text;
+        COLORREF colour;
+    };
+    struct LabelCase {
+        const char* name;
+        int year, month, startDay, weekday, dayCount; // weekday of the first laid-out day
+        int firstMonth, firstDay;                     // the first column's date
+        Header columns[2];
+    } cases[] = {
+        {"April from the 31st", 2010, 4, 31, 6, 31, 5, 1, {{" 5/ 1(土)", blue}, {" 5/ 2(日)", red}}},
+        {"February from the 29th", 2010, 2, 29, 1, 31, 3, 1, {{" 3/ 1(月)", black}, {" 3/ 2(火)", black}}},
+        {"leap Feb from the 30th", 2012, 2, 30, 4, 31, 3, 1, {{" 3/ 1(木)", black}, {" 3/ 2(金)", black}}},
+        {"April from its last day", 2010, 4, 30, 5, 30, 4, 30, {{" 4/30(金)", black}, {" 5/ 1(土)", blue}}},
+    };
+    CFont font;
+    font.CreateFont(16, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, SHIFTJIS_CHARSET, OUT_DEVICE_PRECIS,
+                    CLIP_DEFAULT_PRECIS, DRAFT_QUALITY, VARIABLE_PITCH, "ＭＳＰゴシック");
+    for (const LabelCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        host.SetToday(c.year, c.month, 28);
+        WriteBook(c.year, c.month, c.startDay, c.weekday, c.dayCount);
+        OpenTool();
+        host.ClearCalls();
+        OnToolThread([&] {
+            tool->m_nFirstDay = 1;
+            ::InvalidateRect(window, nullptr, FALSE);
+        });
+        Idle();
+        Look();
+        for (int k = 0; k < 2; ++k) {
+            SCOPED_TRACE(k);
+            MemoryImage expected(74, 32, RGB(222, 222, 222));
+            expected.Write(font, c.columns[k].colour, 6, 8, c.columns[k].text);
+            EXPECT_GT(expected.Ink(c.columns[k].colour), 20);
+            EXPECT_EQ(expected.InkMismatches(*this, 120 + 74 * k, 0, c.columns[k].colour), 0);
+        }
+        // The first column's holiday question is asked for its own date.
+        bool asked = false;
+        for (const TestHost::Call& call : host.CallsOf("QueryHoliday"))
+            asked |= call.code == HOLIDAY_ASK && call.a == c.firstMonth && call.b == c.firstDay &&
+                     call.c == c.year;
+        EXPECT_TRUE(asked);
+        CloseTool();
+    }
+}
+
 // Whether the total cell of column k (7: the total column) and row r (16: the
 // total row) shows exactly text in colour, in the totals' bold Arial at its own
 // width or narrowed, and all of it inside the cell, right of its rules.
