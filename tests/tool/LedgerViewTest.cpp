@@ -76,7 +76,22 @@ protected:
     int FirstDay() {
         return Read<int>([&] { return tool->m_nFirstDay; });
     }
+    // Scrolls the grid to book day firstDay in its first column and takes a picture.
+    void ShowFrom(int firstDay) {
+        OnToolThread([&] {
+            tool->m_nFirstDay = firstDay;
+            ::InvalidateRect(window, nullptr, FALSE);
+        });
+        Idle();
+        Look();
+    }
 };
+
+// The day headers' font: 16-pixel regular Gothic.
+void CreateHeaderFont(CFont& font) {
+    font.CreateFont(16, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, SHIFTJIS_CHARSET, OUT_DEVICE_PRECIS,
+                    CLIP_DEFAULT_PRECIS, DRAFT_QUALITY, VARIABLE_PITCH, "ＭＳＰゴシック");
+}
 
 int MemoryImage::InkMismatches(const Ledger& grid, int x0, int y0, COLORREF colour, int from) const {
     const std::uint32_t shown = Rgb(GetRValue(colour), GetGValue(colour), GetBValue(colour));
@@ -350,12 +365,7 @@ TEST_F(Ledger, ABookFromTheTwentyFifthOfDecemberLabelsJanuaryDaysOfTheNextYear) 
     OpenTool();
     host.ClearCalls();
     // Scrolled by one day, visible column 6 shows book day 8: 1 January.
-    OnToolThread([&] {
-        tool->m_nFirstDay = 2;
-        ::InvalidateRect(window, nullptr, FALSE);
-    });
-    Idle();
-    Look();
+    ShowFrom(2);
     bool askedFirstOfJanuary = false;
     for (const TestHost::Call& call : host.CallsOf("QueryHoliday"))
         askedFirstOfJanuary |= call.code == HOLIDAY_ASK && call.a == 1 && call.b == 1 && call.c == 2011;
@@ -363,8 +373,7 @@ TEST_F(Ledger, ABookFromTheTwentyFifthOfDecemberLabelsJanuaryDaysOfTheNextYear) 
     // 1 January 2011 is a Saturday: " 1/ 1(土)" in blue, as the same text drawn
     // with the header font.
     CFont font;
-    font.CreateFont(16, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, SHIFTJIS_CHARSET, OUT_DEVICE_PRECIS,
-                    CLIP_DEFAULT_PRECIS, DRAFT_QUALITY, VARIABLE_PITCH, "ＭＳＰゴシック");
+    CreateHeaderFont(font);
     MemoryImage expected(74, 32, RGB(222, 222, 222));
     expected.Write(font, RGB(0, 0, 200), 6, 8, " 1/ 1(土)");
     EXPECT_GT(expected.Ink(RGB(0, 0, 200)), 20);
@@ -391,20 +400,14 @@ TEST_F(Ledger, ABookStartingPastItsMonthsEndIsLabelledFromTheFollowingMonth) {
         {"April from its last day", 2010, 4, 30, 5, 30, 4, 30, {{" 4/30(金)", black}, {" 5/ 1(土)", blue}}},
     };
     CFont font;
-    font.CreateFont(16, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, SHIFTJIS_CHARSET, OUT_DEVICE_PRECIS,
-                    CLIP_DEFAULT_PRECIS, DRAFT_QUALITY, VARIABLE_PITCH, "ＭＳＰゴシック");
+    CreateHeaderFont(font);
     for (const LabelCase& c : cases) {
         SCOPED_TRACE(c.name);
         host.SetToday(c.year, c.month, 28);
         WriteBook(c.year, c.month, c.startDay, c.weekday, c.dayCount);
         OpenTool();
         host.ClearCalls();
-        OnToolThread([&] {
-            tool->m_nFirstDay = 1;
-            ::InvalidateRect(window, nullptr, FALSE);
-        });
-        Idle();
-        Look();
+        ShowFrom(1);
         for (int k = 0; k < 2; ++k) {
             SCOPED_TRACE(k);
             MemoryImage expected(74, 32, RGB(222, 222, 222));
@@ -508,12 +511,7 @@ TEST_F(Ledger, TotalsPastThirtyTwoBitsAreShownWhole) {
         OpenTool();
         EXPECT_EQ(Read<long long>([&] { return tool->m_book.m_anItemTotal[0]; }), c.itemTotal);
         EXPECT_EQ(Read<long long>([&] { return tool->m_book.GrandTotal(); }), c.grandTotal);
-        OnToolThread([&] {
-            tool->m_nFirstDay = 1;
-            ::InvalidateRect(window, nullptr, FALSE);
-        });
-        Idle();
-        Look();
+        ShowFrom(1);
         for (const Shown& cell : c.shown)
             EXPECT_TRUE(ShowsTotal(*this, cell.k, cell.r, cell.text, c.colour)) << cell.text;
         CloseTool();
