@@ -40,6 +40,13 @@ int MonthBook::GetCalendarDay(int n) const {
     return 0;
 }
 
+// The layout puts the start day in the first cell, or the 1st of the following
+// month when the book month lacks the start day.
+bool MonthBook::StartsInFollowingMonth() const {
+    const int first = GetCalendarDay(1);
+    return first != 0 && first < m_nStartDay;
+}
+
 // The running month moves on when a day smaller than the start day appears;
 // a book that starts on the 1st therefore never finds the following month's days.
 int MonthBook::FindBookDay(int month, int day) const {

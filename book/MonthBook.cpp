@@ -23,21 +23,27 @@ const char DEFAULT_ITEM_NAMES[BOOK_ITEM_COUNT][ITEM_NAME_SIZE] = {
     "その他",
 };
 
-// Sums wrap as 32-bit two's complement: added as unsigned, where overflow is defined.
 void MonthBook::UpdateItemTotal(int item) {
     if (item < 0 || item >= BOOK_ITEM_COUNT) return;
-    unsigned total = 0;
+    long long total = 0;
     const int days = m_nDayCount < BOOK_MAX_DAYS ? m_nDayCount : BOOK_MAX_DAYS;
-    for (int d = 0; d < days; ++d) total += static_cast<unsigned>(m_days[d].nAmount[item]);
-    m_anItemTotal[item] = static_cast<int>(total);
+    for (int d = 0; d < days; ++d) total += m_days[d].nAmount[item];
+    m_anItemTotal[item] = total;
 }
 
 void MonthBook::UpdateDayTotal(int day) {
     if (day < 0 || day >= BOOK_MAX_DAYS) return;
-    unsigned total = 0;
+    long long total = 0;
     const int rows = ItemRows();
-    for (int r = 0; r < rows; ++r) total += static_cast<unsigned>(m_days[day].nAmount[r]);
-    m_anDayTotal[day] = static_cast<int>(total);
+    for (int r = 0; r < rows; ++r) total += m_days[day].nAmount[r];
+    m_anDayTotal[day] = total;
+}
+
+long long MonthBook::GrandTotal() const {
+    long long total = 0;
+    const int rows = ItemRows();
+    for (int r = 0; r < rows; ++r) total += m_anItemTotal[r];
+    return total;
 }
 
 void MonthBook::ClearDays() {

@@ -46,8 +46,9 @@ struct MonthBook {
     int m_anCalendar[CALENDAR_CELLS] = {};
     GridLayout m_layout = {};
     char m_szItemNames[BOOK_ITEM_COUNT][ITEM_NAME_SIZE] = {};
-    int m_anItemTotal[ITEM_TOTAL_SLOTS] = {};
-    int m_anDayTotal[BOOK_MAX_DAYS] = {};
+    // Totals are 64-bit: sixteen or thirty-four amounts of 32 bits never overflow them.
+    long long m_anItemTotal[ITEM_TOTAL_SLOTS] = {};
+    long long m_anDayTotal[BOOK_MAX_DAYS] = {};
     // The ledger's selection: the view's state, kept in this block, written only
     // by its hit test.
     WORD m_nSelRow = 0;
@@ -55,9 +56,11 @@ struct MonthBook {
     RECT m_rcSel = {};
     DayEntry m_days[BOOK_MAX_DAYS] = {}; // entry d is book day d + 1
 
-    // Totals, summed in index order with 32-bit wrap-around.
+    // Totals, summed in index order.
     void UpdateItemTotal(int item);
     void UpdateDayTotal(int day); // day is 0-based
+    // The sum of the item totals, as the grid's grand total shows it.
+    long long GrandTotal() const;
     void ClearDays();
 
     // Lays the book days out on m_anCalendar for the book of year and month.
@@ -66,6 +69,9 @@ struct MonthBook {
     int GetCalendarDay(int n) const;
     // The book day (1-based) dated day of month, or the book's last day when none is.
     int FindBookDay(int month, int day) const;
+    // Whether the laid-out book begins in the month after its own, as one whose
+    // start day the book month lacks does (only a hand-made file has one).
+    bool StartsInFollowingMonth() const;
 
     // The number of item rows every per-day loop runs over.
     int ItemRows() const { return m_layout.nRows < BOOK_ITEM_COUNT ? m_layout.nRows : BOOK_ITEM_COUNT; }

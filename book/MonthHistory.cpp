@@ -420,10 +420,7 @@ MonthVersionSummary SummarizeMonthVersion(BookServices& services, int year, int 
     book->m_layout = {BOOK_ITEM_COUNT, 7};
     summary.status = ReadMonthVersion(*book, services, year, month, version);
     if (summary.status != BOOK_LOADED) return summary;
-    unsigned grand = 0;
-    for (int item = 0; item < BOOK_ITEM_COUNT; ++item)
-        grand += static_cast<unsigned>(book->m_anItemTotal[item]);
-    summary.grandTotal = static_cast<int>(grand);
+    summary.grandTotal = book->GrandTotal();
     for (int d = 0; d < book->m_nDayCount; ++d)
         for (int item = 0; item < BOOK_ITEM_COUNT; ++item)
             summary.filledCells +=

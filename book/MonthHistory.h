@@ -82,11 +82,10 @@ int ReadMonthVersion(MonthBook& book, BookServices& services, int year, int mont
 
 // What a version holds, as the history shows it, read with the book's own reader:
 // the read's result (BOOK_LOADED or why not), the grand total as the grid shows it
-// (the item totals summed with 32-bit wrap-around) and the number of filled cells
-// (an amount other than 0 or a memo).
+// and the number of filled cells (an amount other than 0 or a memo).
 struct MonthVersionSummary {
     int status = BOOK_MISSING;
-    int grandTotal = 0;
+    long long grandTotal = 0;
     int filledCells = 0;
 };
 MonthVersionSummary SummarizeMonthVersion(BookServices& services, int year, int month,

@@ -17,7 +17,7 @@ struct VersionSummary {
     // As SummarizeMonthVersion reads it: BOOK_LOADED or why not, the grand total as
     // the grid shows it, the cells with an amount or a memo.
     int status = BOOK_MISSING;
-    int total = 0;
+    long long total = 0;
     int filledCells = 0;
 };
 

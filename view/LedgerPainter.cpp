@@ -17,6 +17,36 @@ constexpr int kBandWidth = GRID_COLUMN_PITCH * 7 + 194; // 712: the grid's conte
 constexpr int kTotalRow = BOOK_ITEM_COUNT;
 constexpr int kTotalsTop = 42 + GRID_ROW_PITCH * kTotalRow; // 522
 constexpr int kTextRight = 70;                              // right edge of numbers in a column
+// The room a total has in its cell: from past the total column's double rule to
+// the numbers' right edge.
+constexpr int kTotalRoom = kTextRight - 3;
+
+struct FontSpec {
+    const char* face;
+    int height;
+    int weight;
+    BYTE precision, quality, pitch;
+};
+
+// Heights are cell heights in pixels.
+const FontSpec kFonts[FONT_COUNT] = {
+    {"Arial", 18, FW_NORMAL, OUT_TT_PRECIS, PROOF_QUALITY, FIXED_PITCH},
+    {"Arial", 14, FW_NORMAL, OUT_TT_PRECIS, PROOF_QUALITY, FIXED_PITCH},
+    {"Arial", 14, FW_BOLD, OUT_TT_PRECIS, PROOF_QUALITY, FIXED_PITCH},
+    {"ＭＳＰゴシック", 12, FW_NORMAL, OUT_DEVICE_PRECIS, DRAFT_QUALITY, VARIABLE_PITCH},
+    {"ＭＳＰゴシック", 12, FW_BOLD, OUT_DEVICE_PRECIS, DRAFT_QUALITY, VARIABLE_PITCH},
+    {"ＭＳＰゴシック", 16, FW_NORMAL, OUT_DEVICE_PRECIS, DRAFT_QUALITY, VARIABLE_PITCH},
+    {"ＭＳＰゴシック", 16, FW_BOLD, OUT_DEVICE_PRECIS, DRAFT_QUALITY, VARIABLE_PITCH},
+    {"", 22, FW_NORMAL, OUT_DEVICE_PRECIS, DRAFT_QUALITY, VARIABLE_PITCH},
+    {"", 22, FW_BOLD, OUT_DEVICE_PRECIS, DRAFT_QUALITY, VARIABLE_PITCH},
+};
+
+// Font index of kFonts, at its own width (0) or at an average character width.
+void CreateLedgerFont(CFont& font, int index, int width) {
+    const FontSpec& f = kFonts[index];
+    font.CreateFont(f.height, width, 0, 0, f.weight, FALSE, FALSE, FALSE, SHIFTJIS_CHARSET, f.precision,
+                    CLIP_DEFAULT_PRECIS, f.quality, f.pitch, f.face);
+}
 
 const char* StatusText(int firstDay) {
     if (firstDay == -1) return "データファイルがありません！";
@@ -38,22 +68,56 @@ void WriteNumber(CDC& dc, int right, int top, int value) {
     dc.TextOut(right, top, text, length);
 }
 
+int TextWidth(CDC& dc, const char* text, int length) {
+    SIZE size{};
+    ::GetTextExtentPoint32(dc, text, length, &size);
+    return size.cx;
+}
+
+// A total in its colour, right-aligned at right, in the totals' font. A total too
+// wide for its cell (a 64-bit sum runs to 14 characters) is drawn in the same font
+// narrowed until it fits: every digit stays readable and none runs into the
+// neighbouring cell, where it would read as part of another number.
+void WriteTotal(CDC& dc, const LedgerScene& scene, int right, int top, long long value) {
+    char text[24];
+    const int length = std::snprintf(text, sizeof text, "%lld", value);
+    CFont& font = scene.fonts[FONT_TOTAL];
+    dc.SetTextColor(TotalColour(value));
+    dc.SelectObject(&font);
+    const int width = TextWidth(dc, text, length);
+    CFont narrowed;
+    if (width > kTotalRoom) {
+        TEXTMETRIC metrics{};
+        ::GetTextMetrics(dc, &metrics);
+        for (int average = metrics.tmAveCharWidth - 1; average > 0; --average) {
+            dc.SelectObject(&font); // a font is deleted only when no context holds it
+            narrowed.DeleteObject();
+            CreateLedgerFont(narrowed, FONT_TOTAL, average);
+            dc.SelectObject(&narrowed);
+            if (TextWidth(dc, text, length) <= kTotalRoom) break;
+        }
+    }
+    dc.TextOut(right, top, text, length);
+    dc.SelectObject(&font);
+}
+
 // Draws what the ledger knows of one calendar label: the label month rolls on
 // once, at the first book day of the following month.
 struct Labels {
     int month, year;
+    void NextMonth() {
+        if (++month > 12) {
+            month = 1;
+            ++year;
+        }
+    }
 };
 
 void DrawDayColumn(CDC& dc, const LedgerScene& scene, int k, int x, Labels& label, CPen& memoPen) {
     const MonthBook& book = scene.book;
     const int n = scene.firstDay + k;
     const int d = book.GetCalendarDay(n);
-    if (n > 1 && d <= book.m_nStartDay && label.month == book.m_nBookMonth) {
-        if (++label.month > 12) {
-            label.month = 1;
-            ++label.year;
-        }
-    }
+    if (n > 1 && d <= book.m_nStartDay && label.month == book.m_nBookMonth) label.NextMonth();
     if (d <= 0 || n > BOOK_MAX_DAYS) return;
 
     const int weekday = ((book.m_nWeekday + n - 1) % 7 + 7) % 7;
@@ -88,10 +152,7 @@ void DrawDayColumn(CDC& dc, const LedgerScene& scene, int k, int x, Labels& labe
     }
 
     if (scene.calendar.IsFuture(label.year, label.month, d)) return;
-    dc.SelectObject(&scene.fonts[FONT_TOTAL]);
-    const int total = book.m_anDayTotal[n - 1];
-    dc.SetTextColor(TotalColour(total));
-    WriteNumber(dc, x + kTextRight, kTotalsTop, total);
+    WriteTotal(dc, scene, x + kTextRight, kTotalsTop, book.m_anDayTotal[n - 1]);
 }
 
 void DrawTotalColumn(CDC& dc, const LedgerScene& scene, int x, RECT& header) {
@@ -100,52 +161,23 @@ void DrawTotalColumn(CDC& dc, const LedgerScene& scene, int x, RECT& header) {
     dc.SetTextColor(RGB(0, 0, 0));
     dc.SetTextAlign(TA_LEFT | TA_TOP);
     dc.TextOut(x + 13, 8, "合計");
-    dc.SelectObject(&scene.fonts[FONT_TOTAL]);
-    int grand = 0;
+    dc.SetTextAlign(TA_RIGHT | TA_TOP);
     const int rows = scene.book.ItemRows();
-    for (int r = 0; r < rows; ++r) {
-        const int total = scene.book.m_anItemTotal[r];
-        dc.SetTextColor(TotalColour(total));
-        dc.SetTextAlign(TA_RIGHT | TA_TOP);
-        WriteNumber(dc, x + kTextRight, 42 + GRID_ROW_PITCH * r, total);
-        grand = static_cast<int>(static_cast<unsigned>(grand) + static_cast<unsigned>(total));
-    }
-    dc.SetTextColor(TotalColour(grand));
-    WriteNumber(dc, x + kTextRight, kTotalsTop, grand);
+    for (int r = 0; r < rows; ++r)
+        WriteTotal(dc, scene, x + kTextRight, 42 + GRID_ROW_PITCH * r, scene.book.m_anItemTotal[r]);
+    WriteTotal(dc, scene, x + kTextRight, kTotalsTop, scene.book.GrandTotal());
 }
-
-struct FontSpec {
-    const char* face;
-    int height;
-    int weight;
-    BYTE precision, quality, pitch;
-};
-
-// Heights are cell heights in pixels.
-const FontSpec kFonts[FONT_COUNT] = {
-    {"Arial", 18, FW_NORMAL, OUT_TT_PRECIS, PROOF_QUALITY, FIXED_PITCH},
-    {"Arial", 14, FW_NORMAL, OUT_TT_PRECIS, PROOF_QUALITY, FIXED_PITCH},
-    {"Arial", 14, FW_BOLD, OUT_TT_PRECIS, PROOF_QUALITY, FIXED_PITCH},
-    {"ＭＳＰゴシック", 12, FW_NORMAL, OUT_DEVICE_PRECIS, DRAFT_QUALITY, VARIABLE_PITCH},
-    {"ＭＳＰゴシック", 12, FW_BOLD, OUT_DEVICE_PRECIS, DRAFT_QUALITY, VARIABLE_PITCH},
-    {"ＭＳＰゴシック", 16, FW_NORMAL, OUT_DEVICE_PRECIS, DRAFT_QUALITY, VARIABLE_PITCH},
-    {"ＭＳＰゴシック", 16, FW_BOLD, OUT_DEVICE_PRECIS, DRAFT_QUALITY, VARIABLE_PITCH},
-    {"", 22, FW_NORMAL, OUT_DEVICE_PRECIS, DRAFT_QUALITY, VARIABLE_PITCH},
-    {"", 22, FW_BOLD, OUT_DEVICE_PRECIS, DRAFT_QUALITY, VARIABLE_PITCH},
-};
 
 } // namespace
 
 void CreateLedgerFonts(CFont (&fonts)[FONT_COUNT]) {
     for (int i = 0; i < FONT_COUNT; ++i) {
-        const FontSpec& f = kFonts[i];
         fonts[i].DeleteObject();
-        fonts[i].CreateFont(f.height, 0, 0, 0, f.weight, FALSE, FALSE, FALSE, SHIFTJIS_CHARSET, f.precision,
-                            CLIP_DEFAULT_PRECIS, f.quality, f.pitch, f.face);
+        CreateLedgerFont(fonts[i], i, 0);
     }
 }
 
-COLORREF TotalColour(int total) {
+COLORREF TotalColour(long long total) {
     if (total <= -30000) return RGB(255, 0, 0);
     if (total <= -10000) return RGB(50, 50, 150);
     if (total <= -5000) return RGB(0, 150, 0);
@@ -160,6 +192,9 @@ void PaintLedger(CDC& dc, const LedgerScene& scene) {
     dc.SetTextColor(RGB(0, 0, 0));
     dc.SetBkMode(TRANSPARENT);
     Labels label{book.m_nBookMonth, book.m_nBookYear};
+    // A start day the book month lacks lays the book out from the 1st of the
+    // following month: its very first day is labelled with that month.
+    if (book.StartsInFollowingMonth()) label.NextMonth();
 
     const int rows = book.ItemRows();
     for (int r = 0; r <= rows; ++r) {

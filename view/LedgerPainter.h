@@ -44,7 +44,7 @@ enum ToolFont {
 void CreateLedgerFonts(CFont (&fonts)[FONT_COUNT]);
 
 // The colour a day total, item total or the grand total is written in.
-COLORREF TotalColour(int total);
+COLORREF TotalColour(long long total);
 
 // What one drawing reads: the book, the first visible book day (or the load
 // status 0, -1, -2), the grid's shape, the fonts and the calendar that knows the
@@ -58,5 +58,6 @@ struct LedgerScene {
 };
 
 // Draws the whole ledger into dc (the image's corner cell and bottom strip are
-// left as they are). Creates two pens for the drawing and nothing else.
+// left as they are). Creates two pens for the drawing and, only for a total too
+// wide for its cell, a narrowed font; it deletes them again.
 void PaintLedger(CDC& dc, const LedgerScene& scene);

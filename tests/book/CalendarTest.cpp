@@ -9,6 +9,7 @@ struct LayoutCase {
     const char* name;
     int year, month, startDay, weekday, dayCount;
     std::vector<int> firstCells; // row-major, from cell 0
+    bool startsInFollowingMonth = false;
 };
 
 void PrintTo(const LayoutCase& c, std::ostream* os) {
@@ -29,6 +30,7 @@ TEST_P(CalendarLayout, PlacesTheBookDaysFromTheStartWeekday) {
     int filled = 0;
     for (int cell : cells) filled += cell != 0;
     EXPECT_EQ(filled, c.dayCount);
+    EXPECT_EQ(book->StartsInFollowingMonth(), c.startsInFollowingMonth);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -49,7 +51,8 @@ INSTANTIATE_TEST_SUITE_P(
                    30,
                    {0, 0, 0, 0, 0, 0, 20, 21, 22, 23, 24, 25, 26, 27, 28, 1}},
         // A start day the month lacks (hand-made file) starts on the 1st of the next month.
-        LayoutCase{"StartDayBeyondTheMonth", 2010, 2, 31, 1, 3, {0, 1, 2, 3, 0}},
+        LayoutCase{"StartDayBeyondTheMonth", 2010, 2, 31, 1, 3, {0, 1, 2, 3, 0}, true},
+        LayoutCase{"StartDayOnTheMonthsLastDay", 2010, 4, 30, 5, 3, {0, 0, 0, 0, 0, 30, 1, 2, 0}},
         LayoutCase{"NoDays", 2010, 3, 1, 1, 0, {0, 0, 0, 0, 0, 0, 0, 0}}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -31,17 +31,43 @@ TEST_F(BookTest, ItemTotalsCoverOnlyTheBooksDays) {
     EXPECT_EQ(book->m_anItemTotal[3], 750);
 }
 
-TEST_F(BookTest, TotalsWrapAsThirtyTwoBitIntegers) {
-    book->m_nDayCount = 2;
-    book->m_days[0].nAmount[0] = INT_MAX;
-    book->m_days[1].nAmount[0] = 1;
-    book->UpdateItemTotal(0);
-    EXPECT_EQ(book->m_anItemTotal[0], INT_MIN);
+// Sixteen or thirty-four 32-bit amounts always fit the 64-bit totals: nothing wraps.
+TEST_F(BookTest, TotalsNeverWrap) {
+    struct Case {
+        const char* name;
+        int amount;           // in every cell of a full 34-day book
+        long long dayTotal;   // 16 x amount
+        long long itemTotal;  // 34 x amount
+        long long grandTotal; // 544 x amount
+    } cases[] = {
+        {"INT_MAX", INT_MAX, 34359738352LL, 73014443998LL, 1168231103968LL},
+        {"INT_MIN", INT_MIN, -34359738368LL, -73014444032LL, -1168231104512LL},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        book->m_nDayCount = BOOK_MAX_DAYS;
+        for (DayEntry& day : book->m_days)
+            for (int& amount : day.nAmount) amount = c.amount;
+        for (int d = 0; d < BOOK_MAX_DAYS; ++d) book->UpdateDayTotal(d);
+        for (int item = 0; item < BOOK_ITEM_COUNT; ++item) book->UpdateItemTotal(item);
+        EXPECT_EQ(book->m_anDayTotal[0], c.dayTotal);
+        EXPECT_EQ(book->m_anDayTotal[33], c.dayTotal);
+        EXPECT_EQ(book->m_anItemTotal[0], c.itemTotal);
+        EXPECT_EQ(book->m_anItemTotal[15], c.itemTotal);
+        EXPECT_EQ(book->GrandTotal(), c.grandTotal);
+    }
 
-    book->m_days[2].nAmount[0] = INT_MIN;
-    book->m_days[2].nAmount[1] = -1;
-    book->UpdateDayTotal(2);
-    EXPECT_EQ(book->m_anDayTotal[2], INT_MAX);
+    // Two amounts of 1,500,000,000 in one item, and a little on another row.
+    book->ClearDays();
+    book->m_nDayCount = 2;
+    book->m_days[0].nAmount[0] = 1500000000;
+    book->m_days[1].nAmount[0] = 1500000000;
+    book->m_days[1].nAmount[5] = -1000;
+    for (int d = 0; d < 2; ++d) book->UpdateDayTotal(d);
+    for (int item = 0; item < BOOK_ITEM_COUNT; ++item) book->UpdateItemTotal(item);
+    EXPECT_EQ(book->m_anItemTotal[0], 3000000000LL);
+    EXPECT_EQ(book->m_anDayTotal[1], 1499999000LL);
+    EXPECT_EQ(book->GrandTotal(), 2999999000LL);
 }
 
 TEST_F(BookTest, DayTotalsSumTheSixteenRowsOnly) {

@@ -359,7 +359,7 @@ TEST_F(MonthHistoryTest, ADeletedMonthComesBackFromItsHistory) {
 
 TEST_F(MonthHistoryTest, AVersionsSummaryIsItsGrandTotalAndFilledCells) {
     book->m_days[0].nAmount[0] = 2000000000;
-    book->m_days[1].nAmount[0] = 2000000000; // the item total wraps, as the grid shows it
+    book->m_days[1].nAmount[0] = 2000000000; // an item total past 32 bits, as the grid shows it
     book->m_days[1].nAmount[3] = -5;
     std::strcpy(book->m_days[1].szMemo[4], "memo");
     ASSERT_EQ(Save(2010, 1), BookSaveResult::Written);
@@ -367,7 +367,7 @@ TEST_F(MonthHistoryTest, AVersionsSummaryIsItsGrandTotalAndFilledCells) {
     ASSERT_EQ(Save(2010, 1), BookSaveResult::Written);
     const MonthVersionSummary summary = SummarizeMonthVersion(host, 2010, 1, Versions().at(0));
     EXPECT_EQ(summary.status, BOOK_LOADED);
-    EXPECT_EQ(summary.grandTotal, static_cast<int>(4000000000u - 5u));
+    EXPECT_EQ(summary.grandTotal, 4000000000LL - 5);
     EXPECT_EQ(summary.filledCells, 4);
 }
 

@@ -203,6 +203,15 @@ protected:
     }
 };
 
+// A grand total past 32 bits is listed whole, as the grid and the year view sum it.
+TEST_F(HistoryWindowTest, AGrandTotalPastThirtyTwoBitsIsListedWhole) {
+    WriteBook(2010, 3, {{5, 2, 700, ""}});
+    KeepVersion(2010, 3, "20100305T120000Z", {{1, 0, 1500000000, ""}, {2, 0, 1500000000, ""}});
+    ClickHost(IDC_HOST_HISTORY);
+    ASSERT_NE(HistoryHandle(), nullptr);
+    EXPECT_EQ(VersionLines(), std::vector<std::string>{"2010/03/05 21:00:00\t2 件\t合計 3,000,000,000"});
+}
+
 // Newest first, each with its local time, grand total in digit groups and filled
 // cells; one that does not read says so; a deleted month is offered and comes back.
 TEST_F(HistoryWindowTest, ListsTheVersionsNewestFirstAndBringsADeletedMonthBack) {

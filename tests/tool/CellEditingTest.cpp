@@ -85,13 +85,14 @@ TEST_F(CellEditing, AnAmountEntryIsReadAsTheUserMeantIt) {
         EXPECT_FALSE(::IsWindowVisible(AmountEdit()));
         EXPECT_EQ(AmountOf(1, row), c.expected);
         // The day's and the item's totals follow at once.
-        EXPECT_EQ(Read<int>([&] { return tool->m_book.m_anItemTotal[row]; }), c.expected);
+        EXPECT_EQ(Read<long long>([&] { return tool->m_book.m_anItemTotal[row]; }), c.expected);
         ++row;
     }
+    // Two amounts of INT_MAX among them: the day total holds their sum whole.
     long long dayTotal = 1000LL * 12;
     for (int r = 0; r < row; ++r) dayTotal += AmountOf(1, r) - 1000LL;
-    EXPECT_EQ(Read<int>([&] { return tool->m_book.m_anDayTotal[0]; }),
-              static_cast<int>(static_cast<unsigned>(dayTotal)));
+    EXPECT_GT(dayTotal, INT_MAX);
+    EXPECT_EQ(Read<long long>([&] { return tool->m_book.m_anDayTotal[0]; }), dayTotal);
 }
 
 TEST_F(CellEditing, HowAnAmountEditEnds) {

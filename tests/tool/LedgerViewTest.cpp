@@ -4,9 +4,12 @@
 #include "platform/graphics/DeviceContext.h"
 #include "tests/tool/ToolFixture.h"
 
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -29,21 +32,24 @@ public:
         DeleteObject(m_bitmap);
         DeleteDC(m_dc);
     }
-    void Write(HFONT font, COLORREF colour, int x, int y, const char* text) {
+    void Write(HFONT font, COLORREF colour, int x, int y, const char* text, UINT align = TA_LEFT | TA_TOP) {
         HGDIOBJ old = SelectObject(m_dc, font);
         SetBkMode(m_dc, TRANSPARENT);
+        SetTextAlign(m_dc, align);
         SetTextColor(m_dc, colour);
         TextOut(m_dc, x, y, text, static_cast<int>(std::strlen(text)));
         SelectObject(m_dc, old);
     }
-    int Ink(COLORREF colour) const {
+    // Pixels of the colour in the image's columns [x0, x1); x1 0 for the image's width.
+    int Ink(COLORREF colour, int x0 = 0, int x1 = 0) const {
         int count = 0;
         for (int y = 0; y < m_height; ++y)
-            for (int x = 0; x < m_width; ++x) count += GetPixel(m_dc, x, y) == colour;
+            for (int x = x0; x < (x1 ? x1 : m_width); ++x) count += GetPixel(m_dc, x, y) == colour;
         return count;
     }
-    // Pixels where exactly one of this image and the grid at (x0, y0) has the colour.
-    inline int InkMismatches(const Ledger& grid, int x0, int y0, COLORREF colour) const;
+    // Pixels where exactly one of this image, from its column from on, and the grid
+    // at (x0, y0) has the colour.
+    inline int InkMismatches(const Ledger& grid, int x0, int y0, COLORREF colour, int from = 0) const;
 
 private:
     int m_width, m_height;
@@ -70,14 +76,30 @@ protected:
     int FirstDay() {
         return Read<int>([&] { return tool->m_nFirstDay; });
     }
+    // Scrolls the grid to book day firstDay in its first column and takes a picture.
+    void ShowFrom(int firstDay) {
+        OnToolThread([&] {
+            tool->m_nFirstDay = firstDay;
+            ::InvalidateRect(window, nullptr, FALSE);
+        });
+        Idle();
+        Look();
+    }
 };
 
-int MemoryImage::InkMismatches(const Ledger& grid, int x0, int y0, COLORREF colour) const {
+// The day headers' font: 16-pixel regular Gothic.
+void CreateHeaderFont(CFont& font) {
+    font.CreateFont(16, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, SHIFTJIS_CHARSET, OUT_DEVICE_PRECIS,
+                    CLIP_DEFAULT_PRECIS, DRAFT_QUALITY, VARIABLE_PITCH, "ＭＳＰゴシック");
+}
+
+int MemoryImage::InkMismatches(const Ledger& grid, int x0, int y0, COLORREF colour, int from) const {
     const std::uint32_t shown = Rgb(GetRValue(colour), GetGValue(colour), GetBValue(colour));
     int mismatches = 0;
     for (int y = 0; y < m_height; ++y)
-        for (int x = 0; x < m_width; ++x)
-            mismatches += (GetPixel(m_dc, x, y) == colour) != (grid.GridPixel(x0 + x, y0 + y) == shown);
+        for (int x = from; x < m_width; ++x)
+            mismatches +=
+                (GetPixel(m_dc, x, y) == colour) != (grid.GridPixel(x0 + x - from, y0 + y) == shown);
     return mismatches;
 }
 
@@ -343,12 +365,7 @@ TEST_F(Ledger, ABookFromTheTwentyFifthOfDecemberLabelsJanuaryDaysOfTheNextYear) 
     OpenTool();
     host.ClearCalls();
     // Scrolled by one day, visible column 6 shows book day 8: 1 January.
-    OnToolThread([&] {
-        tool->m_nFirstDay = 2;
-        ::InvalidateRect(window, nullptr, FALSE);
-    });
-    Idle();
-    Look();
+    ShowFrom(2);
     bool askedFirstOfJanuary = false;
     for (const TestHost::Call& call : host.CallsOf("QueryHoliday"))
         askedFirstOfJanuary |= call.code == HOLIDAY_ASK && call.a == 1 && call.b == 1 && call.c == 2011;
@@ -356,12 +373,149 @@ TEST_F(Ledger, ABookFromTheTwentyFifthOfDecemberLabelsJanuaryDaysOfTheNextYear) 
     // 1 January 2011 is a Saturday: " 1/ 1(土)" in blue, as the same text drawn
     // with the header font.
     CFont font;
-    font.CreateFont(16, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, SHIFTJIS_CHARSET, OUT_DEVICE_PRECIS,
-                    CLIP_DEFAULT_PRECIS, DRAFT_QUALITY, VARIABLE_PITCH, "ＭＳＰゴシック");
+    CreateHeaderFont(font);
     MemoryImage expected(74, 32, RGB(222, 222, 222));
     expected.Write(font, RGB(0, 0, 200), 6, 8, " 1/ 1(土)");
     EXPECT_GT(expected.Ink(RGB(0, 0, 200)), 20);
     EXPECT_EQ(expected.InkMismatches(*this, 120 + 74 * 6, 0, RGB(0, 0, 200)), 0);
+}
+
+// A hand-made book whose start day its month lacks is laid out from the 1st of the
+// following month, and every column, the first too, is labelled with that month.
+TEST_F(Ledger, ABookStartingPastItsMonthsEndIsLabelledFromTheFollowingMonth) {
+    constexpr COLORREF black = RGB(0, 0, 0), blue = RGB(0, 0, 200), red = RGB(255, 0, 0);
+    struct Header {
+        const char* text;
+        COLORREF colour;
+    };
+    struct LabelCase {
+        const char* name;
+        int year, month, startDay, weekday, dayCount; // weekday of the first laid-out day
+        int firstMonth, firstDay;                     // the first column's date
+        Header columns[2];
+    } cases[] = {
+        {"April from the 31st", 2010, 4, 31, 6, 31, 5, 1, {{" 5/ 1(土)", blue}, {" 5/ 2(日)", red}}},
+        {"February from the 29th", 2010, 2, 29, 1, 31, 3, 1, {{" 3/ 1(月)", black}, {" 3/ 2(火)", black}}},
+        {"leap Feb from the 30th", 2012, 2, 30, 4, 31, 3, 1, {{" 3/ 1(木)", black}, {" 3/ 2(金)", black}}},
+        {"April from its last day", 2010, 4, 30, 5, 30, 4, 30, {{" 4/30(金)", black}, {" 5/ 1(土)", blue}}},
+    };
+    CFont font;
+    CreateHeaderFont(font);
+    for (const LabelCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        host.SetToday(c.year, c.month, 28);
+        WriteBook(c.year, c.month, c.startDay, c.weekday, c.dayCount);
+        OpenTool();
+        host.ClearCalls();
+        ShowFrom(1);
+        for (int k = 0; k < 2; ++k) {
+            SCOPED_TRACE(k);
+            MemoryImage expected(74, 32, RGB(222, 222, 222));
+            expected.Write(font, c.columns[k].colour, 6, 8, c.columns[k].text);
+            EXPECT_GT(expected.Ink(c.columns[k].colour), 20);
+            EXPECT_EQ(expected.InkMismatches(*this, 120 + 74 * k, 0, c.columns[k].colour), 0);
+        }
+        // The first column's holiday question is asked for its own date.
+        bool asked = false;
+        for (const TestHost::Call& call : host.CallsOf("QueryHoliday"))
+            asked |= call.code == HOLIDAY_ASK && call.a == c.firstMonth && call.b == c.firstDay &&
+                     call.c == c.year;
+        EXPECT_TRUE(asked);
+        CloseTool();
+    }
+}
+
+// Whether the total cell of column k (7: the total column) and row r (16: the
+// total row) shows exactly text in colour, in the totals' bold Arial at its own
+// width or narrowed, and all of it inside the cell, right of its rules.
+bool ShowsTotal(const Ledger& grid, int k, int r, const char* text, COLORREF colour) {
+    const int x = 120 + 74 * k, y = 32 + 30 * r;
+    constexpr int spill = 80; // image columns left of the cell, for what would run out of it
+    // Text is blended into its background: the band's own colour decides which
+    // pixels come out in the text's exact colour.
+    const COLORREF band = RGB(kBands[r] >> 16, (kBands[r] >> 8) & 0xff, kBands[r] & 0xff);
+    for (int width = 0; width <= 12; ++width) {
+        CFont font;
+        font.CreateFont(14, width, 0, 0, FW_BOLD, FALSE, FALSE, FALSE, SHIFTJIS_CHARSET, OUT_TT_PRECIS,
+                        CLIP_DEFAULT_PRECIS, PROOF_QUALITY, FIXED_PITCH, "Arial");
+        // Image column spill is grid column x + 3; the numbers' right edge is x + 70.
+        MemoryImage expected(spill + 70, 28, band);
+        expected.Write(font, colour, spill + 67, 42 + 30 * r - (y + 1), text, TA_RIGHT | TA_TOP);
+        if (expected.Ink(colour) > 10 && expected.Ink(colour, 0, spill) == 0 &&
+            expected.InkMismatches(grid, x + 3, y + 1, colour, spill) == 0)
+            return true;
+    }
+    return false;
+}
+
+// Sixteen or thirty-four amounts of 32 bits sum past 32 bits: each total is shown
+// whole and right, however long; none runs into the cell beside it.
+TEST_F(Ledger, TotalsPastThirtyTwoBitsAreShownWhole) {
+    constexpr COLORREF black = RGB(0, 0, 0), red = RGB(255, 0, 0);
+    struct Shown {
+        int k, r; // column (7 the totals), row (16 the totals)
+        const char* text;
+    };
+    struct TotalsCase {
+        const char* name;
+        int everyCell; // in all 16 x 34 cells, or 0 for the two-amount book
+        long long itemTotal, grandTotal;
+        COLORREF colour;
+        std::vector<Shown> shown;
+    } cases[] = {
+        {"INT_MAX everywhere",
+         INT_MAX,
+         73014443998LL,
+         1168231103968LL,
+         black,
+         {{7, 0, "73014443998"},
+          {7, 15, "73014443998"},
+          {7, 16, "1168231103968"},
+          {0, 16, "34359738352"},
+          {6, 16, "34359738352"}}},
+        {"INT_MIN everywhere",
+         INT_MIN,
+         -73014444032LL,
+         -1168231104512LL,
+         red,
+         {{7, 0, "-73014444032"},
+          {7, 15, "-73014444032"},
+          {7, 16, "-1168231104512"},
+          {0, 16, "-34359738368"},
+          {6, 16, "-34359738368"}}},
+        {"two amounts of 1,500,000,000",
+         0,
+         3000000000LL,
+         2999999000LL,
+         black,
+         {{7, 0, "3000000000"}, {7, 16, "2999999000"}, {0, 16, "1500000000"}, {1, 16, "1499999000"}}},
+    };
+    for (const TotalsCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        // January 2010 from Monday the 25th, 34 days.
+        const auto book = std::make_unique<MonthBook>();
+        book->m_layout = {BOOK_ITEM_COUNT, 7};
+        book->m_nStartDay = 25;
+        book->m_nWeekday = 1;
+        book->m_nDayCount = BOOK_MAX_DAYS;
+        std::memcpy(book->m_szItemNames, DEFAULT_ITEM_NAMES, sizeof book->m_szItemNames);
+        for (DayEntry& day : book->m_days)
+            for (int& amount : day.nAmount) amount = c.everyCell;
+        if (!c.everyCell) {
+            book->m_days[0].nAmount[0] = 1500000000;
+            book->m_days[1].nAmount[0] = 1500000000;
+            book->m_days[1].nAmount[5] = -1000;
+        }
+        ASSERT_EQ(WriteMonthBook(*book, host, 2010, 1), BookSaveResult::Written);
+        host.SetToday(2010, 1, 31); // the first week is past: its day totals are shown
+        OpenTool();
+        EXPECT_EQ(Read<long long>([&] { return tool->m_book.m_anItemTotal[0]; }), c.itemTotal);
+        EXPECT_EQ(Read<long long>([&] { return tool->m_book.GrandTotal(); }), c.grandTotal);
+        ShowFrom(1);
+        for (const Shown& cell : c.shown)
+            EXPECT_TRUE(ShowsTotal(*this, cell.k, cell.r, cell.text, c.colour)) << cell.text;
+        CloseTool();
+    }
 }
 
 } // namespace
