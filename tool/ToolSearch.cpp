@@ -83,10 +83,13 @@ int CMonthBookTool::Search(SearchRequest* request, const char* words) {
         int year = 0, month = 0;
         if (!ParseMonthBookFileName(name, year, month)) continue;
         CStdioFile file;
-        if (!OpenWhenFree([&] {
-                return file.Open(folder + name, CFile::modeRead | CFile::shareExclusive | CFile::typeText);
-            })) {
-            if (errno == EBUSY) {
+        const auto open = [&] {
+            return file.Open(folder + name, CFile::modeRead | CFile::shareExclusive | CFile::typeText);
+        };
+        const auto stopped = [&] { return request->bStop.load() != 0; };
+        if (!OpenWhenFree(open, stopped)) {
+            // Once stopped, nothing more is said: not even that this month was busy.
+            if (errno == EBUSY && !stopped()) {
                 CString busy;
                 busy.Format("%d/%02d : 使用中のため検索できませんでした", year, month);
                 SendResult(resultWindow, busy, SEARCH_LINE_BUSY);
