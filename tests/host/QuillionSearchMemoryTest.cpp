@@ -77,6 +77,10 @@ std::string DaysOfAtLeast(std::size_t size, const std::string& memo) {
 }
 
 TEST(QuillionSearchMemory, AHugeMonthFileCostsNoMoreThanAPieceOfIt) {
+#if defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the thread sanitizer keeps some four bytes of its own for each byte the program "
+                    "touches: a peak measured under it is mostly the sanitizer's";
+#endif
     TempDir dir;
     const std::filesystem::path plain = dir.File("plain"), huge = dir.File("huge");
     for (const auto& data : {plain, huge}) std::filesystem::create_directories(data / "Kuribox");
@@ -103,7 +107,7 @@ TEST(QuillionSearchMemory, AHugeMonthFileCostsNoMoreThanAPieceOfIt) {
     EXPECT_EQ(large.out, first + Utf8(u8"2010/03/02 [ お給料 ] : 1200\tneedle\n"));
     // One piece is 16 MiB; the room for it and what a piece's search needs
     // beside it stay well within twice that. The same holds under the address
-    // sanitizer, whose own overhead is alike for both folders.
+    // sanitizer, whose shadow of the room is an eighth of it.
     EXPECT_LE(large.peakKiB - small.peakKiB, 32 << 10)
         << "peak resident set: " << large.peakKiB << " KiB, a plain folder's " << small.peakKiB << " KiB";
 }
