@@ -68,12 +68,17 @@ struct MonthFileStamp {
 // Calls open until it succeeds or fails with anything but a sharing violation
 // (EBUSY): another open's hold on a month file lasts a moment (a save, the
 // search reading it), so a busy file is tried again for about half a second.
-template <class Open> auto OpenWhenFree(Open open) {
+// A caller that can be stopped meanwhile (the search) passes stopped, asked after
+// each refused try: once it says so, the file is not waited for any longer.
+template <class Open, class Stopped> auto OpenWhenFree(Open open, Stopped stopped) {
     for (int tries = 1;; ++tries) {
         auto result = open();
-        if (result || errno != EBUSY || tries == 25) return result;
+        if (result || errno != EBUSY || tries == 25 || stopped()) return result;
         ::Sleep(20);
     }
+}
+template <class Open> auto OpenWhenFree(Open open) {
+    return OpenWhenFree(open, [] { return false; });
 }
 
 // Writes the book as the month's file. With m_nDayCount 0 the writer chooses the

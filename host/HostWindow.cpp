@@ -201,7 +201,7 @@ INT_PTR HostWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
         if (static_cast<int>(wParam) == m_tool.m_nToolId) OnToolClosing();
         return TRUE;
     case WM_TOOL_SEARCHRESULT:
-        if (wParam) HitArrived(reinterpret_cast<const CString*>(wParam)->GetString());
+        if (wParam) LineArrived(reinterpret_cast<const CString*>(wParam)->GetString(), lParam);
         return TRUE;
     case WM_HOST_SEARCH_HITS:
         // A full batch goes into the list now; the first of a batch waits a tenth of
@@ -555,16 +555,21 @@ LRESULT HostWindow::CollectHitProc(HWND hwnd, UINT message, WPARAM wParam, LPARA
     auto* self = reinterpret_cast<HostWindow*>(::GetWindowLongPtr(hwnd, GWLP_USERDATA));
     if (message != WM_TOOL_SEARCHRESULT || !wParam || !self)
         return ::DefWindowProc(hwnd, message, wParam, lParam);
-    self->HitArrived(reinterpret_cast<const CString*>(wParam)->GetString());
+    self->LineArrived(reinterpret_cast<const CString*>(wParam)->GetString(), lParam);
     return 0;
 }
 
-// A hit is kept at once (the search goes on when this returns); the window's thread
-// is told of the first of each batch and of a full one.
-void HostWindow::HitArrived(std::string line) {
+// A line is kept at once (the search goes on when this returns); the window's thread
+// is told of the first hit of each batch and of a full one. A busy month waits for
+// the search's end.
+void HostWindow::LineArrived(std::string line, LPARAM kind) {
     std::size_t waiting = 0;
     {
         const std::lock_guard<std::mutex> lock(m_arrivedLock);
+        if (kind == SEARCH_LINE_BUSY) {
+            m_busyMonths.push_back(std::move(line));
+            return;
+        }
         m_arrivedHits.push_back(std::move(line));
         waiting = m_arrivedHits.size();
     }
@@ -607,6 +612,17 @@ void HostWindow::OnSearchDone() {
         status = "見つかりませんでした";
     } else {
         status.Format("%d 行見つかりました", m_searchHits);
+    }
+    // A month that could not be read may hold hits: "none found" alone would say it holds none.
+    std::vector<std::string> busy;
+    {
+        const std::lock_guard<std::mutex> lock(m_arrivedLock);
+        busy.swap(m_busyMonths);
+    }
+    // Each is named as its line names it, by what stands before " : ".
+    for (std::size_t i = 0; i < busy.size(); ++i) {
+        status += i == 0 ? "。使用中で検索できず: " : "、";
+        status += busy[i].substr(0, busy[i].find(" : ")).c_str();
     }
     SetStatus(status);
     if (m_quitting) ContinueQuit();

@@ -82,7 +82,7 @@ private:
     HistoryWindow::RestoreResult RestoreVersion(int year, int month, const std::string& time);
     void ReloadRestoredMonth();
     void OnSearch();
-    void HitArrived(std::string line);
+    void LineArrived(std::string line, LPARAM kind);
     void ShowArrivedHits();
     void OnSearchDone();
     void OnOpenHit();
@@ -138,6 +138,9 @@ private:
     // together, so that it is painted once for many lines rather than once a line.
     std::mutex m_arrivedLock;
     std::vector<std::string> m_arrivedHits;
+    // The lines of months the search could not read (another open held them),
+    // under the same lock: no hits, so never listed or counted; the status says them.
+    std::vector<std::string> m_busyMonths;
 
     // A hit's cell the tool is to show once its window has opened.
     bool m_hitPending = false;

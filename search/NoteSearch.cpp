@@ -337,6 +337,28 @@ const char* WordNeedle::Find(const char* from, const char* end) const {
     return nullptr;
 }
 
+bool MonthFileText::FillUpTo(const FileReader& read, std::size_t limit) {
+    if (m_room < limit + 1) {
+        auto text = std::make_unique_for_overwrite<char[]>(limit + 1);
+        if (m_size > 0) std::memcpy(text.get(), m_text.get(), m_size);
+        m_text = std::move(text);
+        m_room = limit + 1;
+    }
+    while (m_size < limit) {
+        const std::size_t n = read(m_text.get() + m_size, limit - m_size);
+        if (n == 0) return false;
+        m_size += n;
+    }
+    return true;
+}
+
+void MonthFileText::DropFront(std::size_t count) {
+    count = std::min(count, m_size);
+    if (count == 0) return;
+    std::memmove(m_text.get(), m_text.get() + count, m_size - count);
+    m_size -= count;
+}
+
 TextLines::TextLines(char* text, std::size_t size)
     : m_next(text), m_end(text + size), m_hasZeros(std::memchr(text, '\0', size) != nullptr) {}
 
@@ -457,17 +479,18 @@ struct DayPosition {
 };
 
 // Passes over the rest of a line that did not fit in a piece, up to and with
-// its line feed, reading at most chunkSize bytes at a time, and keeps what
-// follows the line feed in piece. False at the end of the file.
-bool SkipRestOfLine(const FileReader& read, std::string& piece, char* chunk, std::size_t chunkSize,
+// its line feed, a piece at a time, and keeps what follows the line feed in
+// piece, which is empty on entry. False at the end of the file.
+bool SkipRestOfLine(const FileReader& read, MonthFileText& piece, std::size_t pieceSize,
                     const MonthFileSearch& search) {
     while (!search.Stopped()) {
-        const std::size_t n = read(chunk, chunkSize);
-        if (n == 0) return false;
-        if (const char* feed = static_cast<const char*>(std::memchr(chunk, '\n', n))) {
-            piece.assign(feed + 1, static_cast<std::size_t>(chunk + n - (feed + 1)));
+        const bool more = piece.FillUpTo(read, pieceSize);
+        if (const char* feed = static_cast<const char*>(std::memchr(piece.Data(), '\n', piece.Size()))) {
+            piece.DropFront(static_cast<std::size_t>(feed + 1 - piece.Data()));
             return true;
         }
+        if (!more) return false;
+        piece.Clear();
     }
     return false;
 }
@@ -479,39 +502,29 @@ bool MonthFileSearch::Run(TextLines& lines, int year, int month) const {
     return RunPiece(lines, year, month, state, true) && state.headerRead;
 }
 
-bool MonthFileSearch::Run(const FileReader& read, std::size_t pieceSize, std::string& piece, int year,
+bool MonthFileSearch::Run(const FileReader& read, std::size_t pieceSize, MonthFileText& piece, int year,
                           int month) const {
     MonthFileSearchState state;
-    char chunk[16384];
-    piece.clear();
     for (;;) {
         // The piece: the start of a line the last piece left, then as much of the file as fits.
-        bool atEnd = false;
-        while (piece.size() < pieceSize) {
-            const std::size_t n = read(chunk, std::min(sizeof chunk, pieceSize - piece.size()));
-            if (n == 0) {
-                atEnd = true;
-                break;
-            }
-            piece.append(chunk, n);
-        }
+        const bool atEnd = !piece.FillUpTo(read, pieceSize);
         // A full piece is searched up to its last line end. One without any holds
         // the start of a line longer than a piece: that start is searched as the
         // line, and the rest of the line passed over. The writer makes no such
         // line, and reporting it whole would take memory as large as the line.
-        std::size_t length = piece.size();
+        std::size_t length = piece.Size();
         bool lineCut = false;
         if (!atEnd) {
-            if (const void* lastFeed = memrchr(piece.data(), '\n', piece.size()))
-                length = static_cast<std::size_t>(static_cast<const char*>(lastFeed) - piece.data()) + 1;
+            if (const void* lastFeed = memrchr(piece.Data(), '\n', piece.Size()))
+                length = static_cast<std::size_t>(static_cast<const char*>(lastFeed) - piece.Data()) + 1;
             else
                 lineCut = true;
         }
-        TextLines lines(piece.data(), length);
+        TextLines lines(piece.Data(), length);
         if (!RunPiece(lines, year, month, state, atEnd)) return false;
         if (atEnd || Stopped()) break;
-        piece.erase(0, length);
-        if (lineCut && !SkipRestOfLine(read, piece, chunk, std::min(sizeof chunk, pieceSize), *this)) break;
+        piece.DropFront(length);
+        if (lineCut && !SkipRestOfLine(read, piece, pieceSize, *this)) break;
     }
     return state.headerRead;
 }

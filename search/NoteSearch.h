@@ -88,6 +88,27 @@ struct MonthFileSearchState {
 // them; the number handed out, 0 at the end of the file.
 using FileReader = std::function<std::size_t(char* buffer, std::size_t count)>;
 
+// A month file's text, or one piece of it, in room kept from file to file. The
+// byte after the text is always writable, as TextLines needs.
+class MonthFileText {
+public:
+    // Reads on through read until the text holds limit bytes; false when the
+    // file ended first. The room for limit bytes is taken at once and kept: pages
+    // never written cost no memory, while a room grown step by step would hold
+    // the old room and the new one at the same time, and copy between them.
+    bool FillUpTo(const FileReader& read, std::size_t limit);
+    // Drops the first count bytes; the rest moves to the front.
+    void DropFront(std::size_t count);
+    void Clear() { m_size = 0; }
+    char* Data() { return m_text.get(); }
+    std::size_t Size() const { return m_size; }
+
+private:
+    std::unique_ptr<char[]> m_text;
+    std::size_t m_room = 0; // the terminator's byte too
+    std::size_t m_size = 0;
+};
+
 // One month file's search: year and month come from the file's name.
 struct MonthFileSearch {
     const char* text;
@@ -104,8 +125,9 @@ struct MonthFileSearch {
     // bytes, each ending at a line end, so that memory does not grow with the
     // file. It reports what Run over the whole text reports, but for a line longer
     // than a piece: that is searched and reported in its first pieceSize bytes
-    // only. piece holds each piece in turn; it is kept to be reused.
-    bool Run(const FileReader& read, std::size_t pieceSize, std::string& piece, int year, int month) const;
+    // only. piece holds, on entry, what was read of the file before (at most
+    // pieceSize bytes; the reading goes on after them), then each piece in turn.
+    bool Run(const FileReader& read, std::size_t pieceSize, MonthFileText& piece, int year, int month) const;
 
     // Reads the lines of one piece of a file on from where state stands; false
     // when the header is not a month book's. Unless it is the file's last piece,

@@ -19,7 +19,6 @@
 
 namespace {
 
-
 bool Digits(const char* text, int count) {
     for (int i = 0; i < count; ++i)
         if (text[i] < '0' || text[i] > '9') return false;
@@ -127,7 +126,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         at += n;
         return n;
     };
-    std::string piece;
+    // Some of the file may be read before, as the tool reads the start of every file.
+    MonthFileText piece;
+    piece.FillUpTo(read, size % (pieceSize + 1));
     if (search.Run(read, pieceSize, piece, 2010, month) != cutIsBook || results != cutReport) std::abort();
     return 0;
 }

@@ -371,6 +371,40 @@ TEST_F(HostWindowTest, SearchesAllMonthsIntoTheList) {
     EXPECT_EQ(Status(), "見つかりませんでした");
 }
 
+// A month another open holds the whole time the search waits for it is no hit:
+// it is not listed and not counted, and the status names it, so that nothing
+// found is not taken for nothing there.
+TEST_F(HostWindowTest, AMonthHeldElsewhereIsSaidInTheStatusAndNotListed) {
+    WriteBook(2010, 2, 3, 7, 3000, "ガソリン");
+    WriteBook(2010, 3, 5, 7, 2500, "ガソリン");
+    const auto hold = [&](CStdioFile& file, int month) {
+        const std::string path = folder.File("data/Kuribox/money2010_0" + std::to_string(month) + ".dat");
+        ASSERT_TRUE(file.Open(path.c_str(), CFile::modeRead | CFile::shareExclusive));
+    };
+    const auto search = [&] {
+        ::SetDlgItemText(session->Window(), IDC_HOST_SEARCH_TEXT, "ガソリン");
+        Click(IDC_HOST_SEARCH); // waits out the search's half second on the held months
+        return ::SendMessage(Control(IDC_HOST_RESULTS), LB_GETCOUNT, 0, 0);
+    };
+    CStdioFile march;
+    hold(march, 3);
+    EXPECT_EQ(search(), 1);
+    char line[256] = {};
+    ::SendMessage(Control(IDC_HOST_RESULTS), LB_GETTEXT, 0, reinterpret_cast<LPARAM>(line));
+    EXPECT_STREQ(line, "2010/02/03 [ ガソリン ] : 3000\tガソリン");
+    EXPECT_EQ(Status(), "1 行見つかりました。使用中で検索できず: 2010/03");
+
+    CStdioFile february;
+    hold(february, 2);
+    EXPECT_EQ(search(), 0);
+    EXPECT_EQ(Status(), "見つかりませんでした。使用中で検索できず: 2010/02、2010/03");
+
+    february.Close();
+    march.Close();
+    EXPECT_EQ(search(), 2);
+    EXPECT_EQ(Status(), "2 行見つかりました");
+}
+
 // More hits than the window holds back at a time: all of them reach the list, in
 // the order the search found them, and the list ends scrolled to the last.
 TEST_F(HostWindowTest, ManyHitsReachTheListInOrder) {

@@ -67,7 +67,7 @@ FileReader StringReader(const std::string& file, std::size_t& at) {
 Found ReadInPieces(const std::string& file, const std::string& words, std::size_t pieceSize) {
     return Search(words, [&](const MonthFileSearch& search) {
         std::size_t at = 0;
-        std::string piece;
+        MonthFileText piece;
         return search.Run(StringReader(file, at), pieceSize, piece, 2010, 12);
     });
 }
@@ -225,7 +225,7 @@ TEST(MonthFileSearch, PiecesCarryTheHeaderTheDayAndTheItem) {
                 ASSERT_TRUE(
                     file.Open(path.c_str(), CFile::modeRead | CFile::shareExclusive | CFile::typeText));
                 const Found fromFile = Search(words, [&](const MonthFileSearch& search) {
-                    std::string piece;
+                    MonthFileText piece;
                     const FileReader read = [&](char* buffer, std::size_t count) -> std::size_t {
                         return file.Read(buffer, static_cast<UINT>(count));
                     };
@@ -265,7 +265,7 @@ TEST(MonthFileSearch, TheStopFlagEndsTheReadingInPieces) {
                                      stop = 1;
                                  }};
     std::size_t at = 0;
-    std::string piece;
+    MonthFileText piece;
     search.Run(StringReader(file, at), 64, piece, 2010, 12);
     EXPECT_EQ(reported, 1);
     EXPECT_LT(at, 200u);

@@ -5,7 +5,11 @@
 #include "tests/support/TempDir.h"
 #include "tests/tool/ToolFixture.h"
 
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -254,6 +258,41 @@ TEST_F(NoteSearch, AMonthThatStaysBusyIsReportedAsBusy) {
     EXPECT_EQ(Find("x"),
               (Lines{"2010/03 : 使用中のため検索できませんでした", "2010/04/01 [ お給料 ] : 0\tx"}));
     EXPECT_EQ(g_kinds, (std::vector<LPARAM>{SEARCH_LINE_BUSY, SEARCH_LINE_HIT}));
+}
+
+// A stop while a held month is waited for ends the wait: the month is tried at
+// most once more, and nothing is sent after the stop, neither its busy line nor
+// the hits of the months after it. The search's tries to open the month are
+// counted through inotify, which sees every open of the file, refused ones too.
+TEST_F(NoteSearch, AStopWhileAHeldMonthIsWaitedForEndsTheWaitAndSendsNothing) {
+    WriteBook(2010, 3, 1, 1, 31, {{1, 0, 0, "x"}});
+    WriteBook(2010, 4, 1, 4, 30, {{1, 0, 0, "x"}});
+    CStdioFile holder;
+    ASSERT_TRUE(holder.Open(host.BookFile(2010, 3).c_str(), CFile::modeRead | CFile::shareExclusive));
+    const int watch = ::inotify_init1(IN_CLOEXEC);
+    if (watch < 0) GTEST_SKIP() << "no inotify here: the search's opens cannot be counted";
+    ASSERT_GE(::inotify_add_watch(watch, host.BookFile(2010, 3).c_str(), IN_OPEN | IN_CLOSE_NOWRITE), 0);
+    ASSERT_EQ(::fcntl(watch, F_SETFL, O_NONBLOCK), 0);
+    std::thread search([&] { EXPECT_EQ(tool->Search(&request, "x"), 0); });
+    pollfd firstTry{watch, POLLIN, 0};
+    const bool tried = ::poll(&firstTry, 1, 10000) == 1; // only a guard against a hang
+    request.bStop = 1;
+    search.join();
+    ASSERT_TRUE(tried);
+    // Each try opens the file and closes it again; watching both keeps the
+    // queue from folding the tries' events into one.
+    int opens = 0;
+    alignas(inotify_event) char events[4096];
+    for (ssize_t n; (n = ::read(watch, events, sizeof events)) > 0;) {
+        for (ssize_t at = 0; at < n;) {
+            const auto* event = reinterpret_cast<const inotify_event*>(events + at);
+            opens += (event->mask & IN_OPEN) != 0;
+            at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+        }
+    }
+    ::close(watch);
+    EXPECT_LE(opens, 3); // without a look at the stop, all 25 tries of half a second
+    EXPECT_EQ(g_results.Take(), Lines{});
 }
 
 } // namespace
