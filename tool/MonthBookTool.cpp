@@ -2,6 +2,7 @@
 
 #include "book/DecimalText.h"
 #include "book/MonthBookFile.h"
+#include "book/MonthBookSave.h"
 #include "book/MonthHistory.h"
 #include "book/RecordFiles.h"
 #include "book/SettingKeys.h"

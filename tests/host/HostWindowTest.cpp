@@ -1,6 +1,7 @@
 // The host window driving the real Kuribox.dll on the headless display, as a
 // person would: opening the tool, its item names, saving, searching, closing.
 #include "book/MonthBookFile.h"
+#include "book/MonthBookSave.h"
 #include "platform/display/Headless.h"
 #include "platform/window/Input.h"
 #include "tests/host/HostWindowFixture.h"

@@ -318,7 +318,7 @@ TEST_F(Ledger, TheStatusBoxes) {
                                 StatusCase{true, "データファイルが不正です！"}}) {
         SCOPED_TRACE(c.text);
         host.SetToday(2010, 3, 3);
-        if (c.invalidFile) std::ofstream(host.BookFile(2010, 3)) << "not a book\n";
+        if (c.invalidFile) std::ofstream(host.BookFile(2010, 3)) << "#032 1\n";
         OpenTool();
         EXPECT_EQ(FirstDay(), c.invalidFile ? BOOK_INVALID : BOOK_MISSING);
         Look();
