@@ -337,8 +337,19 @@ const char* WordNeedle::Find(const char* from, const char* end) const {
     return nullptr;
 }
 
+void EndLinesAtLoneCarriageReturns(char* text, std::size_t size) {
+    char* const end = text + size;
+    for (char* p = text; p < end; ++p) {
+        p = static_cast<char*>(std::memchr(p, '\r', static_cast<std::size_t>(end - p)));
+        if (!p) break;
+        *p = '\n';
+    }
+}
+
 TextLines::TextLines(char* text, std::size_t size)
-    : m_next(text), m_end(text + size), m_hasZeros(std::memchr(text, '\0', size) != nullptr) {}
+    : m_next(text), m_end(text + size), m_hasZeros(std::memchr(text, '\0', size) != nullptr) {
+    EndLinesAtLoneCarriageReturns(text, size);
+}
 
 bool TextLines::Next(char*& line, int& length) {
     if (m_next >= m_end) return false;
@@ -464,6 +475,7 @@ bool SkipRestOfLine(const FileReader& read, std::string& piece, char* chunk, std
     while (!search.Stopped()) {
         const std::size_t n = read(chunk, chunkSize);
         if (n == 0) return false;
+        EndLinesAtLoneCarriageReturns(chunk, n);
         if (const char* feed = static_cast<const char*>(std::memchr(chunk, '\n', n))) {
             piece.assign(feed + 1, static_cast<std::size_t>(chunk + n - (feed + 1)));
             return true;
@@ -493,6 +505,7 @@ bool MonthFileSearch::Run(const FileReader& read, std::size_t pieceSize, std::st
                 atEnd = true;
                 break;
             }
+            EndLinesAtLoneCarriageReturns(chunk, n);
             piece.append(chunk, n);
         }
         // A full piece is searched up to its last line end. One without any holds

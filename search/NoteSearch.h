@@ -49,10 +49,16 @@ private:
     std::size_t m_rare = 0; // where the word's least common byte stands
 };
 
+// Turns every CR of a text as the text-mode reader gives it (CR LF already read
+// as LF, so each is a CR alone) into a line feed: a line end of a file made on an
+// old Mac, as the book's reader takes it.
+void EndLinesAtLoneCarriageReturns(char* text, std::size_t size);
+
 // The lines of a month file's text, split in place: each handed out without its
 // line end, zero-terminated, and the search may change its bytes. The text is
-// what the text-mode reader gives (CR LF already read as LF); the byte at
-// text[size] must be writable (a std::string's terminator is).
+// what the text-mode reader gives (CR LF already read as LF); a CR alone ends a
+// line too (EndLinesAtLoneCarriageReturns, done here). The byte at text[size]
+// must be writable (a std::string's terminator is).
 class TextLines {
 public:
     TextLines(char* text, std::size_t size);
