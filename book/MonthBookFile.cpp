@@ -3,14 +3,12 @@
 #include "book/BookServices.h"
 #include "book/DecimalText.h"
 #include "book/FieldText.h"
-#include "book/RecordFiles.h"
 #include "platform/core/Files.h"
 
 #include <algorithm>
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <functional>
 #include <memory>
 #include <string>

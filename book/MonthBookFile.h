@@ -33,7 +33,7 @@ constexpr std::size_t BOOK_FILE_MAX_BYTES = 16u << 20;
 // Load results, kept by the tool as its load status.
 constexpr int BOOK_LOADED = 1;
 constexpr int BOOK_MISSING = -1; // no file, or it cannot be opened
-constexpr int BOOK_INVALID = -2; // the file breaks the grammar in a way the book cannot hold
+constexpr int BOOK_INVALID = -2; // a header out of range, or more than a month file can be
 constexpr int BOOK_BUSY = -3;    // another open holds the file and did not let go in time
 
 // What the reader passed over of a file the book cannot hold whole (hand-made,

@@ -191,8 +191,8 @@ struct Replacement {
 
 // Whether the month file (identified as now) holds other bytes than the new
 // ones. A stamp of this very file whose hash differs from theirs says so without
-// reading; otherwise the file
-// is read and compared, so an equal hash never passes for equal bytes.
+// reading; otherwise the file is read and compared, so an equal hash never
+// passes for equal bytes.
 bool DiffersFromNew(const Replacement& r, const platform::FileIdentity& now) {
     const MonthFileStamp* stamp = r.current;
     if (stamp && stamp->exists && stamp->year == r.year && stamp->month == r.month &&
