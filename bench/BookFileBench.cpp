@@ -4,6 +4,7 @@
 // also timed against the plain read in one run, as a ratio.
 #include "book/MonthBook.h"
 #include "book/MonthBookFile.h"
+#include "book/MonthBookSave.h"
 #include "book/RecordFiles.h"
 #include "platform/core/Files.h"
 #include "tests/support/TestHost.h"

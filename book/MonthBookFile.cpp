@@ -3,20 +3,18 @@
 #include "book/BookServices.h"
 #include "book/DecimalText.h"
 #include "book/FieldText.h"
-#include "book/MonthHistory.h"
-#include "book/RecordFiles.h"
 #include "platform/core/Files.h"
 
 #include <algorithm>
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <tuple>
+#include <utility>
 
 bool IsBookMonth(int year, int month) {
     return year >= 1 && month >= 1 && month <= 12;
@@ -162,63 +160,17 @@ bool ReadAndClose(FILE* stream, std::string_view& bytes) {
     return whole;
 }
 
-// The stamp of a month that has no file.
-MonthFileStamp NoFile(int year, int month) {
-    MonthFileStamp stamp;
-    stamp.year = year;
-    stamp.month = month;
-    return stamp;
-}
+} // namespace
 
-std::size_t HashOf(std::string_view bytes) {
+std::size_t MonthFileHash(std::string_view bytes) {
     return std::hash<std::string_view>{}(bytes);
 }
 
-// The file's bytes as they are on disk, up to the cap; false when it cannot be
-// read whole (gone, busy, larger than any month file). The bytes stay valid
-// until the thread's next read.
-bool ReadRaw(const char* path, std::string_view& bytes) {
+bool ReadMonthFileBytes(const char* path, std::string_view& bytes) {
     FILE* stream = OpenWhenFree([&] { return _fsopen(path, "rb", _SH_DENYNO); });
     if (!stream) return false;
     return ReadAndClose(stream, bytes);
 }
-
-// Whether the file at path is still what the stamp says: the same file as the
-// stamp saw it, or one with the same bytes (a sync tool's rewrite). A file that
-// is not there any more is nothing to keep.
-bool StillAsStamped(const char* path, const MonthFileStamp& stamp) {
-    platform::FileIdentity now;
-    if (!platform::IdentifyFile(path, now) && errno == ENOENT) return true;
-    if (!stamp.exists) return false;
-    if (now == stamp.identity) return true;
-    std::string_view bytes;
-    return now.size == stamp.identity.size && ReadRaw(path, bytes) && HashOf(bytes) == stamp.hash;
-}
-
-// Keeps the file at path under a conflict name beside it: a second hard link,
-// which holds the very bytes however many, or a copy where links cannot be made.
-bool KeepOtherVersion(const CString& path, CString& keptAs) {
-    char when[32];
-    const time_t now = ::time(nullptr);
-    tm local{};
-    localtime_r(&now, &local);
-    std::strftime(when, sizeof when, ".conflict-%Y%m%d-%H%M%S", &local);
-    for (int n = 1; n <= 99; ++n) {
-        CString name = path + when;
-        if (n > 1) name.AppendFormat("-%d", n);
-        if (_access(name, 0) == 0) continue;
-        std::string_view bytes;
-        if (!CreateHardLink(name, path, nullptr) &&
-            !(ReadRaw(path, bytes) &&
-              platform::ReplaceFileContents(name, bytes.data(), bytes.size(), RECORD_REPLACE)))
-            return false;
-        keptAs = name;
-        return true;
-    }
-    return false;
-}
-
-} // namespace
 
 std::string FormatMonthBook(const MonthBook& book, BookServices& services, int year, int month) {
     int days = book.m_nDayCount;
@@ -260,65 +212,47 @@ std::string FormatMonthBook(const MonthBook& book, BookServices& services, int y
     return out;
 }
 
-BookSaveResult WriteMonthBook(const MonthBook& book, BookServices& services, int year, int month,
-                              MonthFileStamp* stamp, CString* keptAs, HistoryRefusal* versionNotKept) {
-    if (keptAs) keptAs->Empty();
-    if (versionNotKept) *versionNotKept = HistoryRefusal::None;
-    if (!IsBookMonth(year, month)) return BookSaveResult::InvalidMonth;
-    const std::string out = FormatMonthBook(book, services, year, month);
-    const CString path = MonthBookPath(services, year, month);
-    MonthFileStamp expected = NoFile(year, month);
-    CString kept;
-    if (stamp) {
-        if (stamp->year == year && stamp->month == month) expected = *stamp;
-        if (!StillAsStamped(path, expected) && !KeepOtherVersion(path, kept))
-            return BookSaveResult::CannotWrite;
-    }
-    // The file it replaces goes into the month's history on the way.
-    if (!OpenWhenFree([&] {
-            return ReplaceMonthFile(services, year, month, out, stamp ? &expected : nullptr, versionNotKept);
-        })) {
-        // A failed replace leaves the month's file as it was, so it still holds
-        // what the conflict copy holds: kept, that copy would be one more stray
-        // at every retry of the save.
-        if (!kept.IsEmpty()) ::DeleteFile(kept);
-        return BookSaveResult::CannotWrite;
-    }
-    if (keptAs) *keptAs = kept;
-    if (stamp) {
-        // Taken once the save has done everything it does to the file. The rename
-        // and the history's link move change times, but the link is made to the
-        // file replaced and pruning removes older versions only: nothing of this
-        // save moves the new file's identity after this, so the next save does
-        // not take it for another writer's.
-        *stamp = NoFile(year, month);
-        stamp->exists = platform::IdentifyFile(path, stamp->identity);
-        stamp->hash = HashOf(out);
-    }
-    return BookSaveResult::Written;
-}
-
 // ---------------------------------------------------------------------------
 // Reader
 
-namespace {
-
-// "#0<start day> <weekday>". The start day is stored before it is checked, as
-// is the weekday, so a refused header leaves both in the book.
-bool ReadHeader(MonthBook& book, const char* line, int length) {
-    const char* field = line + 2;
-    const int space = FindSeparator(field, length - 2, ' ');
-    if (space < 0) return false; // no weekday: the header cannot be read
-    book.m_nStartDay = ParseDecimalPrefix(field, field + space);
-    if (book.m_nStartDay < 1 || book.m_nStartDay > 31) return false;
-    book.m_nWeekday = ParseDecimalPrefix(field + space + 1, line + length);
-    return book.m_nWeekday >= 0 && book.m_nWeekday <= 6;
+CString BookReadNotesText(unsigned notes) {
+    static constexpr std::pair<unsigned, const char*> kCases[] = {
+        {BOOK_NOTE_DAYS_PAST_MAX, "35日目から後の日"},
+        {BOOK_NOTE_CELLS_PAST_ROWS, "1日17行目から後の行"},
+        {BOOK_NOTE_CELLS_BEFORE_DAYS, "最初の日より前の行"},
+        {BOOK_NOTE_HASH_LINE_NO_SPACE, "空白のない「#」の行"},
+        {BOOK_NOTE_NAMES_PAST_ROWS, "17番目から後の項目名"},
+    };
+    CString text;
+    for (const auto& [note, words] : kCases) {
+        if (!(notes & note)) continue;
+        if (!text.IsEmpty()) text += "、";
+        text += words;
+    }
+    return text;
 }
 
-// "#1 <value>" to "#3 <value>"; a line without the space is passed over.
-void ReadExtra(MonthBook& book, const char* line, int length) {
+namespace {
+
+enum class HeaderRead { Read, NoSpace, OutOfRange };
+
+// "#0<start day> <weekday>". The start day is stored before it is checked, as
+// is the weekday, so a refused header leaves both in the book. A line without
+// the space holds no weekday and is passed over, the book keeping its own.
+HeaderRead ReadHeader(MonthBook& book, const char* line, int length) {
+    const char* field = line + 2;
+    const int space = FindSeparator(field, length - 2, ' ');
+    if (space < 0) return HeaderRead::NoSpace;
+    book.m_nStartDay = ParseDecimalPrefix(field, field + space);
+    if (book.m_nStartDay < 1 || book.m_nStartDay > 31) return HeaderRead::OutOfRange;
+    book.m_nWeekday = ParseDecimalPrefix(field + space + 1, line + length);
+    return book.m_nWeekday >= 0 && book.m_nWeekday <= 6 ? HeaderRead::Read : HeaderRead::OutOfRange;
+}
+
+// "#1 <value>" to "#3 <value>"; false, and nothing read, for a line without the space.
+bool ReadExtra(MonthBook& book, const char* line, int length) {
     const int space = FindSeparator(line, length, ' ');
-    if (space < 0) return;
+    if (space < 0) return false;
     const int value = ParseDecimalPrefix(line + space + 1, line + length);
     switch (line[1]) {
     case '1':
@@ -331,6 +265,7 @@ void ReadExtra(MonthBook& book, const char* line, int length) {
         book.m_nExtra3 = value;
         break;
     }
+    return true;
 }
 
 // "<amount>,<memo>": only the first unescaped comma separates. The memo runs to
@@ -350,75 +285,109 @@ void ReadCell(DayEntry& entry, int item, const char* line, int length) {
     CopyField(entry.szMemo[item], MEMO_SIZE, memo, static_cast<int>(end - memo));
 }
 
+// Where the line from start ends, and where the next one begins: at a line feed,
+// a CR LF pair or a CR alone, or at the end of the text.
+std::pair<std::size_t, std::size_t> LineEnd(std::string_view text, std::size_t start) {
+    const char* line = text.data() + start;
+    const void* feed = std::memchr(line, '\n', text.size() - start);
+    std::size_t end =
+        feed ? static_cast<std::size_t>(static_cast<const char*>(feed) - text.data()) : text.size();
+    if (const void* cr = std::memchr(line, '\r', end - start)) {
+        const std::size_t at = static_cast<std::size_t>(static_cast<const char*>(cr) - text.data());
+        if (at + 1 != end || !feed) return {at, at + 1}; // a CR alone
+        return {at, end + 1};                            // CR LF
+    }
+    return {end, end + 1};
+}
+
 } // namespace
 
-int ParseMonthBook(MonthBook& book, std::string_view text) {
+int ParseMonthBook(MonthBook& book, std::string_view text, unsigned* notes) {
+    if (notes) *notes = 0;
     if (text.size() > BOOK_FILE_MAX_BYTES) return BOOK_INVALID;
-    // Read as a text-mode stream reads it: Ctrl+Z ends the text, a CR before a
-    // line feed belongs to the line end. Any other CR is text.
+    // Read as a text-mode stream reads it: Ctrl+Z ends the text.
     if (const void* eof = std::memchr(text.data(), '\x1A', text.size()))
         text = text.substr(0, static_cast<std::size_t>(static_cast<const char*>(eof) - text.data()));
     int names = 0, days = 0, cells = 0;
-    int result = BOOK_LOADED;
+    bool inKeptDay = false; // in a day the book holds
+    unsigned passedOver = 0;
     // Lines of any length are read whole; the text's terminator ends the last one.
     for (std::size_t start = 0; start < text.size();) {
         const char* line = text.data() + start;
-        const void* feed = std::memchr(line, '\n', text.size() - start);
-        const std::size_t end = feed ? static_cast<const char*>(feed) - text.data() : text.size();
-        int length = static_cast<int>(end - start); // the cap keeps it within an int
-        if (feed && length > 0 && line[length - 1] == '\r') --length;
-        start = end + 1;
+        const auto [end, next] = LineEnd(text, start);
+        const int length = static_cast<int>(end - start); // the cap keeps it within an int
+        start = next;
         if (length == 0 || line[0] == '\0') continue;
 
         if (line[0] == '$') {
             if (names < BOOK_ITEM_COUNT)
                 CopyField(book.m_szItemNames[names], ITEM_NAME_SIZE, line + 1, length - 1);
-            ++names; // names past the sixteenth have no row
+            else
+                passedOver |= BOOK_NOTE_NAMES_PAST_ROWS; // no row to name
+            ++names;
             continue;
         }
         if (names == 0) std::memcpy(book.m_szItemNames, DEFAULT_ITEM_NAMES, sizeof book.m_szItemNames);
 
         if (line[0] == '#') {
             if (length >= 2 && line[1] == '0') {
-                if (!ReadHeader(book, line, length)) {
-                    result = BOOK_INVALID;
-                    break;
-                }
+                const HeaderRead header = ReadHeader(book, line, length);
+                if (header == HeaderRead::OutOfRange) return BOOK_INVALID;
+                if (header == HeaderRead::NoSpace) passedOver |= BOOK_NOTE_HASH_LINE_NO_SPACE;
             } else if (length >= 2 && line[1] >= '1' && line[1] <= '3') {
-                ReadExtra(book, line, length);
+                if (!ReadExtra(book, line, length)) passedOver |= BOOK_NOTE_HASH_LINE_NO_SPACE;
             }
             continue;
         }
         if (line[0] == '@') {
-            // Days beyond the book's capacity cannot be held; refusing the file
-            // keeps a later save from dropping them.
-            if (++days > BOOK_MAX_DAYS) {
-                result = BOOK_INVALID;
-                break;
+            // The grid holds BOOK_MAX_DAYS days and the writer writes no more, so
+            // a day past them never held anything typed: it is passed over, its
+            // cells with it.
+            inKeptDay = days < BOOK_MAX_DAYS;
+            if (inKeptDay) {
+                ++days;
+                cells = 0;
+            } else {
+                passedOver |= BOOK_NOTE_DAYS_PAST_MAX;
             }
-            cells = 0;
             continue;
         }
         // A cell line. One before the first day, or past a day's sixteen rows,
-        // has no place in the book: the file is refused rather than cut.
-        if (days == 0 || cells >= BOOK_ITEM_COUNT) {
-            result = BOOK_INVALID;
-            break;
+        // has no place in the book.
+        if (days == 0) {
+            passedOver |= BOOK_NOTE_CELLS_BEFORE_DAYS;
+        } else if (inKeptDay && cells < BOOK_ITEM_COUNT) {
+            ReadCell(book.m_days[days - 1], cells++, line, length);
+        } else if (inKeptDay) {
+            passedOver |= BOOK_NOTE_CELLS_PAST_ROWS;
         }
-        ReadCell(book.m_days[days - 1], cells, line, length);
-        ++cells;
     }
-    if (result == BOOK_LOADED) book.m_nDayCount = days;
-    return result;
+    book.m_nDayCount = days;
+    if (notes) *notes = passedOver;
+    return BOOK_LOADED;
+}
+
+int ReadMonthBookText(MonthBook& book, BookServices& services, std::string_view fileBytes, int year,
+                      int month, unsigned* notes) {
+    book.ClearDays();
+    if (ParseMonthBook(book, fileBytes, notes) != BOOK_LOADED) {
+        book.ClearDays(); // what was read of the refused file is not kept
+        return BOOK_INVALID;
+    }
+    for (int d = 0; d < book.m_nDayCount; ++d) book.UpdateDayTotal(d);
+    for (int item = 0; item < BOOK_ITEM_COUNT; ++item) book.UpdateItemTotal(item);
+    book.LayOutCalendar(services, year, month);
+    return BOOK_LOADED;
 }
 
 namespace {
 
-// Reads the file as the book's text; with a stamp, also what it holds on disk.
-// The file is identified before and after, so the stamp never describes another
-// version than the one read (a replacement in between is read again).
-int ReadStamped(MonthBook& book, const CString& path, MonthFileStamp* stamp, int share) {
-    std::string_view bytes;
+// The file's bytes (valid until the thread's next read); with a stamp, also what
+// it holds on disk. The file is identified before and after, so the stamp never
+// describes another version than the one read (a replacement in between is read
+// again). BOOK_LOADED when read, else BOOK_MISSING, BOOK_BUSY, or BOOK_INVALID
+// for a file that could not be read to its end: it must not pass for a shorter book.
+int ReadStamped(const CString& path, MonthFileStamp* stamp, int share, std::string_view& bytes) {
     for (int attempt = 0;; ++attempt) {
         platform::FileIdentity before, after;
         const bool known = stamp && platform::IdentifyFile(path, before);
@@ -430,57 +399,53 @@ int ReadStamped(MonthBook& book, const CString& path, MonthFileStamp* stamp, int
             if (stamp) stamp->exists = errno != ENOENT;
             return result;
         }
-        // A file that could not be read to its end must not pass for a shorter book.
         const bool read = ReadAndClose(stream, bytes);
-        const int result = read ? ParseMonthBook(book, bytes) : BOOK_INVALID;
+        const int result = read ? BOOK_LOADED : BOOK_INVALID;
         if (!stamp) return result;
         stamp->exists = true;
-        stamp->hash = read ? HashOf(bytes) : 0;
+        stamp->hash = read ? MonthFileHash(bytes) : 0;
         stamp->identity = before;
         if ((known && platform::IdentifyFile(path, after) && after == before) || attempt == 2) return result;
-        book.ClearDays();
     }
 }
 
 // ReadMonthBookAt with the file opened under the share mode given.
 int ReadMonthBookShared(MonthBook& book, BookServices& services, const char* path, int year, int month,
-                        MonthFileStamp* stamp, int share) {
+                        MonthFileStamp* stamp, unsigned* notes, int share) {
     book.ClearDays();
-    if (stamp) *stamp = NoFile(year, month);
-    const int result = ReadStamped(book, path, stamp, share);
-    if (result == BOOK_MISSING || result == BOOK_BUSY) return result;
-    if (result != BOOK_LOADED) {
-        book.ClearDays(); // what was read of the refused file is not kept
-        return result;
-    }
-    for (int d = 0; d < book.m_nDayCount; ++d) book.UpdateDayTotal(d);
-    for (int item = 0; item < BOOK_ITEM_COUNT; ++item) book.UpdateItemTotal(item);
-    book.LayOutCalendar(services, year, month);
-    return BOOK_LOADED;
+    if (notes) *notes = 0;
+    if (stamp) *stamp = MonthFileStamp::Absent(year, month);
+    std::string_view bytes;
+    const int result = ReadStamped(path, stamp, share, bytes);
+    if (result != BOOK_LOADED) return result;
+    return ReadMonthBookText(book, services, bytes, year, month, notes);
 }
 
 } // namespace
 
-int ReadMonthBook(MonthBook& book, BookServices& services, int year, int month, MonthFileStamp* stamp) {
+int ReadMonthBook(MonthBook& book, BookServices& services, int year, int month, MonthFileStamp* stamp,
+                  unsigned* notes) {
     if (!IsBookMonth(year, month)) {
         // A file under such a name (hand-made) is not this tool's: its edits could never be saved.
         book.ClearDays();
-        if (stamp) *stamp = NoFile(year, month);
+        if (notes) *notes = 0;
+        if (stamp) *stamp = MonthFileStamp::Absent(year, month);
         return BOOK_MISSING;
     }
-    return ReadMonthBookAt(book, services, MonthBookPath(services, year, month), year, month, stamp);
+    return ReadMonthBookAt(book, services, MonthBookPath(services, year, month), year, month, stamp, notes);
 }
 
 int ReadMonthBookAt(MonthBook& book, BookServices& services, const char* path, int year, int month,
-                    MonthFileStamp* stamp) {
-    return ReadMonthBookShared(book, services, path, year, month, stamp, _SH_DENYNO);
+                    MonthFileStamp* stamp, unsigned* notes) {
+    return ReadMonthBookShared(book, services, path, year, month, stamp, notes, _SH_DENYNO);
 }
 
-int ReadMonthBookExclusively(MonthBook& book, BookServices& services, int year, int month) {
+int ReadMonthBookExclusively(MonthBook& book, BookServices& services, int year, int month, unsigned* notes) {
     if (!IsBookMonth(year, month)) {
         book.ClearDays();
+        if (notes) *notes = 0;
         return BOOK_MISSING;
     }
     return ReadMonthBookShared(book, services, MonthBookPath(services, year, month), year, month, nullptr,
-                               _SH_DENYRW);
+                               notes, _SH_DENYRW);
 }

@@ -1,6 +1,7 @@
 // The month book's text file, money<year>_<month>.dat in the tool's folder under
-// the application's data folder (BookServices): its path, its writer (which also
-// decides the length of a new book from the calendar and its holidays) and its reader.
+// the application's data folder (BookServices): its path, its text as the writer
+// makes it (which also decides the length of a new book from the calendar and its
+// holidays) and its reader. Saving it, with its history, is MonthBookSave.
 //
 // File grammar, Shift-JIS, every line ending in a line feed:
 //   16 lines "$<item name>", an empty line,
@@ -8,7 +9,6 @@
 //   per book day k: "@<k>", then 16 lines "<amount>,<memo>".
 #pragma once
 
-#include "book/HistoryFolder.h"
 #include "book/MonthBook.h"
 #include "platform/core/CString.h"
 #include "platform/core/Files.h"
@@ -33,14 +33,23 @@ constexpr std::size_t BOOK_FILE_MAX_BYTES = 16u << 20;
 // Load results, kept by the tool as its load status.
 constexpr int BOOK_LOADED = 1;
 constexpr int BOOK_MISSING = -1; // no file, or it cannot be opened
-constexpr int BOOK_INVALID = -2; // the file breaks the grammar in a way the book cannot hold
+constexpr int BOOK_INVALID = -2; // a header out of range, or more than a month file can be
 constexpr int BOOK_BUSY = -3;    // another open holds the file and did not let go in time
 
-enum class BookSaveResult {
-    Written,
-    InvalidMonth, // year 0 or less, or month outside 1..12: nothing attempted
-    CannotWrite,  // the file could not be written; the previous file is untouched
+// What the reader passed over of a file the book cannot hold whole (hand-made,
+// or written before the writer kept to the book's limits), as flags; 0 for none.
+// The rest of such a file is read as usual.
+enum BookReadNote : unsigned {
+    BOOK_NOTE_DAYS_PAST_MAX = 1u << 0,      // day blocks past the 34th, with their cells
+    BOOK_NOTE_CELLS_PAST_ROWS = 1u << 1,    // cell lines past a day's sixteenth
+    BOOK_NOTE_CELLS_BEFORE_DAYS = 1u << 2,  // cell lines before the first day line
+    BOOK_NOTE_HASH_LINE_NO_SPACE = 1u << 3, // a "#0" to "#3" line without its space
+    BOOK_NOTE_NAMES_PAST_ROWS = 1u << 4,    // item names past the sixteenth
 };
+
+// What was passed over, each case once, as a status line says it (Shift-JIS,
+// "35日目から後の日、..."); empty for 0.
+CString BookReadNotesText(unsigned notes);
 
 // Whether a month can have a book: a month that exists, year 1 or later and
 // month 1 to 12. The writer refuses any other and the reader passes over it, so
@@ -62,8 +71,24 @@ struct MonthFileStamp {
     int year = 0, month = 0; // the month it was taken of; 0: none
     bool exists = false;
     platform::FileIdentity identity;
-    std::size_t hash = 0; // of the file's bytes
+    std::size_t hash = 0; // of the file's bytes, MonthFileHash
+
+    // The stamp of a month that has no file.
+    static MonthFileStamp Absent(int year, int month) {
+        MonthFileStamp stamp;
+        stamp.year = year;
+        stamp.month = month;
+        return stamp;
+    }
 };
+
+// The hash a stamp keeps of a file's bytes.
+std::size_t MonthFileHash(std::string_view bytes);
+
+// A month file's bytes as they are on disk, up to BOOK_FILE_MAX_BYTES; false when
+// it cannot be read whole (gone, busy past waiting, larger than any month file).
+// The bytes stay valid until the thread's next read of a month file.
+bool ReadMonthFileBytes(const char* path, std::string_view& bytes);
 
 // Calls open until it succeeds or fails with anything but a sharing violation
 // (EBUSY): another open's hold on a month file lasts a moment (a save, the
@@ -81,27 +106,6 @@ template <class Open> auto OpenWhenFree(Open open) {
     return OpenWhenFree(open, [] { return false; });
 }
 
-// Writes the book as the month's file. With m_nDayCount 0 the writer chooses the
-// length itself: from the start day up to the day before the first working day
-// (not Saturday, Sunday or a holiday by the calendar) on or after the start day's
-// date in the following month, never past that month's last day and at most
-// BOOK_MAX_DAYS. The write replaces the old
-// file in one step, so a failure leaves it exactly as it was.
-//
-// With a stamp, the file is first held against it (the stamp of another month
-// expects no file). When the file is no longer what the stamp says (changed or
-// replaced by another writer, or made where none was), that version is kept
-// beside it as "<month file>.conflict-<yyyymmdd>-<hhmmss>" (a name the lister
-// and the open dialog never show), whose name goes to keptAs, and the book is
-// written all the same: nothing is overwritten unseen. When it cannot be kept,
-// nothing is written (CannotWrite). After a write the stamp describes the new file.
-//
-// The file it replaces goes into the month's history (ReplaceMonthFile); where it
-// cannot, the book is written all the same and versionNotKept says why.
-BookSaveResult WriteMonthBook(const MonthBook& book, BookServices& services, int year, int month,
-                              MonthFileStamp* stamp = nullptr, CString* keptAs = nullptr,
-                              HistoryRefusal* versionNotKept = nullptr);
-
 // The text WriteMonthBook writes for the book as that month's file.
 std::string FormatMonthBook(const MonthBook& book, BookServices& services, int year, int month);
 
@@ -112,24 +116,35 @@ int GeneratedBookLength(const MonthBook& book, BookServices& calendar, int year,
 // BOOK_BUSY; BOOK_MISSING without looking for a month that IsBookMonth refuses.
 // The day records are cleared first in every case. On success the
 // totals and the calendar layout are brought up to date. The stamp, when given,
-// receives what the file held.
+// receives what the file held; notes, what was passed over (BookReadNote).
 int ReadMonthBook(MonthBook& book, BookServices& services, int year, int month,
-                  MonthFileStamp* stamp = nullptr);
+                  MonthFileStamp* stamp = nullptr, unsigned* notes = nullptr);
 
 // The same for a month file kept elsewhere (path in Shift-JIS), read as the
 // book of year and month.
 int ReadMonthBookAt(MonthBook& book, BookServices& services, const char* path, int year, int month,
-                    MonthFileStamp* stamp = nullptr);
+                    MonthFileStamp* stamp = nullptr, unsigned* notes = nullptr);
 
 // ReadMonthBook for a reader beside the tool (the host's year view and export):
 // the file is held for exclusive reading while it is read whole, as the search
 // holds it, so no save can be half seen; a file held elsewhere is tried again as
 // OpenWhenFree does and is BOOK_BUSY after that. No stamp: such a reader never
 // saves the month.
-int ReadMonthBookExclusively(MonthBook& book, BookServices& services, int year, int month);
+int ReadMonthBookExclusively(MonthBook& book, BookServices& services, int year, int month,
+                             unsigned* notes = nullptr);
+
+// ReadMonthBook over a month file's bytes already read: the day records cleared,
+// the bytes parsed, then on success the totals and the calendar layout; a refused
+// file leaves the day records cleared.
+int ReadMonthBookText(MonthBook& book, BookServices& services, std::string_view fileBytes, int year,
+                      int month, unsigned* notes = nullptr);
 
 // The parsing part of ReadMonthBook over a month file's bytes as they are on
 // disk, read as a text-mode stream would give them (Ctrl+Z ends the text, CR LF
-// ends a line like LF), without totals or calendar: BOOK_LOADED or BOOK_INVALID,
-// also for more than BOOK_FILE_MAX_BYTES of text.
-int ParseMonthBook(MonthBook& book, std::string_view fileBytes);
+// ends a line like LF) and with a CR alone ending a line too, as in files made
+// on old Macs, without totals or calendar: BOOK_LOADED or BOOK_INVALID (a header
+// whose start day or weekday is out of range, more than BOOK_FILE_MAX_BYTES of
+// text). What the book cannot hold is passed over and said in notes: days past
+// BOOK_MAX_DAYS, cells past a day's sixteen or before the first day, names past
+// the sixteenth, "#" lines without their space.
+int ParseMonthBook(MonthBook& book, std::string_view fileBytes, unsigned* notes = nullptr);

@@ -191,12 +191,12 @@ struct Replacement {
 
 // Whether the month file (identified as now) holds other bytes than the new
 // ones. A stamp of this very file whose hash differs from theirs says so without
-// reading (the stamp's hash is std::hash of the file's bytes); otherwise the file
-// is read and compared, so an equal hash never passes for equal bytes.
+// reading; otherwise the file is read and compared, so an equal hash never
+// passes for equal bytes.
 bool DiffersFromNew(const Replacement& r, const platform::FileIdentity& now) {
     const MonthFileStamp* stamp = r.current;
     if (stamp && stamp->exists && stamp->year == r.year && stamp->month == r.month &&
-        stamp->identity == now && stamp->hash != std::hash<std::string_view>{}(r.bytes))
+        stamp->identity == now && stamp->hash != MonthFileHash(r.bytes))
         return true;
     std::string old;
     return !ReadWhole(r.path, old) || old != r.bytes;
@@ -403,14 +403,7 @@ int ReadMonthVersion(MonthBook& book, BookServices& services, int year, int mont
     std::string bytes;
     if (name.empty() || !folder.IsOpen() || !folder.Read(name.c_str(), BOOK_FILE_MAX_BYTES, bytes))
         return BOOK_MISSING;
-    if (ParseMonthBook(book, bytes) != BOOK_LOADED) {
-        book.ClearDays(); // what was read of the refused file is not kept
-        return BOOK_INVALID;
-    }
-    for (int d = 0; d < book.m_nDayCount; ++d) book.UpdateDayTotal(d);
-    for (int item = 0; item < BOOK_ITEM_COUNT; ++item) book.UpdateItemTotal(item);
-    book.LayOutCalendar(services, year, month);
-    return BOOK_LOADED;
+    return ReadMonthBookText(book, services, bytes, year, month);
 }
 
 MonthVersionSummary SummarizeMonthVersion(BookServices& services, int year, int month,

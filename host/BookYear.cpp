@@ -10,7 +10,7 @@ void ForEachBookMonth(BookServices& services, int fromYear, int fromMonth, int t
     for (int y = fromYear, m = fromMonth; y * 12 + m <= toYear * 12 + toMonth;) {
         month->year = y;
         month->month = m;
-        month->status = ReadMonthBookExclusively(month->book, services, y, m);
+        month->status = ReadMonthBookExclusively(month->book, services, y, m, &month->passedOver);
         visit(*month);
         if (++m > 12) {
             m = 1;
@@ -45,6 +45,7 @@ YearSummary SummarizeYear(BookServices& services, int year) {
         const int index = month.month - 1;
         summary.busyMonth[index] = month.status == BOOK_BUSY;
         summary.invalidMonth[index] = month.status == BOOK_INVALID;
+        summary.passedOver[index] = month.passedOver;
         if (month.status != BOOK_LOADED) return;
         summary.hasMonth[index] = true;
         const MonthBook& book = month.book;

@@ -17,6 +17,7 @@
 struct BookMonth {
     int year = 0, month = 0;
     int status = BOOK_MISSING; // BOOK_LOADED, BOOK_MISSING, BOOK_INVALID or BOOK_BUSY
+    unsigned passedOver = 0;   // loaded, with what the book cannot hold left out (BookReadNote)
     MonthBook book;            // the book read; cleared unless status is BOOK_LOADED
 };
 
@@ -38,9 +39,10 @@ struct YearSummary {
     };
     int year = 0;
     std::vector<Row> rows;
-    bool hasMonth[12] = {};     // the month's file was read
-    bool busyMonth[12] = {};    // held elsewhere the whole time: not counted, said to the user
-    bool invalidMonth[12] = {}; // a file the book refuses: not counted, said to the user
+    bool hasMonth[12] = {};       // the month's file was read
+    bool busyMonth[12] = {};      // held elsewhere the whole time: not counted, said to the user
+    bool invalidMonth[12] = {};   // a file the book refuses: not counted, said to the user
+    unsigned passedOver[12] = {}; // read in part (BookReadNote): counted, said to the user
     long long MonthTotal(int monthIndex) const;
     long long Total() const;
 };

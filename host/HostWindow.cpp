@@ -223,6 +223,10 @@ INT_PTR HostWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
         if (static_cast<int>(wParam) == m_tool.m_nToolId && lParam)
             OnVersionNotKept(*reinterpret_cast<const BookVersionNotKept*>(lParam));
         return TRUE;
+    case WM_TOOL_BOOKPASSEDOVER:
+        if (static_cast<int>(wParam) == m_tool.m_nToolId && lParam)
+            OnBookPassedOver(*reinterpret_cast<const BookPassedOver*>(lParam));
+        return TRUE;
     case WM_HOST_OFFER_RECOVERY:
         OfferRecoveredBooks();
         return TRUE;
@@ -302,6 +306,17 @@ void HostWindow::OnVersionNotKept(const BookVersionNotKept& notice) {
                  notice.year, notice.month);
 }
 
+// The tool opened a month whose file holds more than the book can: said in the
+// status line, once the tool window shows when it is still opening.
+void HostWindow::OnBookPassedOver(const BookPassedOver& notice) {
+    CString status;
+    status.Format("%d年%d月は、ﾃﾞｰﾀﾌｧｲﾙの%sを読み飛ばして開きました", notice.year, notice.month, notice.what);
+    if (m_toolOpen)
+        SetStatus(status);
+    else
+        m_openedNotice = status;
+}
+
 // Books a failed save left, offered back one by one: yes restores the month (what
 // its file holds now is kept beside it), no discards the book, cancel asks again
 // at the next start.
@@ -362,6 +377,7 @@ void HostWindow::OnOpenTool() {
     m_toolThreadRunning = true;
     EnableToolButtons();
     SetStatus("くりばこを開いています…");
+    m_openedNotice.Empty();
     m_tool.OpenTool();
 }
 
@@ -375,7 +391,9 @@ void HostWindow::OnToolOpened() {
     ::ShowWindow(m_tool.GetSafeHwnd(), SW_SHOW);
     EnableToolButtons();
     ::SetTimer(m_frame, kToolModalTimer, kToolModalPoll, nullptr);
-    SetStatus("くりばこを開きました");
+    // A month the tool read only in part while it opened says so rather than this.
+    SetStatus(m_openedNotice.IsEmpty() ? "くりばこを開きました" : m_openedNotice.GetString());
+    m_openedNotice.Empty();
     PostPendingHit();
 }
 

@@ -92,6 +92,7 @@ private:
     void OnRaise();
     void OnSaveFailed(const BookRecovery& book);
     void OnVersionNotKept(const BookVersionNotKept& notice);
+    void OnBookPassedOver(const BookPassedOver& notice);
     void OfferRecoveredBooks();
     void ContinueQuit();
     void CheckToolThread();
@@ -119,6 +120,7 @@ private:
     bool m_saveFailed = false;        // a save of the tool's failed since the host last asked for one
     bool m_saveNoticed = false;       // ... or kept no version, which its status line says
     bool m_versionNoticeSaid = false; // a version not kept was said on standard error
+    CString m_openedNotice;           // what the tool passed over while it opened, for its status
     bool m_offering = false;          // the host asks whether to take back a recovered book
     bool m_quitAfterOffer = false;
 

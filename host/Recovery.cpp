@@ -1,6 +1,7 @@
 #include "host/Recovery.h"
 
 #include "book/MonthBookFile.h"
+#include "book/MonthBookSave.h"
 #include "book/RecordFiles.h"
 #include "host/UserFolders.h"
 #include "platform/core/Files.h"

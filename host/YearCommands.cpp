@@ -16,6 +16,7 @@
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -30,6 +31,27 @@ bool WriteAll(std::FILE* out, const std::string& text) {
 
 void SayMonth(std::FILE* err, int year, int month, const char* what) {
     std::fprintf(err, "quillion: %04d-%02d %s\n", year, month, what);
+}
+
+// A month read as far as the book holds it, said with what was left out, each case once.
+void SayPassedOver(std::FILE* err, int year, int month, unsigned notes) {
+    if (notes == 0) return;
+    static constexpr std::pair<unsigned, const char*> kCases[] = {
+        {BOOK_NOTE_DAYS_PAST_MAX, "the days past the 34th"},
+        {BOOK_NOTE_CELLS_PAST_ROWS, "cell lines past a day's 16th"},
+        {BOOK_NOTE_CELLS_BEFORE_DAYS, "cell lines before the first day"},
+        {BOOK_NOTE_HASH_LINE_NO_SPACE, "\"#\" lines without their space"},
+        {BOOK_NOTE_NAMES_PAST_ROWS, "item names past the 16th"},
+    };
+    std::string what = "was read without what the book cannot hold:";
+    const char* separator = " ";
+    for (const auto& [note, words] : kCases) {
+        if (!(notes & note)) continue;
+        what += separator;
+        what += words;
+        separator = ", ";
+    }
+    SayMonth(err, year, month, what.c_str());
 }
 
 bool SameFile(const struct stat& a, const struct stat& b) {
@@ -89,6 +111,7 @@ int RunExport(const Options& options, int todayYear, BookServices& books, std::F
                 SayMonth(err, month.year, month.month, "has a file the book cannot read");
                 failed = true;
             }
+            SayPassedOver(err, month.year, month.month, month.passedOver);
             anyMonth = anyMonth || month.status == BOOK_LOADED;
             text += CsvRecords(month, books);
         });
@@ -128,6 +151,7 @@ int RunSummary(const Options& options, int todayYear, BookServices& books, std::
     for (int m = 0; m < 12; ++m) {
         if (summary.busyMonth[m]) SayMonth(err, year, m + 1, "is held elsewhere and could not be read");
         if (summary.invalidMonth[m]) SayMonth(err, year, m + 1, "has a file the book cannot read");
+        SayPassedOver(err, year, m + 1, summary.passedOver[m]);
         failed = failed || summary.busyMonth[m] || summary.invalidMonth[m];
         anyMonth = anyMonth || summary.hasMonth[m];
     }

@@ -337,6 +337,15 @@ const char* WordNeedle::Find(const char* from, const char* end) const {
     return nullptr;
 }
 
+void EndLinesAtLoneCarriageReturns(char* text, std::size_t size) {
+    char* const end = text + size;
+    for (char* p = text; p < end; ++p) {
+        p = static_cast<char*>(std::memchr(p, '\r', static_cast<std::size_t>(end - p)));
+        if (!p) break;
+        *p = '\n';
+    }
+}
+
 bool MonthFileText::FillUpTo(const FileReader& read, std::size_t limit) {
     if (m_room < limit + 1) {
         auto text = std::make_unique_for_overwrite<char[]>(limit + 1);
@@ -347,6 +356,8 @@ bool MonthFileText::FillUpTo(const FileReader& read, std::size_t limit) {
     while (m_size < limit) {
         const std::size_t n = read(m_text.get() + m_size, limit - m_size);
         if (n == 0) return false;
+        // The piece path looks for line ends before TextLines splits the text.
+        EndLinesAtLoneCarriageReturns(m_text.get() + m_size, n);
         m_size += n;
     }
     return true;
@@ -360,7 +371,9 @@ void MonthFileText::DropFront(std::size_t count) {
 }
 
 TextLines::TextLines(char* text, std::size_t size)
-    : m_next(text), m_end(text + size), m_hasZeros(std::memchr(text, '\0', size) != nullptr) {}
+    : m_next(text), m_end(text + size), m_hasZeros(std::memchr(text, '\0', size) != nullptr) {
+    EndLinesAtLoneCarriageReturns(text, size);
+}
 
 bool TextLines::Next(char*& line, int& length) {
     if (m_next >= m_end) return false;

@@ -49,10 +49,16 @@ private:
     std::size_t m_rare = 0; // where the word's least common byte stands
 };
 
+// Turns every CR of a text as the text-mode reader gives it (CR LF already read
+// as LF, so each is a CR alone) into a line feed: a line end of a file made on an
+// old Mac, as the book's reader takes it.
+void EndLinesAtLoneCarriageReturns(char* text, std::size_t size);
+
 // The lines of a month file's text, split in place: each handed out without its
 // line end, zero-terminated, and the search may change its bytes. The text is
-// what the text-mode reader gives (CR LF already read as LF); the byte at
-// text[size] must be writable (a std::string's terminator is).
+// what the text-mode reader gives (CR LF already read as LF); a CR alone ends a
+// line too (EndLinesAtLoneCarriageReturns, done here). The byte at text[size]
+// must be writable (a std::string's terminator is).
 class TextLines {
 public:
     TextLines(char* text, std::size_t size);
@@ -92,8 +98,8 @@ using FileReader = std::function<std::size_t(char* buffer, std::size_t count)>;
 // byte after the text is always writable, as TextLines needs.
 class MonthFileText {
 public:
-    // Reads on through read until the text holds limit bytes; false when the
-    // file ended first. The room for limit bytes is taken at once and kept: pages
+    // Reads on through read until the text holds limit bytes, a CR alone read
+    // as a line end; false when the file ended first. The room for limit bytes is taken at once and kept: pages
     // never written cost no memory, while a room grown step by step would hold
     // the old room and the new one at the same time, and copy between them.
     bool FillUpTo(const FileReader& read, std::size_t limit);

@@ -2,6 +2,7 @@
 
 #include "book/DecimalText.h"
 #include "book/MonthBookFile.h"
+#include "book/MonthBookSave.h"
 #include "book/MonthHistory.h"
 #include "book/RecordFiles.h"
 #include "book/SettingKeys.h"
@@ -328,7 +329,17 @@ int CMonthBookTool::SaveBook(int year, int month) {
 
 int CMonthBookTool::LoadBook(int year, int month) {
     m_bEdited = false; // the book is the file's now, or none is shown
-    return ReadMonthBook(m_book, m_services, year, month, &m_fileStamp);
+    unsigned passedOver = 0;
+    const int result = ReadMonthBook(m_book, m_services, year, month, &m_fileStamp, &passedOver);
+    if (result == BOOK_LOADED && passedOver != 0 && m_pParent) {
+        // Shown all the same: the host says what of the file the book could not hold.
+        // Its first save keeps the file as it was in the month's history.
+        const CString what = BookReadNotesText(passedOver);
+        const BookPassedOver notice{year, month, what};
+        m_pParent->SendMessage(WM_TOOL_BOOKPASSEDOVER, static_cast<WPARAM>(m_nToolId),
+                               reinterpret_cast<LPARAM>(&notice));
+    }
+    return result;
 }
 
 void CMonthBookTool::UpdateScrollBar(int status) {

@@ -68,6 +68,9 @@ enum : UINT {
     WM_TOOL_VERSIONNOTKEPT = 1139, // tool to host, sent: a month was written, but what its
                                    // file held before could not be kept in its history;
                                    // lParam a const BookVersionNotKept*
+    WM_TOOL_BOOKPASSEDOVER = 1140, // tool to host, sent: a month was opened, but some of its
+                                   // file's lines are more than the book holds and were
+                                   // passed over; lParam a const BookPassedOver*
     WM_REDRAW_GRID = 1225,         // host to tool: repaint the grid
 };
 
@@ -107,6 +110,13 @@ struct BookRecovery {
 struct BookVersionNotKept {
     int year, month;
     const char* reason; // Shift-JIS, why: "履歴フォルダーがリンクのため" and the like
+};
+
+// A month read as far as the book holds it (a file from before the writer kept to
+// the book's limits, or hand-made): what was passed over, each case once.
+struct BookPassedOver {
+    int year, month;
+    const char* what; // Shift-JIS: "35日目から後の日" and the like, joined by "、"
 };
 
 // What a search line is: a hit, or a month that could not be searched because

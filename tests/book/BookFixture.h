@@ -4,6 +4,7 @@
 
 #include "book/MonthBook.h"
 #include "book/MonthBookFile.h"
+#include "book/MonthBookSave.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestHost.h"
 

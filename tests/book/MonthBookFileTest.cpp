@@ -2,6 +2,7 @@
 #include "platform/core/Files.h"
 #include "platform/core/StdioFile.h"
 #include "tests/book/BookFixture.h"
+#include "tests/support/OldMonthFiles.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -346,7 +347,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(HeaderCase{"#05 3", BOOK_LOADED, 5, 3}, HeaderCase{"#025 1", BOOK_LOADED, 25, 1},
                       HeaderCase{"#032 3", BOOK_INVALID, 32, 0}, HeaderCase{"#05 7", BOOK_INVALID, 5, 7},
                       HeaderCase{"#0 3", BOOK_INVALID, 0, 0}, HeaderCase{"#05 -1", BOOK_INVALID, 5, -1},
-                      HeaderCase{"#05", BOOK_INVALID, 1, 0}, // no weekday at all
+                      HeaderCase{"#05", BOOK_LOADED, 1, 0}, // no space: passed over, the book's own kept
                       HeaderCase{"#099999999999 2", BOOK_INVALID, INT_MAX, 0}));
 
 TEST_F(BookTest, NamesComeFromTheFileOrTheDefaults) {
@@ -452,30 +453,6 @@ TEST_F(BookTest, WindowsLineEndsReadLikeLineFeeds) {
 
 // Only a CR right before a line feed belongs to the line end, as in a text-mode
 // read; any other CR is text, and Ctrl+Z ends the file wherever it stands.
-TEST_F(BookTest, CarriageReturnsOutsideLineEndsStayInTheMemo) {
-    struct Case {
-        std::string lastCell; // the day's sixteenth cell line, at the end of the file
-        std::string memo;
-    };
-    const Case cases[] = {
-        {"7,a\rb\n", "a\rb"},
-        {"7,ab\r\r\n", "ab\r"},
-        {"7,ab\r", "ab\r"},       // no line feed follows: the file ends
-        {"7,ab\r\x1A\n", "ab\r"}, // Ctrl+Z cuts the line feed off
-        {"7,a\x1A"
-         "b\n",
-         "a"},
-    };
-    std::string day = "@1\n";
-    for (int i = 1; i < BOOK_ITEM_COUNT; ++i) day += "0,\n";
-    for (const Case& c : cases) {
-        PutFile(2010, 12, BookText("#025 1", day + c.lastCell));
-        ASSERT_EQ(Load(2010, 12), BOOK_LOADED) << testing::PrintToString(c.lastCell);
-        EXPECT_EQ(book->m_days[0].nAmount[15], 7);
-        EXPECT_EQ(std::string(book->m_days[0].szMemo[15]), c.memo) << testing::PrintToString(c.lastCell);
-    }
-}
-
 // ---------------------------------------------------------------------------
 // Input outside the grammar
 
@@ -517,9 +494,9 @@ INSTANTIATE_TEST_SUITE_P(
         MalformedCase{"ExtraWithoutSpace", BookText("#01 0\n#1", Day(1)), BOOK_LOADED},
         MalformedCase{"HashAlone", BookText("#01 0\n#\n#9 x", Day(1)), BOOK_LOADED},
         MalformedCase{"ThirtyFourDays", BookText("#01 0", ManyDays(34)), BOOK_LOADED},
-        MalformedCase{"ThirtyFiveDays", BookText("#01 0", ManyDays(35)), BOOK_INVALID},
-        MalformedCase{"SeventeenCells", BookText("#01 0", Day(1) + "1,\n"), BOOK_INVALID},
-        MalformedCase{"CellBeforeTheFirstDay", BookText("#01 0", "1,x\n" + Day(1)), BOOK_INVALID},
+        MalformedCase{"ThirtyFiveDays", BookText("#01 0", ManyDays(35)), BOOK_LOADED},
+        MalformedCase{"SeventeenCells", BookText("#01 0", Day(1) + "1,\n"), BOOK_LOADED},
+        MalformedCase{"CellBeforeTheFirstDay", BookText("#01 0", "1,x\n" + Day(1)), BOOK_LOADED},
         MalformedCase{"SeventeenNames",
                       "$1\n$2\n$3\n$4\n$5\n$6\n$7\n$8\n$9\n$10\n$11\n$12\n$13\n$14\n$15\n$16\n$17\n",
                       BOOK_LOADED},
@@ -527,6 +504,95 @@ INSTANTIATE_TEST_SUITE_P(
         MalformedCase{"HugeLine", BookText("#01 0", "@1\n5," + std::string(100000, 'x') + "\n"), BOOK_LOADED},
         MalformedCase{"BinaryNoise", std::string("@\n\x83\n\xFF,\x5C\n\x81\x5C,\x5C", 12), BOOK_LOADED}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Files a long-time user brings: each opens as far as the book holds it, says
+// once what was passed over, and its first save keeps it whole as the month's
+// newest version, the file written then being one the reader takes whole.
+struct OldFileCase {
+    const char* name;
+    std::string text;
+    unsigned notes;
+    int dayCount;
+    int day, row, amount; // a cell that must be read (day 0-based)
+    const char* memo;
+};
+
+void PrintTo(const OldFileCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class OldFile : public BookTest, public ::testing::WithParamInterface<OldFileCase> {};
+
+TEST_P(OldFile, OpensAsFarAsTheBookHoldsItAndIsKeptWholeByTheFirstSave) {
+    const OldFileCase& c = GetParam();
+    PutFile(2010, 4, c.text);
+    MonthFileStamp stamp;
+    unsigned notes = ~0u;
+    ASSERT_EQ(ReadMonthBook(*book, host, 2010, 4, &stamp, &notes), BOOK_LOADED);
+    EXPECT_EQ(notes, c.notes);
+    EXPECT_EQ(book->m_nDayCount, c.dayCount);
+    EXPECT_EQ(book->m_days[c.day].nAmount[c.row], c.amount);
+    EXPECT_STREQ(book->m_days[c.day].szMemo[c.row], c.memo);
+    EXPECT_EQ(book->m_anItemTotal[c.row], c.amount); // totals of what was read, and only that
+    EXPECT_EQ(book->GetCalendarDay(c.dayCount),
+              c.dayCount > 30 ? c.dayCount - 30 : c.dayCount); // from 1 April
+
+    ASSERT_EQ(WriteMonthBook(*book, host, 2010, 4, &stamp), BookSaveResult::Written);
+    const auto versions = ListMonthVersions(host, 2010, 4);
+    ASSERT_FALSE(versions.empty());
+    std::string native;
+    platform::NativePath(versions[0].path, native);
+    EXPECT_EQ(ReadWholeFile(native), c.text); // byte for byte, CRs and Ctrl+Z too
+
+    const std::string written = FileOf(2010, 4);
+    EXPECT_EQ(CountLines(written, "@"), c.dayCount);
+    EXPECT_EQ(written.find('\r'), std::string::npos);
+    ASSERT_EQ(ReadMonthBook(*book, host, 2010, 4, nullptr, &notes), BOOK_LOADED);
+    EXPECT_EQ(notes, 0u);
+    EXPECT_EQ(book->m_days[c.day].nAmount[c.row], c.amount);
+    EXPECT_STREQ(book->m_days[c.day].szMemo[c.row], c.memo);
+}
+
+std::string WithLineEnds(const std::string& text, const std::string& end) {
+    std::string out;
+    for (char ch : text) ch == '\n' ? out += end : out += ch;
+    return out;
+}
+
+const std::string kPlain = BookText("#01 4", Day(1, "700,plain") + Day(2));
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, OldFile,
+    ::testing::Values(
+        OldFileCase{"ThirtyFiveDaysOfApril", OldThirtyFiveDayApril(), BOOK_NOTE_DAYS_PAST_MAX, 34, 33, 0,
+                    3400, "day34"},
+        OldFileCase{"SeventeenCellLines", BookText("#01 4", Day(1, "700,kept") + "9,seventeenth\n" + Day(2)),
+                    BOOK_NOTE_CELLS_PAST_ROWS, 2, 0, 0, 700, "kept"},
+        OldFileCase{"CellBeforeTheFirstDay", BookText("#01 4", "9,stray\n" + Day(1, "700,kept")),
+                    BOOK_NOTE_CELLS_BEFORE_DAYS, 1, 0, 0, 700, "kept"},
+        OldFileCase{"HeaderWithoutItsSpace", BookText("#01 4", "#01\n#2\n" + Day(1, "700,kept")),
+                    BOOK_NOTE_HASH_LINE_NO_SPACE, 1, 0, 0, 700, "kept"},
+        OldFileCase{"SeventeenNames", "$extra\n" + BookText("#01 4", Day(1, "700,kept")),
+                    BOOK_NOTE_NAMES_PAST_ROWS, 1, 0, 0, 700, "kept"},
+        OldFileCase{"CrLf", WithLineEnds(kPlain, "\r\n"), 0, 2, 0, 0, 700, "plain"},
+        OldFileCase{"CrOnly", WithLineEnds(kPlain, "\r"), 0, 2, 0, 0, 700, "plain"},
+        OldFileCase{"CtrlZAtTheEnd", WithLineEnds(kPlain, "\r\n") + "\x1A", 0, 2, 0, 0, 700, "plain"},
+        OldFileCase{"EverythingAtOnce",
+                    WithLineEnds("$extra\n" + BookText("#01 4", "9,stray\n#01\n" + Day(1, "700,kept") +
+                                                                    "9,seventeenth\n" +
+                                                                    ManyDays(35).substr(Day(1).size())),
+                                 "\r"),
+                    BOOK_NOTE_DAYS_PAST_MAX | BOOK_NOTE_CELLS_PAST_ROWS | BOOK_NOTE_CELLS_BEFORE_DAYS |
+                        BOOK_NOTE_HASH_LINE_NO_SPACE | BOOK_NOTE_NAMES_PAST_ROWS,
+                    34, 0, 0, 700, "kept"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(BookReadNotesText, SaysEachCaseOnceInTheOrderOfTheFile) {
+    EXPECT_EQ(std::string(BookReadNotesText(0)), "");
+    EXPECT_EQ(std::string(BookReadNotesText(BOOK_NOTE_DAYS_PAST_MAX)), "35日目から後の日");
+    EXPECT_EQ(std::string(BookReadNotesText(BOOK_NOTE_NAMES_PAST_ROWS | BOOK_NOTE_CELLS_PAST_ROWS)),
+              "1日17行目から後の行、17番目から後の項目名");
+}
 
 TEST_F(BookTest, TheLastLineNeedsNoLineEnd) {
     PutFile(2011, 3, BookText("#01 0", Day(1).substr(0, Day(1).size() - 3) + "5,last"));
@@ -536,8 +602,8 @@ TEST_F(BookTest, TheLastLineNeedsNoLineEnd) {
 }
 
 TEST_F(BookTest, ARefusedFileIsNotCutShortByItsLoad) {
-    // 17 cells in day 2: the file is refused and the day records stay cleared.
-    PutFile(2011, 2, BookText("#01 0", Day(1, "5,a") + Day(2) + "1,\n"));
+    // A header out of range after the days: the file is refused and the day records stay cleared.
+    PutFile(2011, 2, BookText("#01 0", Day(1, "5,a") + Day(2) + "#05 9\n"));
     EXPECT_EQ(Load(2011, 2), BOOK_INVALID);
     EXPECT_EQ(book->m_days[0].nAmount[0], 0);
 }

@@ -7,6 +7,7 @@
 #include <csignal>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <set>
 #include <sys/stat.h>
@@ -175,6 +176,61 @@ INSTANTIATE_TEST_SUITE_P(
                                WriteWholeFile(month, "a file where the month's history folder goes");
                            }}),
     [](const auto& info) { return std::string(info.param.label); });
+
+// Runs the save as a user the folder modes bind: the test itself, or, as root
+// (whom no mode stops), a child that has become nobody and owns the data folder.
+// The child's answer comes back as its exit status: the notKept value, or 99
+// when the month was not written.
+int SaveAsModesBind(const std::function<int()>& save, const std::string& dataFolder) {
+    if (::geteuid() != 0) return save();
+    constexpr uid_t kNobody = 65534;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(dataFolder))
+        if (::lchown(entry.path().c_str(), kNobody, kNobody) != 0) return -1;
+    if (::chown(dataFolder.c_str(), kNobody, kNobody) != 0) return -1;
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0) ::_exit(98);
+        ::_exit(save());
+    }
+    int status = 0;
+    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+    return WEXITSTATUS(status);
+}
+
+// A history the user cannot write into (its folder, or the month's folder in it,
+// read-only) does not stop the save: the month is written and the save says why
+// no version was kept.
+TEST_F(MonthHistoryTest, AReadOnlyHistorySavesAndSaysNoVersionWasKept) {
+    struct Case {
+        const char* folder; // made read-only, below the book folder
+        HistoryRefusal refusal;
+    };
+    for (const Case& c : {Case{"history", HistoryRefusal::CannotOpen},
+                          Case{"history/money2010_01.dat", HistoryRefusal::CannotKeep}}) {
+        SCOPED_TRACE(c.folder);
+        book->m_days[0].nAmount[0] = 1;
+        ASSERT_EQ(Save(2010, 1), BookSaveResult::Written);
+        const std::string folder = host.BookFolder() + "/" + c.folder;
+        std::filesystem::create_directories(folder);
+        ASSERT_EQ(::chmod(folder.c_str(), 0500), 0);
+        const std::size_t versionsBefore = Versions().size();
+
+        book->m_days[0].nAmount[0] = 4321;
+        const int notKept = SaveAsModesBind(
+            [&] {
+                HistoryRefusal why = HistoryRefusal::None;
+                if (WriteMonthBook(*book, host, 2010, 1, nullptr, nullptr, &why) != BookSaveResult::Written)
+                    return 99;
+                return static_cast<int>(why);
+            },
+            host.DataFolder());
+        EXPECT_EQ(notKept, static_cast<int>(c.refusal));
+        EXPECT_STRNE(HistoryRefusalText(c.refusal), "");
+        EXPECT_NE(FileOf(2010, 1).find("@1\n4321,"), std::string::npos);
+        EXPECT_EQ(Versions().size(), versionsBefore);
+        ASSERT_EQ(::chmod(folder.c_str(), 0700), 0);
+    }
+}
 
 // Inside the real month folder, pruning removes regular files named as versions
 // and nothing else: a link or a folder under a version's name stays, and so does

@@ -3,6 +3,7 @@
 // must come back unchanged from a save and a reload.
 #include "book/MonthBook.h"
 #include "book/MonthBookFile.h"
+#include "book/MonthBookSave.h"
 #include "book/MonthHistory.h"
 #include "book/RecordFiles.h"
 #include "platform/core/Files.h"
@@ -84,7 +85,8 @@ bool SameReading(const MonthBook& a, const MonthBook& b) {
 
 // The input as a month file, read by the book's reader and by the plain one:
 // the same result, and for a loaded file the same book.
-void CompareWithPlainRead(QuietHost& host, const uint8_t* data, size_t size, int parsed) {
+void CompareWithPlainRead(QuietHost& host, const uint8_t* data, size_t size, int parsed,
+                          unsigned parsedNotes) {
     static auto fast = std::make_unique<MonthBook>();
     static auto plain = std::make_unique<MonthBook>();
     const CString path = MonthBookPath(host, 2010, 2);
@@ -92,8 +94,10 @@ void CompareWithPlainRead(QuietHost& host, const uint8_t* data, size_t size, int
     *fast = MonthBook{};
     *plain = MonthBook{};
     fast->m_layout = plain->m_layout = {16, 7};
-    const int result = ReadMonthBook(*fast, host, 2010, 2);
-    if (result != PlainReadMonthBook(*plain, path) || result != parsed) std::abort();
+    unsigned notes = 0, plainNotes = 0;
+    const int result = ReadMonthBook(*fast, host, 2010, 2, nullptr, &notes);
+    if (result != PlainReadMonthBook(*plain, path, &plainNotes) || result != parsed) std::abort();
+    if (notes != plainNotes || notes != parsedNotes) std::abort();
     if (result == BOOK_LOADED && !SameReading(*fast, *plain)) std::abort();
 }
 
@@ -106,8 +110,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     *book = MonthBook{};
     book->m_layout = {16, 7};
-    const int result = ParseMonthBook(*book, std::string_view(reinterpret_cast<const char*>(data), size));
-    CompareWithPlainRead(host, data, size, result);
+    unsigned notes = 0;
+    const int result =
+        ParseMonthBook(*book, std::string_view(reinterpret_cast<const char*>(data), size), &notes);
+    CompareWithPlainRead(host, data, size, result, notes);
     if (result != BOOK_LOADED) return 0;
 
     if (book->m_nDayCount < 0 || book->m_nDayCount > BOOK_MAX_DAYS) std::abort();
@@ -126,7 +132,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ForgetHistory(host);
     *reloaded = MonthBook{};
     reloaded->m_layout = {16, 7};
-    if (ReadMonthBook(*reloaded, host, 2010, 1) != BOOK_LOADED) std::abort();
+    // What the writer writes the book holds whole: nothing is passed over.
+    unsigned reloadedNotes = 0;
+    if (ReadMonthBook(*reloaded, host, 2010, 1, nullptr, &reloadedNotes) != BOOK_LOADED || reloadedNotes != 0)
+        std::abort();
 
     for (auto& name : book->m_szItemNames) Normalize(name, ITEM_NAME_SIZE);
     for (auto& day : book->m_days) {

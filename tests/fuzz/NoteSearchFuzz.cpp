@@ -79,10 +79,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         start = end + 1;
     }
 
-    // As the text-mode reader gives it: CR LF read as LF.
+    // As the search reads it: CR LF read as LF by the text-mode reader, a CR alone
+    // a line end too.
     std::string file;
     for (const char* p = newline + 1; p < bytes + size; ++p)
-        if (!(*p == '\r' && p + 1 < bytes + size && p[1] == '\n')) file += *p;
+        if (!(*p == '\r' && p + 1 < bytes + size && p[1] == '\n')) file += *p == '\r' ? '\n' : *p;
     const long long lineCount = std::count(file.begin(), file.end(), '\n') + 1;
     const int month = 1 + static_cast<int>(size % 12);
     std::string copy = file; // the search writes into the text it reads

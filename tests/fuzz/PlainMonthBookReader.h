@@ -7,4 +7,5 @@ struct MonthBook;
 
 // BOOK_LOADED, BOOK_INVALID or BOOK_MISSING (no such file). Fills the names,
 // the header values, the day count and the cells; no totals, no calendar.
-int PlainReadMonthBook(MonthBook& book, const char* path);
+// notes receives what was passed over (BookReadNote).
+int PlainReadMonthBook(MonthBook& book, const char* path, unsigned* notes = nullptr);

@@ -85,7 +85,7 @@ TEST(BookYear, AMonthHeldElsewhereIsBusyAndNotCounted) {
 TEST(BookYear, ARefusedMonthIsMarkedAndNotCounted) {
     TestHost host;
     ASSERT_TRUE(WriteFixtureYear(host));
-    WriteWholeFile(host.BookFile(FIXTURE_YEAR, 5), "$a\n\n#0x\n");
+    WriteWholeFile(host.BookFile(FIXTURE_YEAR, 5), "$a\n\n#032 1\n");
     const YearSummary summary = SummarizeYear(host, FIXTURE_YEAR);
     EXPECT_TRUE(summary.invalidMonth[4]);
     EXPECT_FALSE(summary.hasMonth[4]);

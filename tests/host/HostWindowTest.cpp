@@ -1,9 +1,13 @@
 // The host window driving the real Kuribox.dll on the headless display, as a
 // person would: opening the tool, its item names, saving, searching, closing.
 #include "book/MonthBookFile.h"
+#include "book/MonthBookSave.h"
+#include "book/MonthHistory.h"
 #include "platform/display/Headless.h"
 #include "platform/window/Input.h"
 #include "tests/host/HostWindowFixture.h"
+#include "tests/support/OldMonthFiles.h"
+#include "tool/MonthBookTool.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -206,6 +210,43 @@ TEST_F(HostWindowTest, ASaveWhoseHistoryIsRefusedSavesAndSaysNoVersionWasKept) {
     EXPECT_NE(ReadWholeFile(file).find("@14\n555,\n"), std::string::npos);
     EXPECT_FALSE(std::filesystem::exists(folder.File("state/quillion/recovery")));
     EXPECT_EQ(ReadWholeFile(folder.File("data/Kuribox/history")), "a stray file");
+}
+
+// A month file from before the book kept to 34 days opens all the same: the
+// status line says what was passed over, the grid shows its 34 days, the search
+// finds the cells of every block (a 35th too), and the save keeps the file as it
+// was as the month's newest version.
+TEST_F(HostWindowTest, AnOldMonthFileOpensSaysWhatWasPassedOverAndIsKeptByItsSave) {
+    std::filesystem::create_directories(folder.File("data/Kuribox"));
+    std::string old = OldThirtyFiveDayApril();
+    old.replace(old.find("#01 4"), 5, "#01 1"); // as March 2010's, which starts on a Monday
+    const std::string file = folder.File("data/Kuribox/money2010_03.dat");
+    WriteWholeFile(file, old);
+
+    Click(IDC_HOST_OPEN_TOOL);
+    EXPECT_EQ(Status(), "2010年3月は、ﾃﾞｰﾀﾌｧｲﾙの35日目から後の日を読み飛ばして開きました");
+    auto& tool = static_cast<CMonthBookTool&>(session->Tool());
+    EXPECT_GT(tool.m_nFirstDay, 0);
+    EXPECT_EQ(tool.m_book.m_nDayCount, BOOK_MAX_DAYS);
+    EXPECT_EQ(tool.m_book.m_days[33].nAmount[0], 3400);
+
+    ::SetDlgItemText(session->Window(), IDC_HOST_SEARCH_TEXT, "day34 day35");
+    Click(IDC_HOST_SEARCH);
+    PassTime(50);
+    EXPECT_EQ(::SendMessage(Control(IDC_HOST_RESULTS), LB_GETCOUNT, 0, 0), 2);
+
+    Type555OnMarch14();
+    Click(IDC_HOST_SAVE);
+    EXPECT_EQ(Status(), "保存しました");
+    const std::string saved = ReadWholeFile(file);
+    EXPECT_NE(saved.find("@14\n555,\n"), std::string::npos);
+    EXPECT_NE(saved.find("@34\n3400,day34\n"), std::string::npos);
+    EXPECT_EQ(saved.find("@35"), std::string::npos);
+    const auto versions = ListMonthVersions(bookServices, 2010, 3);
+    ASSERT_FALSE(versions.empty());
+    std::string native;
+    platform::NativePath(versions[0].path, native);
+    EXPECT_EQ(ReadWholeFile(native), old);
 }
 
 // A settings write that fails is said in the window, not only on standard error.

@@ -1,6 +1,7 @@
 // The real quillion on its command line: searching month files, its help, and
 // what it says about arguments it cannot use.
 #include "book/MonthBookFile.h"
+#include "book/MonthBookSave.h"
 #include "book/RowBands.h"
 #include "host/Options.h"
 #include "host/SingleInstance.h"

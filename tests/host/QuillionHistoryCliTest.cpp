@@ -1,6 +1,7 @@
 // The real quillion's history and restore commands: the versions listed newest
 // first with their totals, one put back, the mistakes said in one line, and a
 // restore refused while a window holds the data folder.
+#include "book/MonthBookSave.h"
 #include "book/MonthHistory.h"
 #include "host/SingleInstance.h"
 #include "tests/support/ScopedEnv.h"

@@ -5,6 +5,7 @@
 
 #include "book/MonthBook.h"
 #include "book/MonthBookFile.h"
+#include "book/MonthBookSave.h"
 
 #include <climits>
 #include <cstring>

@@ -2,6 +2,7 @@
 // busy month and extreme amounts, read back as pixels; the window opened from the
 // host window, its keys, and its reading again when a month file is saved.
 #include "book/MonthBookFile.h"
+#include "book/MonthBookSave.h"
 #include "book/RowBands.h"
 #include "host/CsvSaveDialog.h"
 #include "host/HostSession.h"
@@ -403,7 +404,7 @@ TEST_F(YearWindowTest, TheFixtureYearsExtremeAmountsShowWhole) {
 TEST_F(YearWindowTest, AMonthHeldElsewhereIsSaidAndReadOnceFree) {
     WriteBook(2010, 1, {{0, {"食費", 1200}}});
     WriteBook(2010, 2, {{0, {"食費", 800}}});
-    WriteWholeFile(folder.File("data/Kuribox/money2010_03.dat"), "$a\n\n#0x\n");
+    WriteWholeFile(folder.File("data/Kuribox/money2010_03.dat"), "$a\n\n#032 1\n");
     FILE* holder = _fsopen(MonthBookPath(bookServices, 2010, 2), "rb", _SH_DENYNO);
     ASSERT_NE(holder, nullptr);
     ClickAt(::GetDlgItem(session->Window(), IDC_HOST_YEAR_VIEW));

@@ -8,6 +8,7 @@
 #include "book/MonthBookFile.h"
 #include "platform/core/StdioFile.h"
 #include "search/NoteSearch.h"
+#include "tests/support/OldMonthFiles.h"
 #include "tests/support/QuietHost.h"
 #include "tests/support/TempDir.h"
 
@@ -238,6 +239,37 @@ TEST(MonthFileSearch, PiecesCarryTheHeaderTheDayAndTheItem) {
         }
     }
     EXPECT_GT(reported, 50);
+}
+
+// Old files the book reads as far as it holds them: the search finds the cells
+// the book reads, whole or in pieces, and those of a day block past the 34th
+// (the grid never shows them, but they are in the file); a CR alone ends a line.
+TEST(MonthFileSearch, FindsInOldFilesTheCellsTheBookReads) {
+    const std::string head = "$a\n\n#01 0\n\n";
+    std::string sixteen = "@1\n5,abc\n";
+    for (int row = 1; row < BOOK_ITEM_COUNT; ++row) sixteen += "0,\n";
+    struct Case {
+        const char* what;
+        std::string file, words;
+        std::vector<std::string> lines;
+    };
+    std::string crOnly = head + sixteen;
+    std::replace(crOnly.begin(), crOnly.end(), '\n', '\r');
+    const Case cases[] = {
+        {"a CR alone", crOnly, "abc", {"2010/12/01 [ item0 ] : 5\tabc"}},
+        {"17 cell lines", head + sixteen + "7,abc\n", "abc", {"2010/12/01 [ item0 ] : 5\tabc"}},
+        {"a cell before the first day", head + "7,abc\n" + sixteen, "abc", {"2010/12/01 [ item0 ] : 5\tabc"}},
+        {"35 day blocks",
+         OldThirtyFiveDayApril(),
+         "day34 day35",
+         {"2011/01/03 [ item0 ] : 3400\tday34", "2011/01/04 [ item0 ] : 3500\tday35"}},
+    };
+    for (const Case& c : cases) {
+        const Found expected{true, c.lines};
+        EXPECT_EQ(ReadWhole(c.file, c.words), expected) << c.what;
+        for (const std::size_t pieceSize : {std::size_t{64}, std::size_t{1} << 16}) // longer than any line
+            EXPECT_EQ(ReadInPieces(c.file, c.words, pieceSize), expected) << c.what << ", " << pieceSize;
+    }
 }
 
 TEST(MonthFileSearch, ALineLongerThanAPieceIsSearchedInItsFirstBytes) {

@@ -1,5 +1,6 @@
 // The item names dialog, brought up by the host and filled in as a user does.
 #include "book/MonthBookFile.h"
+#include "book/MonthBookSave.h"
 #include "platform/graphics/DeviceContext.h"
 #include "tests/support/TempDir.h"
 #include "tests/tool/BookCommandsFixture.h"

@@ -1,6 +1,7 @@
 // The ledger grid of the real module as the desktop shows it: geometry, hit
 // test and pixels of the painted grid.
 #include "book/MonthBookFile.h"
+#include "book/MonthBookSave.h"
 #include "platform/graphics/DeviceContext.h"
 #include "tests/tool/ToolFixture.h"
 
@@ -340,7 +341,7 @@ TEST_F(Ledger, TheStatusBoxes) {
                                 StatusCase{true, "データファイルが不正です！"}}) {
         SCOPED_TRACE(c.text);
         host.SetToday(2010, 3, 3);
-        if (c.invalidFile) std::ofstream(host.BookFile(2010, 3)) << "not a book\n";
+        if (c.invalidFile) std::ofstream(host.BookFile(2010, 3)) << "#032 1\n";
         OpenTool();
         EXPECT_EQ(FirstDay(), c.invalidFile ? BOOK_INVALID : BOOK_MISSING);
         Look();

@@ -290,7 +290,7 @@ TEST_F(BookDialogs, OpeningWithoutFilesOrAnUnreadableOne) {
     EXPECT_FALSE(::IsWindow(dialog));
 
     std::filesystem::create_directories(host.BookFolder());
-    std::ofstream(host.BookFile(2009, 11)) << "not a book\n";
+    std::ofstream(host.BookFile(2009, 11)) << "#032 1\n";
     dialog = ClickToolbar(IDC_BTN_OPEN);
     ClickControl(dialog, IDOK);
     EXPECT_EQ(FirstDay(), BOOK_INVALID);
@@ -299,7 +299,7 @@ TEST_F(BookDialogs, OpeningWithoutFilesOrAnUnreadableOne) {
     ::GetScrollRange(::GetDlgItem(window, IDC_SCROLLBAR), SB_CTL, &low, &high);
     EXPECT_EQ(low, 1);
     EXPECT_EQ(high, 1);
-    EXPECT_EQ(ReadWholeFile(host.BookFile(2009, 11)), "not a book\n");
+    EXPECT_EQ(ReadWholeFile(host.BookFile(2009, 11)), "#032 1\n");
 }
 
 // A month listed in the open dialog that cannot be opened once it is chosen
@@ -444,7 +444,7 @@ TEST_F(BookDialogs, BookInformationNeedsALoadedBook) {
     for (bool invalid : {false, true}) {
         SCOPED_TRACE(invalid);
         host.SetToday(2010, 3, 3);
-        if (invalid) std::ofstream(host.BookFile(2010, 3)) << "junk\n";
+        if (invalid) std::ofstream(host.BookFile(2010, 3)) << "#032 1\n";
         OpenTool();
         HWND box = ClickToolbar(IDC_BTN_PROPERTY);
         EXPECT_EQ(BoxText(box), "ﾃﾞｰﾀﾌｧｲﾙを開いていません。");
@@ -453,7 +453,7 @@ TEST_F(BookDialogs, BookInformationNeedsALoadedBook) {
         EXPECT_EQ(Modal(), 0);
         EXPECT_EQ(Active(), window); // no dialog followed
         if (invalid) {
-            EXPECT_EQ(ReadWholeFile(host.BookFile(2010, 3)), "junk\n");
+            EXPECT_EQ(ReadWholeFile(host.BookFile(2010, 3)), "#032 1\n");
         }
         CloseTool();
     }

@@ -1,6 +1,7 @@
 #include "tests/tool/ToolFixture.h"
 
 #include "book/MonthBookFile.h"
+#include "book/MonthBookSave.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -1,6 +1,7 @@
 // The real Kuribox.dll, loaded through the platform by its file name and driven
 // by a test host whose window lives on a thread that pumps its messages.
 #include "book/MonthBookFile.h"
+#include "book/MonthBookSave.h"
 #include "platform/display/Headless.h"
 #include "platform/graphics/DeviceContext.h"
 #include "platform/graphics/Surface.h"
@@ -234,7 +235,7 @@ std::string MonthLabel(int year, int month) {
 
 struct MonthFile {
     int year, month;
-    int startDay; // 0: a file of junk, which the reader refuses
+    int startDay; // 0: a header out of range, which the reader refuses
 };
 
 struct FirstMonthCase {
@@ -257,7 +258,7 @@ TEST_P(ToolModuleFirstMonth, ChoosesTheMonthShownFirstAndItsFirstVisibleDay) {
     int shownStartDay = 0; // of the book that should be loaded
     for (const MonthFile& f : c.files) {
         if (f.startDay == 0) {
-            WriteWholeFile(host.BookFile(f.year, f.month), "junk\n");
+            WriteWholeFile(host.BookFile(f.year, f.month), "#032 1\n");
             continue;
         }
         WriteFormattedBook(host, f.year, f.month, f.startDay);
@@ -298,7 +299,7 @@ TEST_P(ToolModuleFirstMonth, ChoosesTheMonthShownFirstAndItsFirstVisibleDay) {
     // A refused file is left as it was.
     for (const MonthFile& f : c.files) {
         if (f.startDay == 0) {
-            EXPECT_EQ(ReadWholeFile(host.BookFile(f.year, f.month)), "junk\n");
+            EXPECT_EQ(ReadWholeFile(host.BookFile(f.year, f.month)), "#032 1\n");
         }
     }
 }
