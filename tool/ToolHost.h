@@ -68,6 +68,8 @@ enum : UINT {
     WM_TOOL_VERSIONNOTKEPT = 1139, // tool to host, sent: a month was written, but what its
                                    // file held before could not be kept in its history;
                                    // lParam a const BookVersionNotKept*
+    WM_TOOL_SAVEREQUEST = 1140,    // tool to host, posted: the person asked for a save in
+                                   // the tool window (Ctrl+S); the host saves as its 保存 does
     WM_REDRAW_GRID = 1225,         // host to tool: repaint the grid
 };
 

@@ -97,7 +97,7 @@ TEST_F(HostWindowTest, SavesTheOpenMonth) {
     const std::string file = folder.File("data/Kuribox/money2010_03.dat");
     std::filesystem::remove(file); // the save writes it anew
     Click(IDC_HOST_SAVE);
-    EXPECT_EQ(Status(), "保存しました");
+    EXPECT_EQ(Status(), "2010年3月を保存しました");
     MonthBook book;
     ASSERT_EQ(ReadMonthBook(book, bookServices, 2010, 3), 1);
     EXPECT_EQ(book.m_days[4].nAmount[2], 700);
@@ -121,14 +121,14 @@ TEST_F(HostWindowTest, SavingAMonthWithNothingTypedLeavesItsFileAsItWas) {
     ASSERT_EQ(::stat(file.c_str(), &before), 0);
     Click(IDC_HOST_OPEN_TOOL);
     Click(IDC_HOST_SAVE);
-    EXPECT_EQ(Status(), "保存しました");
+    EXPECT_EQ(Status(), "2010年3月を保存しました");
     struct stat after {};
     ASSERT_EQ(::stat(file.c_str(), &after), 0);
     EXPECT_EQ(after.st_ino, before.st_ino);
     EXPECT_EQ(ReadWholeFile(file), handMade);
     Type555OnMarch14(); // from here on there is something to write
     Click(IDC_HOST_SAVE);
-    EXPECT_EQ(Status(), "保存しました");
+    EXPECT_EQ(Status(), "2010年3月を保存しました");
     MonthBook book;
     ASSERT_EQ(ReadMonthBook(book, bookServices, 2010, 3), 1);
     EXPECT_EQ(book.m_days[13].nAmount[0], 555);
