@@ -103,6 +103,26 @@ TEST_F(HostWindowTest, SavesTheOpenMonth) {
     EXPECT_EQ(book.m_days[4].nAmount[2], 700);
 }
 
+// Ctrl+S in the tool window runs the host's own save: the status names the month.
+TEST_F(HostWindowTest, CtrlSInTheToolSavesAsTheSaveButtonDoes) {
+    WriteBook(2010, 3, 5, 2, 700, "");
+    Click(IDC_HOST_OPEN_TOOL);
+    headless::PressKey(VK_DOWN); // the first visible day's first row
+    PassTime(20);
+    headless::TypeText("42");
+    headless::PressKey(VK_RETURN);
+    PassTime(20);
+    headless::PressKeyWith(VK_CONTROL, 'S');
+    PassTime(20);
+    EXPECT_EQ(Status(), "2010年3月を保存しました");
+    MonthBook book;
+    ASSERT_EQ(ReadMonthBook(book, bookServices, 2010, 3), 1);
+    EXPECT_EQ(book.m_days[4].nAmount[2], 700);
+    int typed = 0; // on the cell the first key selected
+    for (const DayEntry& day : book.m_days) typed += day.nAmount[0] == 42;
+    EXPECT_EQ(typed, 1);
+}
+
 // With nothing typed the month's file already holds the book: 保存 says it is
 // saved and leaves the file (here one made by hand) as it was, not even rewritten.
 TEST_F(HostWindowTest, SavingAMonthWithNothingTypedLeavesItsFileAsItWas) {
