@@ -197,6 +197,9 @@ INT_PTR HostWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
         return TRUE;
     case WM_TOOL_ACTIVATED:
         return TRUE;
+    case WM_TOOL_SAVEREQUEST: // Ctrl+S in the tool window
+        if (static_cast<int>(wParam) == m_tool.m_nToolId) OnSave();
+        return TRUE;
     case WM_TOOL_CLOSING:
         if (static_cast<int>(wParam) == m_tool.m_nToolId) OnToolClosing();
         return TRUE;
@@ -437,7 +440,20 @@ void HostWindow::OnSave() {
     m_saveFailed = false;
     m_saveNoticed = false;
     const int saved = m_tool.SaveState();
-    if (!m_saveFailed && !m_saveNoticed) SetStatus(saved ? "保存しました" : "保存する月がありません");
+    if (m_saveFailed || m_saveNoticed) return;
+    if (!saved) {
+        SetStatus("保存する月がありません");
+        return;
+    }
+    // The status names the month, so a save from the tool's keyboard is seen to have happened.
+    const LRESULT shown =
+        ::SendMessage(ToolWindow(), WM_RELOAD_BOOK, static_cast<WPARAM>(m_tool.m_nToolId), 0);
+    CString status;
+    if (shown > 0)
+        status.Format("%d年%d月を保存しました", static_cast<int>(shown >> 4), static_cast<int>(shown & 15));
+    else
+        status = "保存しました";
+    SetStatus(status);
 }
 
 // The tool does not tell which month it shows; it opens on the host's today,

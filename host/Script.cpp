@@ -81,7 +81,9 @@ int ParseKey(const std::string& name) {
         {"tab", VK_TAB},       {"back", VK_BACK},    {"backspace", VK_BACK}, {"delete", VK_DELETE},
         {"insert", VK_INSERT}, {"space", VK_SPACE},  {"left", VK_LEFT},      {"right", VK_RIGHT},
         {"up", VK_UP},         {"down", VK_DOWN},    {"home", VK_HOME},      {"end", VK_END},
-        {"pageup", VK_PRIOR},  {"pagedown", VK_NEXT},
+        {"pageup", VK_PRIOR},  {"pagedown", VK_NEXT}, {"prior", VK_PRIOR},   {"next", VK_NEXT},
+        // The context-menu key, by its Windows and its SDL names.
+        {"apps", VK_APPS},     {"menu", VK_APPS},    {"application", VK_APPS},
     };
     const std::string lower = Lower(name);
     for (const Named& k : kKeys) {

@@ -31,6 +31,8 @@ int CMonthBookTool::HitTestCell(int x, int y) {
     if (k < columns && r < rows) {
         const int left = GridColumnLeft(k), top = GridRowTop(r);
         book.m_rcSel = {left, top, left + GRID_CELL_WIDTH, top + GRID_CELL_HEIGHT};
+        m_nKeyDay = m_nFirstDay + k; // where the keyboard goes on from
+        m_nKeyRow = r;
         return 1;
     }
     book.m_rcSel = {};
@@ -46,6 +48,7 @@ void CMonthBookTool::OnPaint() {
 
 void CMonthBookTool::DrawGrid(CDC* dc) {
     DrawLedger(dc, m_book.m_layout);
+    DrawKeyboardCell(dc);
     RECT frame = m_rcGrid;
     dc->DrawEdge(&frame, EDGE_ETCHED, BF_RECT);
 }

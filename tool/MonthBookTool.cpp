@@ -142,6 +142,9 @@ BOOL CMonthBookTool::OnInitDialog() {
 
     m_book.m_layout = {BOOK_ITEM_COUNT, 7};
     m_book.ClearDays();
+    m_bKeyboardCues = false; // each opening starts as the mouse sees it
+    m_bGridFocus = false;
+    m_chLeadByte = 0;
     ChooseFirstMonth();
 
     ShowMonthLabel();
@@ -181,10 +184,13 @@ void CMonthBookTool::ChooseFirstMonth() {
 }
 
 BOOL CMonthBookTool::PreTranslateMessage(MSG* msg) {
+    if (HandleGridKey(msg)) return TRUE;
+    bool endsAmount = false;
     switch (msg->wParam) {
     case VK_RETURN:
         if (m_nEditState == ES_AMOUNT) {
             msg->wParam = VK_TAB; // the amount editor commits when it loses the focus
+            endsAmount = true;
             break;
         }
         if (m_nEditState == ES_MEMO) return m_cellEditDlg.PreTranslateMessage(msg);
@@ -193,6 +199,7 @@ BOOL CMonthBookTool::PreTranslateMessage(MSG* msg) {
         if (m_nEditState == ES_AMOUNT) {
             m_nEditState = ES_CANCEL;
             msg->wParam = VK_TAB;
+            endsAmount = true;
             break;
         }
         if (m_nEditState == ES_MEMO) ::PostMessage(m_hWnd, WM_CELLEDIT_END, 0, 0);
@@ -209,10 +216,23 @@ BOOL CMonthBookTool::PreTranslateMessage(MSG* msg) {
         msg->message != WM_RBUTTONDBLCLK && m_toolTip.m_hWnd) {
         m_toolTip.RelayEvent(msg);
     }
-    return CDialog::PreTranslateMessage(msg);
+    const BOOL used = CDialog::PreTranslateMessage(msg);
+    // The Tab move ended the edit; the control it reached is no choice of the
+    // person's, so the keyboard stays with the grid.
+    if (endsAmount && msg->message == WM_KEYDOWN && m_nEditState == ES_IDLE && m_hWnd) KeepKeyboardOnGrid();
+    return used;
 }
 
 LRESULT CMonthBookTool::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    // While the keyboard works the grid the window keeps the focus itself, where
+    // the dialog would hand it on to a control.
+    if (message == WM_SETFOCUS && m_bGridFocus) return 0;
+    if (message == WM_ACTIVATE && LOWORD(wParam) != WA_INACTIVE && m_bGridFocus) {
+        if (m_pParent) m_pParent->SendMessage(WM_TOOL_ACTIVATED, static_cast<WPARAM>(m_nToolId), 0);
+        const LRESULT result = CDialog::DefWindowProc(message, wParam, lParam);
+        KeepKeyboardOnGrid(); // not the control activation gave it back to
+        return result;
+    }
     if (message == WM_ACTIVATE) {
         if (LOWORD(wParam) == WA_INACTIVE) {
             // Posted, so the focus changes of this deactivation are handled first.
@@ -329,6 +349,7 @@ int CMonthBookTool::SaveBook(int year, int month) {
 
 int CMonthBookTool::LoadBook(int year, int month) {
     m_bEdited = false; // the book is the file's now, or none is shown
+    m_nKeyDay = 0;
     unsigned passedOver = 0;
     const int result = ReadMonthBook(m_book, m_services, year, month, &m_fileStamp, &passedOver);
     if (result == BOOK_LOADED && passedOver != 0 && m_pParent) {

@@ -16,6 +16,8 @@
 //                      Current/ApplySettings, ShowMonthLabel, ShowFromFirstDay
 //   OpenBookDay.cpp    OnOpenBookDay, ShowBookDay
 //   ReloadBook.cpp     OnReloadBook
+//   GridKeys.cpp       the grid from the keyboard: HandleGridKey, the selection's
+//                      moves, typing that starts an edit, Ctrl+S, KeepKeyboardOnGrid
 //   ToolSearch.cpp     Search
 #pragma once
 
@@ -55,7 +57,7 @@ constexpr int TOOL_FONT_COUNT = 9;
 constexpr UINT WM_TOOL_SAVESTATE = WM_USER + 210;
 static_assert(WM_TOOL_SAVESTATE != WM_REDRAW_GRID && WM_TOOL_SAVESTATE != WM_CELLEDIT_END &&
               WM_TOOL_SAVESTATE != WM_EDIT_ITEMNAMES && WM_TOOL_SAVESTATE != WM_OPEN_BOOK_DAY &&
-              WM_TOOL_SAVESTATE != WM_RELOAD_BOOK);
+              WM_TOOL_SAVESTATE != WM_RELOAD_BOOK && WM_TOOL_SAVESTATE != WM_TOOL_SAVEREQUEST);
 
 class CMonthBookTool : public CToolBase {
 public:
@@ -112,6 +114,19 @@ public:
     HGDIOBJ m_hOldGridBitmap = nullptr;
     // m_pHost as the book, the ledger's painter and the dialogs ask it; set with it.
     HostBookServices m_services;
+    // Where the keyboard is: the book day and row of the cell last selected. An
+    // edit's end clears the selection; the next arrow moves on from this cell.
+    int m_nKeyDay = 0; // 0: none in this book
+    int m_nKeyRow = 0;
+    // A key has moved the selection since the window opened: the keyboard's cell
+    // shows its focus rectangle even while nothing is selected.
+    bool m_bKeyboardCues = false;
+    // The keyboard works the grid: the window itself keeps the focus, so Space or
+    // Return never presses a toolbar button nobody moved to. Tab or a click on a
+    // control gives it back to the controls.
+    bool m_bGridFocus = false;
+    // The lead byte of a two-byte character typed on the grid, waiting for its trail.
+    BYTE m_chLeadByte = 0;
 
     static UINT ToolThreadProc(LPVOID tool);
 
@@ -153,6 +168,17 @@ private:
     std::atomic<int> m_nModalDepth{0};
 
     void ChooseFirstMonth();
+    // The grid's own keys; true when the message was used up.
+    bool HandleGridKey(MSG* msg);
+    bool IsGridKeyTarget(HWND hwnd) const;
+    bool KeyboardCell(int& bookDay, int& row) const;
+    void MoveKeyboardCell(int key, bool control);
+    void SelectBookCell(int bookDay, int row, int scrollStep);
+    bool EditKeyboardCell(int request);
+    int TodayBookDay();
+    int LastBookDay() const;
+    void KeepKeyboardOnGrid();
+    void DrawKeyboardCell(CDC* dc);
     // The selected cell's day record, or null when the selection names no cell of the book.
     DayEntry* SelectedDay();
     void BeginMouseRequest();

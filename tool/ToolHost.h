@@ -71,6 +71,8 @@ enum : UINT {
     WM_TOOL_BOOKPASSEDOVER = 1140, // tool to host, sent: a month was opened, but some of its
                                    // file's lines are more than the book holds and were
                                    // passed over; lParam a const BookPassedOver*
+    WM_TOOL_SAVEREQUEST = 1141,    // tool to host, posted: the person asked for a save in
+                                   // the tool window (Ctrl+S); the host saves as its 保存 does
     WM_REDRAW_GRID = 1225,         // host to tool: repaint the grid
 };
 

@@ -134,6 +134,9 @@ int VirtualKeyForSdlKey(int key, bool numLock) {
         return numLock ? kNumpad0 : VK_INSERT;
     case SDLK_DELETE:
         return VK_DELETE;
+    case SDLK_APPLICATION: // the context-menu key
+    case SDLK_MENU:
+        return VK_APPS;
     case SDLK_KP_PERIOD:
         return numLock ? 0 : VK_DELETE;
     case SDLK_BACKSPACE:

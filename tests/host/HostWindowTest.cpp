@@ -101,10 +101,30 @@ TEST_F(HostWindowTest, SavesTheOpenMonth) {
     const std::string file = folder.File("data/Kuribox/money2010_03.dat");
     std::filesystem::remove(file); // the save writes it anew
     Click(IDC_HOST_SAVE);
-    EXPECT_EQ(Status(), "保存しました");
+    EXPECT_EQ(Status(), "2010年3月を保存しました");
     MonthBook book;
     ASSERT_EQ(ReadMonthBook(book, bookServices, 2010, 3), 1);
     EXPECT_EQ(book.m_days[4].nAmount[2], 700);
+}
+
+// Ctrl+S in the tool window runs the host's own save: the status names the month.
+TEST_F(HostWindowTest, CtrlSInTheToolSavesAsTheSaveButtonDoes) {
+    WriteBook(2010, 3, 5, 2, 700, "");
+    Click(IDC_HOST_OPEN_TOOL);
+    headless::PressKey(VK_DOWN); // the first visible day's first row
+    PassTime(20);
+    headless::TypeText("42");
+    headless::PressKey(VK_RETURN);
+    PassTime(20);
+    headless::PressKeyWith(VK_CONTROL, 'S');
+    PassTime(20);
+    EXPECT_EQ(Status(), "2010年3月を保存しました");
+    MonthBook book;
+    ASSERT_EQ(ReadMonthBook(book, bookServices, 2010, 3), 1);
+    EXPECT_EQ(book.m_days[4].nAmount[2], 700);
+    int typed = 0; // on the cell the first key selected
+    for (const DayEntry& day : book.m_days) typed += day.nAmount[0] == 42;
+    EXPECT_EQ(typed, 1);
 }
 
 // With nothing typed the month's file already holds the book: 保存 says it is
@@ -125,14 +145,14 @@ TEST_F(HostWindowTest, SavingAMonthWithNothingTypedLeavesItsFileAsItWas) {
     ASSERT_EQ(::stat(file.c_str(), &before), 0);
     Click(IDC_HOST_OPEN_TOOL);
     Click(IDC_HOST_SAVE);
-    EXPECT_EQ(Status(), "保存しました");
+    EXPECT_EQ(Status(), "2010年3月を保存しました");
     struct stat after {};
     ASSERT_EQ(::stat(file.c_str(), &after), 0);
     EXPECT_EQ(after.st_ino, before.st_ino);
     EXPECT_EQ(ReadWholeFile(file), handMade);
     Type555OnMarch14(); // from here on there is something to write
     Click(IDC_HOST_SAVE);
-    EXPECT_EQ(Status(), "保存しました");
+    EXPECT_EQ(Status(), "2010年3月を保存しました");
     MonthBook book;
     ASSERT_EQ(ReadMonthBook(book, bookServices, 2010, 3), 1);
     EXPECT_EQ(book.m_days[13].nAmount[0], 555);
@@ -237,7 +257,7 @@ TEST_F(HostWindowTest, AnOldMonthFileOpensSaysWhatWasPassedOverAndIsKeptByItsSav
 
     Type555OnMarch14();
     Click(IDC_HOST_SAVE);
-    EXPECT_EQ(Status(), "保存しました");
+    EXPECT_EQ(Status(), "2010年3月を保存しました");
     const std::string saved = ReadWholeFile(file);
     EXPECT_NE(saved.find("@14\n555,\n"), std::string::npos);
     EXPECT_NE(saved.find("@34\n3400,day34\n"), std::string::npos);

@@ -247,6 +247,40 @@ const char8_t kNewMonthScript[] = u8"button おこづかい帳\n"
                                   u8"text 1200\n"
                                   u8"key Return\n";
 
+// A week and a day kept with the keyboard alone, no click anywhere: Space opens
+// the tool from the host and, on the New button that has the focus, the New
+// dialog, whose Return makes the month; then five amounts a day, each its digits,
+// Return and one arrow, down one day and up the next, across the week's end,
+// and Ctrl+S. The month file holds every amount.
+TEST(QuillionCli, AWeekTypedWithTheKeyboardAloneReachesTheMonthFile) {
+    std::string script = "key Space\nkey Space\nkey Return\nkey Down\n";
+    for (int day = 1; day <= 8; ++day) {
+        for (int i = 0; i < 5; ++i) {
+            const int row = day % 2 ? i : 4 - i;
+            script += "text " + std::to_string(100 * day + row) + "\nkey Return\n";
+            if (i < 4) script += day % 2 ? "key Down\n" : "key Up\n";
+        }
+        script += "key Right\n";
+    }
+    script += "key ctrl+S\n";
+    ASSERT_EQ(script.find("click"), std::string::npos);
+    TempDir dir;
+    WriteWholeFile(dir.File("script.txt"), script);
+    const Outcome run = Quillion("--snapshot '" + dir.File("shot.png") + "' --script '" + dir.File("script.txt") +
+                                 "' --data '" + dir.File("data") + "' --config '" + dir.File("settings.ini") +
+                                 "' --today 2026-12-18");
+    ASSERT_EQ(run.status, 0) << run.out;
+    TestHost reader;
+    std::filesystem::copy(dir.File("data/Kuribox"), reader.BookFolder());
+    MonthBook book;
+    ASSERT_EQ(ReadMonthBook(book, reader, 2026, 11), 1);
+    for (int day = 1; day <= 8; ++day) {
+        for (int row = 0; row < 5; ++row) EXPECT_EQ(book.m_days[day - 1].nAmount[row], 100 * day + row) << day;
+        EXPECT_EQ(book.m_days[day - 1].nAmount[5], 0) << day;
+    }
+    EXPECT_EQ(book.m_days[8].nAmount[0], 0);
+}
+
 // The headless mode as a person would use it: the script opens the tool, makes a
 // month with New, and types an amount into the first cell; the PNG shows it and
 // the month file, written when the host closed the tool, holds it.

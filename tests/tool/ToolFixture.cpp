@@ -20,7 +20,8 @@ WNDPROC g_toolProc = nullptr;
 WNDPROC g_editProc = nullptr;
 
 LRESULT HostProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_TOOL_OPENED || message == WM_TOOL_CLOSING || message == WM_TOOL_ACTIVATED) {
+    if (message == WM_TOOL_OPENED || message == WM_TOOL_CLOSING || message == WM_TOOL_ACTIVATED ||
+        message == WM_TOOL_SAVEREQUEST) {
         ToolFixture::hostLog.Add(std::to_string(message) + " " + std::to_string(wParam));
         if (message == WM_TOOL_CLOSING && ToolFixture::onClosing) ToolFixture::onClosing();
         return 0;

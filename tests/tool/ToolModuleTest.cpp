@@ -593,7 +593,10 @@ TEST_P(ToolModuleKeys, ReturnAndEscapeEndTheAmountEditLikeTabAndEscapeCancelsThe
     Idle();
     EXPECT_EQ(toolLog.Take(), c.toolLog);
     if (c.state == ES_AMOUNT) {
-        EXPECT_EQ(::GetFocus(), next);
+        // Tab moved the focus on (the editor's focus loss ended the edit); the
+        // control it reached is no choice of the person's: the window keeps it.
+        EXPECT_EQ(::GetFocus(), window);
+        EXPECT_NE(::GetFocus(), next);
     } else if (c.stateAfter == ES_MEMO) {
         EXPECT_EQ(::GetFocus(), focused);
     }
