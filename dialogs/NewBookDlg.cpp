@@ -1,10 +1,23 @@
 #include "dialogs/NewBookDlg.h"
 
 #include "book/BookServices.h"
+#include "book/Calendar.h"
 #include "book/DecimalText.h"
+
+namespace {
+
+// File names carry the year in four digits.
+constexpr int kFirstYear = 1900;
+constexpr int kLastYear = 9999;
+
+} // namespace
 
 BEGIN_MESSAGE_MAP(CNewBookDlg, CDialog)
 ON_WM_KILLFOCUS()
+ON_EN_CHANGE(IDC_NEWBOOK_YEAR, OnDateChanged)
+ON_CBN_SELCHANGE(IDC_NEWBOOK_MONTH, OnDateChanged)
+ON_EN_CHANGE(IDC_NEWBOOK_STARTDAY, OnDateChanged)
+ON_CBN_SELCHANGE(IDC_NEWBOOK_WEEKDAY, OnWeekdayPicked)
 END_MESSAGE_MAP()
 
 int CNewBookDlg::DoModalWithHost(BookServices* host) {
@@ -21,6 +34,7 @@ void CNewBookDlg::DoDataExchange(CDataExchange* dx) {
 }
 
 BOOL CNewBookDlg::OnInitDialog() {
+    m_bWeekdayFollows = false; // the boxes are filled first, then the proposal follows them
     CDialog::OnInitDialog();
     CString text;
     text.Format("%d", m_settings.year);
@@ -36,7 +50,23 @@ BOOL CNewBookDlg::OnInitDialog() {
     m_weekday.SetCurSel(m_settings.weekday);
     if (m_settings.extra1 < 0) m_weekday.EnableWindow(FALSE);
     m_heading.SetWindowText(m_strHeading);
+    m_bWeekdayFollows = m_bProposeWeekday;
+    FollowDate();
     return TRUE;
+}
+
+// Proposes the weekday of the year, month and start day the boxes show. A date
+// that OK would refuse (a start day past the month's end, a year being typed)
+// leaves the proposal as it stands.
+void CNewBookDlg::FollowDate() {
+    if (!m_bWeekdayFollows || !m_pHost) return;
+    CString text;
+    m_year.GetWindowText(text);
+    const int year = ParseDecimalPrefix(text);
+    if (year < kFirstYear || year > kLastYear) return;
+    m_startDay.GetWindowText(text);
+    const int weekday = WeekdayOfDate(*m_pHost, year, m_month.GetCurSel() + 1, ParseDecimalPrefix(text));
+    if (weekday >= 0) m_weekday.SetCurSel(weekday);
 }
 
 void CNewBookDlg::Refuse(const char* message, CWnd& control) {
@@ -48,8 +78,7 @@ void CNewBookDlg::OnOK() {
     CString text;
     m_year.GetWindowText(text);
     m_settings.year = ParseDecimalPrefix(text);
-    // File names carry the year in four digits.
-    if (m_settings.year < 1900 || m_settings.year > 9999) {
+    if (m_settings.year < kFirstYear || m_settings.year > kLastYear) {
         Refuse("年の設定が不正です。", m_year);
         return;
     }

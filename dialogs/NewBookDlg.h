@@ -20,6 +20,10 @@ public:
 
     void SetSettings(const BookSettings& settings) { m_settings = settings; }
     void SetHeading(const char* heading) { m_strHeading = heading; }
+    // Whether the weekday box proposes the weekday of the date the other boxes
+    // show, until the person picks a weekday (a new book), or shows the given
+    // one as it is (an existing book). Every caller sets it before each run.
+    void ProposeWeekday(bool propose) { m_bProposeWeekday = propose; }
     // Runs the dialog for the host's calendar: IDOK after a checked OK, else IDCANCEL.
     virtual int DoModalWithHost(BookServices* host);
     void GetSettings(BookSettings& settings) const { settings = m_settings; }
@@ -32,14 +36,19 @@ public:
     CString m_strHeading;
     BookSettings m_settings{};
     BookServices* m_pHost = nullptr; // the tool's host, as the book asks it
+    bool m_bProposeWeekday = false;
+    bool m_bWeekdayFollows = false; // during a run: proposing, and no weekday picked yet
 
 protected:
     void DoDataExchange(CDataExchange* dx) override;
     BOOL OnInitDialog() override;
     void OnOK() override;
     afx_msg void OnKillFocus(CWnd*) { Default(); }
+    afx_msg void OnDateChanged() { FollowDate(); }
+    afx_msg void OnWeekdayPicked() { m_bWeekdayFollows = false; }
     DECLARE_MESSAGE_MAP()
 
 private:
     void Refuse(const char* message, CWnd& control);
+    void FollowDate();
 };

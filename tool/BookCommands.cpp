@@ -1,6 +1,5 @@
 // The tool window's book commands: the four toolbar buttons (new book, open
 // book, book information, last-day adjustment) and the host-run item names.
-#include "book/Calendar.h"
 #include "book/MonthBookFile.h"
 #include "tool/MonthBookTool.h"
 
@@ -57,13 +56,9 @@ void CMonthBookTool::OnNewBook() {
     CloseOpenEdit();
     BookSettings settings = CurrentSettings();
     settings.extra1 = settings.extra2 = settings.extra3 = 0;
-    // Without a loaded book its weekday is no date's: propose the start day's own.
-    if (m_nFirstDay <= 0) {
-        const int weekday = WeekdayOfDate(m_services, settings.year, settings.month, settings.startDay);
-        if (weekday >= 0) settings.weekday = weekday;
-    }
     m_newBookDlg.SetSettings(settings);
     m_newBookDlg.SetHeading("おこづかい帳を新規作成します。");
+    m_newBookDlg.ProposeWeekday(true);
     if (Modal([&] { return m_newBookDlg.DoModalWithHost(&m_services); }) != IDOK) return;
     m_newBookDlg.GetSettings(settings);
     if (MonthFileExists(settings.year, settings.month)) {
@@ -118,6 +113,7 @@ void CMonthBookTool::OnBookInfo() {
     BookSettings settings = CurrentSettings();
     m_newBookDlg.SetSettings(settings);
     m_newBookDlg.SetHeading("おこづかい帳のデータ");
+    m_newBookDlg.ProposeWeekday(false); // the book's own weekday, as it is
     if (Modal([&] { return m_newBookDlg.DoModalWithHost(&m_services); }) != IDOK) return;
     m_newBookDlg.GetSettings(settings);
     // Moving the book onto another month's file would overwrite that month.

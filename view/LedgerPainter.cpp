@@ -204,8 +204,9 @@ void PaintLedger(CDC& dc, const LedgerScene& scene) {
         dc.SetTextAlign(TA_LEFT | TA_TOP);
         dc.FillSolidRect(&heading, kHeadingFill);
         if (r < rows) {
-            dc.TextOut(6, y + 9, book.m_szItemNames[r],
-                       static_cast<int>(strnlen(book.m_szItemNames[r], ITEM_NAME_SIZE)));
+            // A long name stops at its cell rather than run over the first day's amount.
+            dc.ExtTextOut(6, y + 9, ETO_CLIPPED, &heading, book.m_szItemNames[r],
+                          static_cast<UINT>(strnlen(book.m_szItemNames[r], ITEM_NAME_SIZE)), nullptr);
         } else {
             dc.SelectObject(&scene.fonts[FONT_HEADER_BOLD]);
             dc.TextOut(8, y + 9, "合計");

@@ -89,6 +89,9 @@ public:
 
     BOOL TextOut(int x, int y, LPCSTR text, int count) { return ::TextOut(m_hDC, x, y, text, count); }
     BOOL TextOut(int x, int y, const CString& text) { return ::TextOut(m_hDC, x, y, text, text.GetLength()); }
+    BOOL ExtTextOut(int x, int y, UINT options, LPCRECT rect, LPCSTR text, UINT count, int* widths) {
+        return ::ExtTextOut(m_hDC, x, y, options, rect, text, count, widths);
+    }
 
     // Fills with the colour through the background colour, which it leaves set, as the toolkit does.
     void FillSolidRect(LPCRECT rect, COLORREF color);

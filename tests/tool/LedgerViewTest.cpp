@@ -51,6 +51,8 @@ public:
     // Pixels where exactly one of this image, from its column from on, and the grid
     // at (x0, y0) has the colour.
     inline int InkMismatches(const Ledger& grid, int x0, int y0, COLORREF colour, int from = 0) const;
+    // Pixels that differ between this image and the grid at (x0, y0).
+    inline int Mismatches(const Ledger& grid, int x0, int y0) const;
 
 private:
     int m_width, m_height;
@@ -101,6 +103,16 @@ int MemoryImage::InkMismatches(const Ledger& grid, int x0, int y0, COLORREF colo
         for (int x = from; x < m_width; ++x)
             mismatches +=
                 (GetPixel(m_dc, x, y) == colour) != (grid.GridPixel(x0 + x - from, y0 + y) == shown);
+    return mismatches;
+}
+
+int MemoryImage::Mismatches(const Ledger& grid, int x0, int y0) const {
+    int mismatches = 0;
+    for (int y = 0; y < m_height; ++y)
+        for (int x = 0; x < m_width; ++x) {
+            const COLORREF c = GetPixel(m_dc, x, y);
+            mismatches += Rgb(GetRValue(c), GetGValue(c), GetBValue(c)) != grid.GridPixel(x0 + x, y0 + y);
+        }
     return mismatches;
 }
 
@@ -274,6 +286,49 @@ TEST_F(Ledger, ThePaintedGrid) {
         EXPECT_TRUE(AllOf(x + 1, 32 + 30 * 16 + 1, x + 73, 32 + 30 * 16 + 29, kBands[16]));
     }
     EXPECT_GT(CountColour(120 + 74 * 3 + 30, 522, 120 + 74 * 3 + 72, 540, Rgb(0, 0, 0)), 10); // day 31
+}
+
+// A name wider than its heading cell stops at the cell's edge: the first day's
+// amount beside it keeps exactly its own pixels, and every name that fits is
+// drawn as plain text draws it.
+TEST_F(Ledger, AnItemNameStopsAtItsHeadingCell) {
+    const char* const longName = "こづかい・交際費・雑費・その他";
+    host.SetToday(2010, 3, 31);
+    WriteBook(2010, 3, 1, 1, 31, {{1, 0, 3000}});
+    OpenTool();
+    OnToolThread([&] { std::strcpy(tool->m_book.m_szItemNames[0], longName); });
+    ShowFrom(1);
+    SavePng("ledger_long_item_name.png");
+    CFont itemFont, amountFont;
+    itemFont.CreateFont(12, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, SHIFTJIS_CHARSET, OUT_DEVICE_PRECIS,
+                        CLIP_DEFAULT_PRECIS, DRAFT_QUALITY, VARIABLE_PITCH, "ＭＳＰゴシック");
+    amountFont.CreateFont(14, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, SHIFTJIS_CHARSET, OUT_TT_PRECIS,
+                          CLIP_DEFAULT_PRECIS, PROOF_QUALITY, FIXED_PITCH, "Arial");
+    constexpr COLORREF black = RGB(0, 0, 0), headingFill = RGB(222, 222, 222);
+    // Drawn whole, the long name reaches well into the first day's column (x 121 on).
+    MemoryImage whole(400, 29, headingFill);
+    whole.Write(itemFont, black, 6, 8, longName);
+    ASSERT_GT(whole.Ink(black, 121), 50);
+
+    // Inside its cell (short of the edge's last column) the name is as drawn whole.
+    MemoryImage heading(119, 29, headingFill);
+    heading.Write(itemFont, black, 6, 8, longName);
+    EXPECT_EQ(heading.InkMismatches(*this, 0, 33, black), 0);
+    // The cell of day 1 is its band with "3000" on it and nothing else: the
+    // number's right edge at 190, its top at 42, in the cell from (121, 33).
+    MemoryImage amount(73, 29, RGB(220, 180, 180));
+    amount.Write(amountFont, black, 190 - 121, 42 - 33, "3000", TA_RIGHT | TA_TOP);
+    EXPECT_GT(73 * 29 - amount.Ink(RGB(220, 180, 180)), 50);
+    EXPECT_EQ(amount.Mismatches(*this, 121, 33), 0);
+
+    // The built-in names fit: each exactly as plain text draws it.
+    for (int r = 1; r < BOOK_ITEM_COUNT; ++r) {
+        SCOPED_TRACE(r);
+        MemoryImage name(119, 29, headingFill);
+        name.Write(itemFont, black, 6, 8, DEFAULT_ITEM_NAMES[r]);
+        EXPECT_GT(name.Ink(black), 20);
+        EXPECT_EQ(name.InkMismatches(*this, 0, 33 + 30 * r, black), 0);
+    }
 }
 
 TEST_F(Ledger, APaintIsOneBlockTransferAndMakesNoLastingObjects) {

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sys/stat.h>
+#include <vector>
 
 namespace {
 
@@ -27,6 +28,15 @@ protected:
         ::SendMessage(::GetDlgItem(dialog, IDC_NEWBOOK_MONTH), CB_SETCURSEL, month - 1, 0);
         Retype(dialog, IDC_NEWBOOK_STARTDAY, startDay);
         ClickControl(dialog, IDOK);
+    }
+    // Chooses a list's entry as a user does: the list dropped by a click, the
+    // entry reached with the keys, Return.
+    void Choose(HWND dialog, int id, int entry) {
+        ClickControl(dialog, id);
+        hl::PressKey(VK_HOME);
+        for (int i = 0; i < entry; ++i) hl::PressKey(VK_DOWN);
+        hl::PressKey(VK_RETURN);
+        Idle();
     }
     MonthBook BookInMemory() {
         MonthBook book;
@@ -161,9 +171,9 @@ TEST_F(BookDialogs, ANewBookWhileNoneIsLoadedSavesNothingFirst) {
     EXPECT_EQ(FirstDay(), 1);
 }
 
-// With no book loaded, New proposes the weekday the host's calendar gives the
-// proposed start day; with one loaded, the book's own values, as they are.
-TEST_F(BookDialogs, NewProposesTheStartDaysWeekdayOnlyWhenNoBookIsLoaded) {
+// New opens with the weekday the host's calendar gives the proposed start day,
+// whatever weekday the open book has.
+TEST_F(BookDialogs, NewOpensWithTheWeekdayOfTheDateItProposes) {
     const struct {
         const char* name;
         int year, month;      // the host's today
@@ -177,8 +187,8 @@ TEST_F(BookDialogs, NewProposesTheStartDaysWeekdayOnlyWhenNoBookIsLoaded) {
         {"RefusedBook", 2010, 3, "#025 9\n", "25", 4},
         // January 2011 has no file: 1 December 2010 is a Wednesday.
         {"NoBookAcrossTheYear", 2011, 1, nullptr, "1", 3},
-        // A loaded book keeps its weekday, even one that is not its start day's.
-        {"LoadedBook", 2010, 2, "$a\n\n#025 6\n@1\n0,\n", "25", 6},
+        // A loaded book's weekday that is not its start day's is not proposed.
+        {"LoadedBookOfAnotherWeekday", 2010, 2, "$a\n\n#025 6\n@1\n0,\n", "25", 4},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -194,6 +204,91 @@ TEST_F(BookDialogs, NewProposesTheStartDaysWeekdayOnlyWhenNoBookIsLoaded) {
         CloseTool();
         toolObject.reset(); // each case with a tool object of its own
     }
+}
+
+// One change in the book dialog, as a user makes it.
+struct DialogEdit {
+    int control;
+    const char8_t* text; // retyped into an edit; nullptr: entry chosen in a list
+    int entry;
+};
+DialogEdit Year(const char8_t* text) {
+    return {IDC_NEWBOOK_YEAR, text, 0};
+}
+DialogEdit Month(int month) {
+    return {IDC_NEWBOOK_MONTH, nullptr, month - 1};
+}
+DialogEdit StartDay(const char8_t* text) {
+    return {IDC_NEWBOOK_STARTDAY, text, 0};
+}
+DialogEdit Weekday(int weekday) {
+    return {IDC_NEWBOOK_WEEKDAY, nullptr, weekday};
+}
+
+// While the person has not picked a weekday, New's proposal follows every change
+// of year, month and start day; a picked one stays. Book information shows the
+// book's own weekday and leaves it be.
+TEST_F(BookDialogs, NewsWeekdayFollowsTheDateUntilOnePicksIt) {
+    const struct {
+        const char* name;
+        int year, month, startDay, weekday; // the open book
+        std::vector<DialogEdit> edits;
+        int proposed; // the weekday box's entry after them
+        int command = IDC_BTN_NEW;
+    } cases[] = {
+        // November 2009 from Sunday the 1st: 1 December 2009 is a Tuesday.
+        {"AnotherMonth", 2009, 11, 1, 0, {Month(12)}, 2},
+        // March 2010 from Monday the 1st: 1 March 2011 is a Tuesday, 20 March 2010 a Saturday.
+        {"AnotherYear", 2010, 3, 1, 1, {Year(u8"2011")}, 2},
+        {"AnotherStartDay", 2010, 3, 1, 1, {StartDay(u8"20")}, 6},
+        {"AllThree", 2010, 3, 1, 1, {Month(12), Year(u8"2011"), StartDay(u8"20")}, 2},
+        // April has no 31st: Wednesday 31 March stays proposed (not Saturday 1 May).
+        {"AStartDayPastTheMonthsEnd", 2010, 3, 31, 3, {Month(4)}, 3},
+        // A year OK would refuse leaves the proposal too.
+        {"AYearBeforeTheBooks", 2010, 3, 1, 1, {Month(4), Year(u8"1899")}, 4},
+        {"APickedWeekdayStays", 2010, 3, 1, 1, {Weekday(5), Month(12), Year(u8"2011"), StartDay(u8"20")}, 5},
+        {"PickedAfterAChange", 2010, 3, 1, 1, {Month(4), Weekday(0), Month(5)}, 0},
+        // 1 April 2010 is a Thursday, yet the book keeps its Monday.
+        {"BookInformation", 2010, 3, 1, 1, {Month(4)}, 1, IDC_BTN_PROPERTY},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        host.SetToday(c.year, c.month, 3);
+        std::filesystem::remove_all(host.BookFolder());
+        std::filesystem::create_directories(host.BookFolder());
+        WriteBook(c.year, c.month, c.startDay, c.weekday, 28);
+        OpenTool();
+        HWND dialog = ClickToolbar(c.command);
+        for (const DialogEdit& edit : c.edits) {
+            if (edit.text) {
+                Retype(dialog, edit.control, edit.text);
+            } else {
+                Choose(dialog, edit.control, edit.entry);
+            }
+        }
+        EXPECT_EQ(::SendMessage(::GetDlgItem(dialog, IDC_NEWBOOK_WEEKDAY), CB_GETCURSEL, 0, 0), c.proposed);
+        ClickControl(dialog, IDCANCEL);
+        CloseTool();
+        toolObject.reset();
+    }
+}
+
+// The December made from a November book that starts on a Sunday starts on
+// December's own weekday, and its headers follow.
+TEST_F(BookDialogs, ADecemberMadeFromANovemberBookStartsOnItsOwnWeekday) {
+    host.SetToday(2009, 11, 3);
+    WriteBook(2009, 11, 1, 0, 30, {});
+    OpenTool();
+    HWND dialog = ClickToolbar(IDC_BTN_NEW);
+    Choose(dialog, IDC_NEWBOOK_MONTH, 12 - 1);
+    ClickControl(dialog, IDOK);
+    ASSERT_FALSE(::IsWindow(dialog));
+    EXPECT_EQ(Label(), "2009年 12月");
+    EXPECT_EQ(BookInMemory().m_nWeekday, 2); // Tuesday 1 December 2009
+    MonthBook december;
+    december.m_layout = {BOOK_ITEM_COUNT, 7};
+    ASSERT_EQ(ReadMonthBook(december, host, 2009, 12), BOOK_LOADED);
+    EXPECT_EQ(december.m_nWeekday, 2);
 }
 
 TEST_F(BookDialogs, ANegativeStartDayOrExtraDisablesItsBox) {
