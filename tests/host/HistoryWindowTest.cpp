@@ -7,6 +7,7 @@
 #include "platform/display/Headless.h"
 #include "platform/window/Input.h"
 #include "tests/host/HostWindowFixture.h"
+#include "tests/support/BookBuilder.h"
 #include "tests/support/TempDir.h"
 #include "tool/MonthBookTool.h"
 
@@ -66,18 +67,11 @@ protected:
     // Read while every thread is idle: the tool's members belong to its window's thread.
     CMonthBookTool& Tool() { return static_cast<CMonthBookTool&>(session->Tool()); }
 
-    static MonthBook Book(int year, int month, std::initializer_list<Cell> cells) {
-        MonthBook book;
-        book.m_layout = {BOOK_ITEM_COUNT, 7};
-        book.m_nStartDay = 1;
-        book.m_nWeekday = HostCalendar::Weekday(Date{year, month, 1});
-        book.m_nDayCount = HostCalendar::DaysInMonth(year, month);
-        std::memcpy(book.m_szItemNames, DEFAULT_ITEM_NAMES, sizeof book.m_szItemNames);
-        for (const Cell& c : cells) {
-            book.m_days[c.day - 1].nAmount[c.row] = c.amount;
-            std::strcpy(book.m_days[c.day - 1].szMemo[c.row], c.memo);
-        }
-        return book;
+    // The month file's text of a whole-month book holding the cells.
+    std::string BookText(int year, int month, std::initializer_list<Cell> cells) {
+        BookBuilder book = BookBuilder::WholeMonth(year, month);
+        for (const Cell& c : cells) book.Cell(c.day, c.row, c.amount, c.memo);
+        return book.Text(bookServices, year, month);
     }
     std::string MonthFile(int year, int month) {
         char name[32];
@@ -85,13 +79,11 @@ protected:
         return folder.File(std::string("data/Kuribox/") + name);
     }
     void WriteBook(int year, int month, std::initializer_list<Cell> cells) {
-        WriteWholeFile(MonthFile(year, month),
-                       FormatMonthBook(Book(year, month, cells), bookServices, year, month));
+        WriteWholeFile(MonthFile(year, month), BookText(year, month, cells));
     }
     // A version as the history keeps it, under a time of the test's choosing.
     void KeepVersion(int year, int month, const std::string& time, std::initializer_list<Cell> cells) {
-        KeepVersionBytes(year, month, time,
-                         FormatMonthBook(Book(year, month, cells), bookServices, year, month));
+        KeepVersionBytes(year, month, time, BookText(year, month, cells));
     }
     void KeepVersionBytes(int year, int month, const std::string& time, const std::string& bytes) {
         const std::string month_folder = folder.File("data/Kuribox/history/") +

@@ -6,6 +6,7 @@
 #include "platform/display/Headless.h"
 #include "platform/window/Input.h"
 #include "tests/host/HostWindowFixture.h"
+#include "tests/support/BookBuilder.h"
 #include "tests/support/OldMonthFiles.h"
 #include "tool/MonthBookTool.h"
 
@@ -34,15 +35,9 @@ protected:
 
     void WriteBook(int year, int month, int day, int row, int amount, const char* memo) {
         std::filesystem::create_directories(folder.File("data/Kuribox"));
-        MonthBook book;
-        book.m_layout = {BOOK_ITEM_COUNT, 7};
-        book.m_nStartDay = 1;
-        book.m_nWeekday = HostCalendar::Weekday(Date{year, month, 1});
-        book.m_nDayCount = HostCalendar::DaysInMonth(year, month);
-        std::memcpy(book.m_szItemNames, DEFAULT_ITEM_NAMES, sizeof book.m_szItemNames);
-        book.m_days[day - 1].nAmount[row] = amount;
-        std::strcpy(book.m_days[day - 1].szMemo[row], memo);
-        ASSERT_EQ(WriteMonthBook(book, bookServices, year, month), BookSaveResult::Written);
+        BookBuilder book = BookBuilder::WholeMonth(year, month);
+        ASSERT_EQ(book.Cell(day, row, amount, memo).Write(bookServices, year, month),
+                  BookSaveResult::Written);
     }
 
     // In the tool showing March 2010 (from the 1st): 555 typed into 3/14's お給料.
@@ -471,19 +466,13 @@ TEST_F(HostWindowTest, AMonthHeldElsewhereIsSaidInTheStatusAndNotListed) {
 TEST_F(HostWindowTest, ManyHitsReachTheListInOrder) {
     std::filesystem::create_directories(folder.File("data/Kuribox"));
     for (int month = 1; month <= 10; ++month) {
-        MonthBook book;
-        book.m_layout = {BOOK_ITEM_COUNT, 7};
-        book.m_nStartDay = 1;
-        book.m_nWeekday = HostCalendar::Weekday(Date{2010, month, 1});
-        book.m_nDayCount = 28;
-        std::memcpy(book.m_szItemNames, DEFAULT_ITEM_NAMES, sizeof book.m_szItemNames);
+        BookBuilder book(1, 28);
+        book.Weekday(HostCalendar::Weekday(Date{2010, month, 1}));
         for (int day = 0; day < 28; ++day) {
-            for (int row = 0; row < BOOK_ITEM_COUNT; ++row) {
-                book.m_days[day].nAmount[row] = month * 1000 + day;
-                std::strcpy(book.m_days[day].szMemo[row], "ガソリン");
-            }
+            for (int row = 0; row < BOOK_ITEM_COUNT; ++row)
+                book.Cell(day + 1, row, month * 1000 + day, "ガソリン");
         }
-        ASSERT_EQ(WriteMonthBook(book, bookServices, 2010, month), BookSaveResult::Written);
+        ASSERT_EQ(book.Write(bookServices, 2010, month), BookSaveResult::Written);
     }
     ::SetDlgItemText(session->Window(), IDC_HOST_SEARCH_TEXT, "ガソリン");
     Click(IDC_HOST_SEARCH);

@@ -9,9 +9,10 @@
 #include "host/YearChart.h"
 #include "platform/core/StdioFile.h"
 #include "platform/graphics/Png.h"
-#include "tests/host/YearFixture.h"
-#include "tests/support/ScopedEnv.h"
 #include "tests/host/QuillionRun.h"
+#include "tests/host/YearFixture.h"
+#include "tests/support/BookBuilder.h"
+#include "tests/support/ScopedEnv.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestHost.h"
 
@@ -37,17 +38,9 @@ Outcome Quillion(const std::string& arguments, const std::string& prefix = "") {
 TEST(QuillionCli, SearchPrintsTheMatchingCellsInUtf8) {
     TestHost host;                                  // its data folder holds the month files
     host.MoveDataFolder(Utf8(u8"データ/ソフト表")); // ソ and 表 end in the byte of a backslash
-    MonthBook book;
-    book.m_layout = {BOOK_ITEM_COUNT, 7};
-    book.m_nStartDay = 1;
-    book.m_nWeekday = 1;
-    book.m_nDayCount = 31;
-    std::memcpy(book.m_szItemNames, DEFAULT_ITEM_NAMES, sizeof book.m_szItemNames);
-    book.m_days[2].nAmount[7] = 3000;
-    std::strcpy(book.m_days[2].szMemo[7], "ガソリン満タン");
-    book.m_days[4].nAmount[14] = 1200;
-    std::strcpy(book.m_days[4].szMemo[14], "カラオケ");
-    ASSERT_EQ(WriteMonthBook(book, host, 2010, 3), BookSaveResult::Written);
+    BookBuilder book(1, 31);
+    book.Weekday(1).Cell(3, 7, 3000, "ガソリン満タン").Cell(5, 14, 1200, "カラオケ");
+    ASSERT_EQ(book.Write(host, 2010, 3), BookSaveResult::Written);
     TempDir config;
     // The command line and the output are UTF-8; the file holds Shift-JIS.
     const Outcome run = Quillion(Utf8(u8"search ガソリン カラオケ") + " --data '" + host.DataFolder() +
@@ -111,14 +104,10 @@ TEST(QuillionCli, TheSearchLoadsNoDisplayLibraries) {
 // search exits with 2: it could not look at everything.
 TEST(QuillionCli, AMonthHeldByAnotherProcessIsSaidAndFailsTheSearch) {
     TestHost host;
-    MonthBook book;
-    book.m_layout = {BOOK_ITEM_COUNT, 7};
-    book.m_nStartDay = 1;
-    book.m_nDayCount = 31;
-    std::memcpy(book.m_szItemNames, DEFAULT_ITEM_NAMES, sizeof book.m_szItemNames);
-    std::strcpy(book.m_days[0].szMemo[0], "x");
-    ASSERT_EQ(WriteMonthBook(book, host, 2010, 3), BookSaveResult::Written);
-    ASSERT_EQ(WriteMonthBook(book, host, 2010, 5), BookSaveResult::Written);
+    BookBuilder book(1, 31);
+    book.Cell(1, 0, 0, "x");
+    ASSERT_EQ(book.Write(host, 2010, 3), BookSaveResult::Written);
+    ASSERT_EQ(book.Write(host, 2010, 5), BookSaveResult::Written);
     CStdioFile holder; // exclusive: another process's search is kept out too
     ASSERT_TRUE(holder.Open(host.BookFile(2010, 3).c_str(), CFile::modeRead | CFile::shareExclusive));
     TempDir config;

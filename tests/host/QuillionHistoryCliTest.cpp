@@ -4,6 +4,7 @@
 #include "book/MonthBookSave.h"
 #include "book/MonthHistory.h"
 #include "host/SingleInstance.h"
+#include "tests/support/BookBuilder.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestHost.h"
@@ -45,30 +46,23 @@ int Lines(const std::string& text) {
 class QuillionHistoryCli : public ::testing::Test {
 protected:
     void SetUp() override {
-        book = std::make_unique<MonthBook>();
-        book->m_layout = {BOOK_ITEM_COUNT, 7};
-        book->m_nStartDay = 1;
-        book->m_nWeekday = 0;
-        book->m_nDayCount = 30;
-        std::memcpy(book->m_szItemNames, DEFAULT_ITEM_NAMES, sizeof book->m_szItemNames);
         // Three saves: the first two are kept as versions.
-        book->m_days[0].nAmount[0] = 250000;
+        book.Cell(1, 0, 250000);
         Save();
-        book->m_days[1].nAmount[1] = -1234;
-        std::strcpy(book->m_days[1].szMemo[2], "memo");
+        book.Cell(2, 1, -1234).Cell(2, 2, 0, "memo");
         Save();
-        book->m_days[0].nAmount[0] = 1;
+        book.Cell(1, 0, 1);
         Save();
         ASSERT_EQ(ListMonthVersions(host, 2026, 11).size(), 2u);
         folders = " --data '" + host.DataFolder() + "' --config '" + config.File("settings.ini") + "'";
     }
-    void Save() { ASSERT_EQ(WriteMonthBook(*book, host, 2026, 11), BookSaveResult::Written); }
+    void Save() { ASSERT_EQ(book.Write(host, 2026, 11), BookSaveResult::Written); }
 
     TestHost host;
     TempDir config;
     // The window claim of a restore falls back to the state home: keep it in the test's folder.
     ScopedEnv stateHome{"XDG_STATE_HOME", config.File("state").c_str()};
-    std::unique_ptr<MonthBook> book;
+    BookBuilder book{1, 30}; // November 2026, from Sunday the 1st
     std::string folders;
 };
 

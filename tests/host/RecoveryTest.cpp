@@ -4,6 +4,7 @@
 #include "host/Recovery.h"
 
 #include "book/MonthBookFile.h"
+#include "tests/support/BookBuilder.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestHost.h"
 
@@ -16,13 +17,7 @@
 namespace {
 
 std::string BookText(TestHost& host, int year, int month, int amount) {
-    MonthBook book;
-    book.m_layout = {BOOK_ITEM_COUNT, 7};
-    book.m_nStartDay = 1;
-    book.m_nDayCount = 28;
-    std::memcpy(book.m_szItemNames, DEFAULT_ITEM_NAMES, sizeof book.m_szItemNames);
-    book.m_days[0].nAmount[0] = amount;
-    return FormatMonthBook(book, host, year, month);
+    return BookBuilder(1, 28).Cell(1, 0, amount).Text(host, year, month);
 }
 
 TEST(RecoveryStore, KeepsListsRestoresAndDiscardsPerDataFolder) {

@@ -2,15 +2,14 @@
 // headless display: the right book month, the day scrolled into view, the cell
 // selected, as the tool's state and its pixels show.
 #include "book/MonthBookFile.h"
-#include "book/MonthBookSave.h"
 #include "host/SearchHitCell.h"
 #include "platform/display/Headless.h"
 #include "platform/window/Input.h"
 #include "tests/host/HostWindowFixture.h"
+#include "tests/support/BookBuilder.h"
 #include "tool/MonthBookTool.h"
 
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <initializer_list>
@@ -36,16 +35,10 @@ protected:
     // A book of dayCount days from startDay of year/month, the built-in names.
     void WriteBook(int year, int month, int startDay, int dayCount, std::initializer_list<Cell> cells) {
         std::filesystem::create_directories(folder.File("data/Kuribox"));
-        MonthBook book;
-        book.m_nStartDay = startDay;
-        book.m_nWeekday = HostCalendar::Weekday(Date{year, month, startDay});
-        book.m_nDayCount = dayCount;
-        std::memcpy(book.m_szItemNames, DEFAULT_ITEM_NAMES, sizeof book.m_szItemNames);
-        for (const Cell& cell : cells) {
-            book.m_days[cell.day - 1].nAmount[cell.row] = cell.amount;
-            std::strcpy(book.m_days[cell.day - 1].szMemo[cell.row], cell.memo);
-        }
-        ASSERT_EQ(WriteMonthBook(book, bookServices, year, month), BookSaveResult::Written);
+        BookBuilder book(startDay, dayCount);
+        book.Weekday(HostCalendar::Weekday(Date{year, month, startDay}));
+        for (const Cell& cell : cells) book.Cell(cell.day, cell.row, cell.amount, cell.memo);
+        ASSERT_EQ(book.Write(bookServices, year, month), BookSaveResult::Written);
     }
 
     void Search(const char* sjis) {

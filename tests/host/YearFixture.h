@@ -3,13 +3,9 @@
 // quoting, and a December whose last book days fall in the next January.
 #pragma once
 
-#include "book/MonthBook.h"
-#include "book/MonthBookFile.h"
-#include "book/MonthBookSave.h"
+#include "tests/support/BookBuilder.h"
 
 #include <climits>
-#include <cstring>
-#include <memory>
 
 constexpr int FIXTURE_YEAR = 2026;
 
@@ -28,33 +24,15 @@ inline const char* FixtureMemo() {
 //   December (start 25, 10 days): お給料 7 on book day 7 (31 December) and 8 on
 //     book day 8 (1 January of the next year).
 inline bool WriteFixtureYear(BookServices& services) {
-    auto write = [&](int year, int month, int startDay, int days, auto fill) {
-        const auto book = std::make_unique<MonthBook>();
-        book->m_layout = {BOOK_ITEM_COUNT, 7};
-        book->m_nStartDay = startDay;
-        book->m_nDayCount = days;
-        std::memcpy(book->m_szItemNames, DEFAULT_ITEM_NAMES, sizeof book->m_szItemNames);
-        fill(*book);
-        return WriteMonthBook(*book, services, year, month) == BookSaveResult::Written;
+    auto written = [&](BookBuilder& book, int year, int month) {
+        return book.Write(services, year, month) == BookSaveResult::Written;
     };
-    return write(FIXTURE_YEAR - 1, 11, 1, 30, [](MonthBook& b) { b.m_days[0].nAmount[0] = 999; }) &&
-           write(FIXTURE_YEAR, 1, 1, 31,
-                 [](MonthBook& b) {
-                     b.m_days[0].nAmount[0] = INT_MAX;
-                     b.m_days[1].nAmount[0] = INT_MAX;
-                     b.m_days[2].nAmount[1] = INT_MIN;
-                     b.m_days[3].nAmount[1] = INT_MIN;
-                     std::strcpy(b.m_days[4].szMemo[2], "メモだけ");
-                 }) &&
-           write(FIXTURE_YEAR, 2, 1, 28,
-                 [](MonthBook& b) {
-                     std::strcpy(b.m_szItemNames[0], "食費");
-                     b.m_days[27].nAmount[0] = 100;
-                     b.m_days[1].nAmount[1] = -300;
-                     std::strcpy(b.m_days[1].szMemo[1], FixtureMemo());
-                 }) &&
-           write(FIXTURE_YEAR, 12, 25, 10, [](MonthBook& b) {
-               b.m_days[6].nAmount[0] = 7;
-               b.m_days[7].nAmount[0] = 8;
-           });
+    BookBuilder november(1, 30), january(1, 31), february(1, 28), december(25, 10);
+    november.Cell(1, 0, 999);
+    january.Cell(1, 0, INT_MAX).Cell(2, 0, INT_MAX).Cell(3, 1, INT_MIN).Cell(4, 1, INT_MIN);
+    january.Cell(5, 2, 0, "メモだけ");
+    february.Name(0, "食費").Cell(28, 0, 100).Cell(2, 1, -300, FixtureMemo());
+    december.Cell(7, 0, 7).Cell(8, 0, 8);
+    return written(november, FIXTURE_YEAR - 1, 11) && written(january, FIXTURE_YEAR, 1) &&
+           written(february, FIXTURE_YEAR, 2) && written(december, FIXTURE_YEAR, 12);
 }

@@ -2,7 +2,6 @@
 // busy month and extreme amounts, read back as pixels; the window opened from the
 // host window, its keys, and its reading again when a month file is saved.
 #include "book/MonthBookFile.h"
-#include "book/MonthBookSave.h"
 #include "book/RowBands.h"
 #include "host/CsvSaveDialog.h"
 #include "host/HostSession.h"
@@ -14,8 +13,9 @@
 #include "platform/graphics/DeviceContext.h"
 #include "platform/graphics/Png.h"
 #include "platform/window/Input.h"
-#include "tests/host/YearFixture.h"
 #include "tests/host/HostWindowFixture.h"
+#include "tests/host/YearFixture.h"
+#include "tests/support/BookBuilder.h"
 #include "tests/support/TempDir.h"
 #include "tool/HostBookServices.h"
 
@@ -177,18 +177,9 @@ protected:
     // The book of a month as the tool writes it: item names from names, one amount a row on day 1.
     void WriteBook(int year, int month, const std::map<int, std::pair<const char*, int>>& rows) {
         std::filesystem::create_directories(folder.File("data/Kuribox"));
-        MonthBook book;
-        book.m_layout = {BOOK_ITEM_COUNT, 7};
-        book.m_nStartDay = 1;
-        book.m_nWeekday = HostCalendar::Weekday(Date{year, month, 1});
-        book.m_nDayCount = HostCalendar::DaysInMonth(year, month);
-        std::memcpy(book.m_szItemNames, DEFAULT_ITEM_NAMES, sizeof book.m_szItemNames);
-        for (const auto& [row, entry] : rows) {
-            CopyField(book.m_szItemNames[row], ITEM_NAME_SIZE, entry.first,
-                      static_cast<int>(std::strlen(entry.first)));
-            book.m_days[0].nAmount[row] = entry.second;
-        }
-        ASSERT_EQ(WriteMonthBook(book, bookServices, year, month), BookSaveResult::Written);
+        BookBuilder book = BookBuilder::WholeMonth(year, month);
+        for (const auto& [row, entry] : rows) book.Name(row, entry.first).Cell(1, row, entry.second);
+        ASSERT_EQ(book.Write(bookServices, year, month), BookSaveResult::Written);
     }
 
     HWND YearView(int year) const {

@@ -1,7 +1,7 @@
 // The item names dialog, brought up by the host and filled in as a user does.
 #include "book/MonthBookFile.h"
-#include "book/MonthBookSave.h"
 #include "platform/graphics/DeviceContext.h"
+#include "tests/support/BookBuilder.h"
 #include "tests/support/TempDir.h"
 #include "tests/tool/BookCommandsFixture.h"
 #include "tool/ToolHost.h"
@@ -27,13 +27,9 @@ class ItemNames : public BookCommands {
 protected:
     // A whole-month book with the given names.
     void WriteNamedBook(int year, int month, const Names& names) {
-        MonthBook book;
-        book.m_layout = {BOOK_ITEM_COUNT, 7};
-        book.m_nStartDay = 1;
-        book.m_nWeekday = TestHost::Weekday(year, month, 1);
-        book.m_nDayCount = TestHost::DaysInMonth(year, month);
-        for (int n = 0; n < BOOK_ITEM_COUNT; ++n) std::strcpy(book.m_szItemNames[n], names[n].c_str());
-        ASSERT_EQ(WriteMonthBook(book, host, year, month), BookSaveResult::Written);
+        BookBuilder book = BookBuilder::WholeMonth(year, month);
+        for (int n = 0; n < BOOK_ITEM_COUNT; ++n) book.Name(n, names[n].c_str());
+        ASSERT_EQ(book.Write(host, year, month), BookSaveResult::Written);
     }
     // The March 2010 book with the given names, opened.
     void OpenMarch(const Names& names = DefaultNames()) {

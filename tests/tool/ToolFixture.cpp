@@ -1,10 +1,8 @@
 #include "tests/tool/ToolFixture.h"
 
-#include "book/MonthBookFile.h"
-#include "book/MonthBookSave.h"
+#include "tests/support/BookBuilder.h"
 
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 
 MessageLog ToolFixture::hostLog;
@@ -88,17 +86,10 @@ void ToolFixture::TearDown() {
 
 void ToolFixture::WriteBook(int year, int month, int startDay, int weekday, int dayCount,
                             std::initializer_list<Amount> amounts) {
-    MonthBook book;
-    book.m_layout = {BOOK_ITEM_COUNT, 7};
-    book.m_nStartDay = startDay;
-    book.m_nWeekday = weekday;
-    book.m_nDayCount = dayCount;
-    std::memcpy(book.m_szItemNames, DEFAULT_ITEM_NAMES, sizeof book.m_szItemNames);
-    for (const Amount& a : amounts) {
-        book.m_days[a.day - 1].nAmount[a.row] = a.value;
-        std::strcpy(book.m_days[a.day - 1].szMemo[a.row], a.memo);
-    }
-    ASSERT_EQ(WriteMonthBook(book, host, year, month), BookSaveResult::Written);
+    BookBuilder book(startDay, dayCount);
+    book.Weekday(weekday);
+    for (const Amount& a : amounts) book.Cell(a.day, a.row, a.value, a.memo);
+    ASSERT_EQ(book.Write(host, year, month), BookSaveResult::Written);
 }
 
 void ToolFixture::MakeTool() {
