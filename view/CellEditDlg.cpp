@@ -34,9 +34,11 @@ void CCellEditDlg::SetText(const char* text) {
 const char* CCellEditDlg::TakeText() {
     CString text;
     m_edit.GetWindowText(text);
-    // A memo is one line of the month file: pasted line breaks become spaces.
+    // A memo is one line of the month file: pasted line breaks (and a tab typed
+    // with Ctrl+Tab) become spaces.
     text.Replace('\r', ' ');
     text.Replace('\n', ' ');
+    text.Replace('\t', ' ');
     CopyField(m_szText, CELL_MEMO_SIZE, text, text.GetLength());
     m_edit.SetWindowText("");
     return m_szText;

@@ -1,8 +1,9 @@
 // The EDIT window class over a Shift-JIS byte string: its messages, its keys and
 // mouse, the changes they make, and its painting. The text model is EditText;
 // the geometry of the lines is in EditLayout.cpp.
-#include "platform/controls/EditWindow.h"
 #include "platform/controls/Classes.h"
+#include "platform/controls/EditWindow.h"
+#include "platform/module/DialogTemplate.h"
 #include "platform/window/Clipboard.h"
 
 #include <algorithm>
@@ -217,6 +218,15 @@ void EditWindow::SelectWordAt(size_t p) {
 // ---------------------------------------------------------------------------
 // Messages
 
+// Asked about a key by the dialog manager: unless the field takes line breaks,
+// Return and Escape stay the dialog's (the default button, Cancel).
+bool EditWindow::LeftToTheDialog(const MSG* msg) const {
+    if (!msg || (Style() & ES_WANTRETURN) || (msg->message != WM_KEYDOWN && msg->message != WM_CHAR))
+        return false;
+    const bool keyDown = msg->message == WM_KEYDOWN;
+    return msg->wParam == (keyDown ? VK_ESCAPE : 27) || msg->wParam == (keyDown ? VK_RETURN : '\r');
+}
+
 void EditWindow::OnChar(BYTE c) {
     const std::string typed = m_input.Feed(c);
     if (typed.empty()) return; // a lead byte waits for its trail byte
@@ -249,6 +259,10 @@ void EditWindow::OnChar(BYTE c) {
     case '\r':
         if (Multi() && (Style() & ES_WANTRETURN)) Type("\r\n");
         return;
+    case '\t':
+        // Tab moves the focus (or does nothing); Ctrl+Tab types a tab into a multi-line field.
+        if (Multi() && (GetKeyState(VK_CONTROL) & 0x8000)) Type("\t");
+        return;
     default:
         // Other control characters and the bytes that are no characters of the code page.
         if (c < 0x20 || c == 0x7F || c == 0x80 || c == 0xA0 || c >= 0xFD) return;
@@ -269,12 +283,24 @@ void EditWindow::MoveVertically(long lines, bool extend) {
     m_goalX = goal;
 }
 
+// A multi-line field asks its dialog for every key (DLGC_WANTALLKEYS; see
+// LeftToTheDialog), so it moves the focus on Tab itself, as the dialog would:
+// Tab and Shift+Tab step to the next and the previous tab stop; Ctrl+Tab types.
+bool EditWindow::InDialog() const {
+    HWND parent = GetParent(m_hwnd);
+    char name[16];
+    return parent && GetClassName(parent, name, sizeof name) > 0 && std::strcmp(name, WC_DIALOG) == 0;
+}
+
 void EditWindow::OnKeyDown(WPARAM key) {
     const bool shift = GetKeyState(VK_SHIFT) & 0x8000;
     const bool control = GetKeyState(VK_CONTROL) & 0x8000;
     const bool multi = Multi();
     const bool selected = m_model.HasSelection();
     switch (key) {
+    case VK_TAB:
+        if (multi && !control && InDialog()) SendMessage(GetParent(m_hwnd), WM_NEXTDLGCTL, shift ? 1 : 0, 0);
+        return;
     case VK_LEFT:
     case VK_RIGHT:
     case VK_UP:
@@ -419,7 +445,7 @@ LRESULT EditWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
         return reinterpret_cast<LRESULT>(FontInUse());
     case WM_GETDLGCODE: {
         LRESULT code = DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS;
-        if (Multi() && (Style() & ES_WANTRETURN)) code |= DLGC_WANTALLKEYS;
+        if (Multi() && !LeftToTheDialog(reinterpret_cast<const MSG*>(lParam))) code |= DLGC_WANTALLKEYS;
         return code;
     }
     case WM_SIZE:

@@ -97,6 +97,8 @@ private:
     // Messages
     void OnChar(BYTE c);
     void OnKeyDown(WPARAM key);
+    bool InDialog() const;
+    bool LeftToTheDialog(const MSG* msg) const;
     void MoveVertically(long lines, bool extend);
     void Paint(HDC hdc);
     int DrawRun(HDC hdc, int x, int y, size_t a, size_t b);

@@ -378,7 +378,7 @@ TEST_F(EditTest, ReturnTabAndEscapeAndDialogCodes) {
     EXPECT_EQ(Send(notes, EM_GETLINECOUNT), 2);
     const LRESULT base = DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS;
     EXPECT_EQ(Send(single, WM_GETDLGCODE), base);
-    EXPECT_EQ(Send(memo, WM_GETDLGCODE), base);
+    EXPECT_EQ(Send(memo, WM_GETDLGCODE), base | DLGC_WANTALLKEYS);
     EXPECT_EQ(Send(notes, WM_GETDLGCODE), base | DLGC_WANTALLKEYS);
 }
 

@@ -251,6 +251,27 @@ TEST_F(CellEditing, TypingIntoAMemoAddsToItsEnd) {
     }
 }
 
+// The memo editor from the keyboard: Tab leaves the memo for OK, as in any
+// dialog, and Space on OK confirms; the tab itself never reaches the memo.
+TEST_F(CellEditing, TabReachesOkAndSpaceConfirmsTheMemo) {
+    OpenMarch({});
+    const HWND popup = Popup();
+    const HWND edit = ::GetDlgItem(popup, IDC_CELL_EDIT);
+    ClickCell(3, 0, 1);
+    ASSERT_EQ(State(), ES_MEMO);
+    hl::TypeText("abc");
+    hl::PressKey(VK_TAB);
+    Idle();
+    EXPECT_EQ(::GetFocus(), ::GetDlgItem(popup, IDOK));
+    EXPECT_EQ(Text(edit), "abc");
+    hl::TypeText("x"); // on the button: nothing
+    hl::PressKey(VK_SPACE);
+    Idle();
+    EXPECT_EQ(MemoOf(1, 3), "abc");
+    EXPECT_EQ(State(), ES_IDLE);
+    EXPECT_FALSE(::IsWindowVisible(popup));
+}
+
 struct ScrollCase {
     int from;
     int code;
