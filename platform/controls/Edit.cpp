@@ -3,8 +3,10 @@
 // the geometry of the lines is in EditLayout.cpp.
 #include "platform/controls/Classes.h"
 #include "platform/controls/EditWindow.h"
+#include "platform/controls/ListControls.h"
 #include "platform/module/DialogTemplate.h"
 #include "platform/window/Clipboard.h"
+#include "platform/window/Input.h"
 
 #include <algorithm>
 #include <cstring>
@@ -213,6 +215,52 @@ void EditWindow::SelectWordAt(size_t p) {
     const auto [left, right] = m_model.WordAt(p);
     SetSelection(left, right);
     ScrollCaretIntoView();
+}
+
+// A character the field's code page cannot hold (WM_UNICHAR): the field keeps
+// its text, beeps, and tells its parent, which may say why.
+void EditWindow::RefuseCharacter() {
+    if (ReadOnly()) return;
+    MessageBeep(0); // MB_OK, the default sound
+    Notify(EN_REFUSEDCHAR);
+}
+
+// A tracked tip of our own, below the field at the caret, owned by the field's window.
+void EditWindow::ShowBalloon(const EDITBALLOONTIP& tip) {
+    std::string text = tip.pszText ? tip.pszText : "";
+    if (tip.pszTitle && *tip.pszTitle) text = std::string(tip.pszTitle) + "\r\n" + text;
+    if (!m_balloon) {
+        m_balloon = CreateWindowEx(WS_EX_TOPMOST, TOOLTIPS_CLASS, "", WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP,
+                                   0, 0, 0, 0, m_hwnd, nullptr, nullptr, nullptr);
+        if (!m_balloon) return;
+        SendMessage(m_balloon, WM_SETFONT, reinterpret_cast<WPARAM>(FontInUse()), FALSE);
+        SendMessage(m_balloon, TTM_SETMAXTIPWIDTH, 0, 300);
+    }
+    TOOLINFO ti{};
+    ti.cbSize = sizeof ti;
+    ti.uFlags = TTF_TRACK | TTF_ABSOLUTE | TTF_IDISHWND;
+    ti.hwnd = m_hwnd;
+    ti.uId = reinterpret_cast<UINT_PTR>(m_hwnd);
+    ti.lpszText = text.data();
+    SendMessage(m_balloon, TTM_DELTOOL, 0, reinterpret_cast<LPARAM>(&ti));
+    SendMessage(m_balloon, TTM_ADDTOOL, 0, reinterpret_cast<LPARAM>(&ti));
+    RECT window{};
+    GetWindowRect(m_hwnd, &window);
+    POINT at = PointOf(Caret());
+    ClientToScreen(m_hwnd, &at);
+    SendMessage(m_balloon, TTM_TRACKPOSITION, 0, MAKELPARAM(at.x, window.bottom + 2));
+    SendMessage(m_balloon, TTM_TRACKACTIVATE, TRUE, reinterpret_cast<LPARAM>(&ti));
+    SetTimer(m_hwnd, kBalloonTimer, kBalloonMs, nullptr);
+}
+
+void EditWindow::HideBalloon() {
+    if (!m_balloon) return;
+    KillTimer(m_hwnd, kBalloonTimer);
+    TOOLINFO ti{};
+    ti.cbSize = sizeof ti;
+    ti.hwnd = m_hwnd;
+    ti.uId = reinterpret_cast<UINT_PTR>(m_hwnd);
+    SendMessage(m_balloon, TTM_TRACKACTIVATE, FALSE, reinterpret_cast<LPARAM>(&ti));
 }
 
 // ---------------------------------------------------------------------------
@@ -473,6 +521,7 @@ LRESULT EditWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
         Notify(EN_SETFOCUS);
         return 0;
     case WM_KILLFOCUS:
+        HideBalloon();
         m_focused = false;
         m_caretOn = false;
         m_input.Reset();
@@ -481,6 +530,7 @@ LRESULT EditWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
         Notify(EN_KILLFOCUS);
         return 0;
     case WM_TIMER:
+        if (wParam == kBalloonTimer) HideBalloon();
         if (wParam != kBlinkTimer) return 0;
         if (!m_focused) {
             KillTimer(m_hwnd, kBlinkTimer);
@@ -491,6 +541,23 @@ LRESULT EditWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     case WM_CHAR:
         OnChar(static_cast<BYTE>(wParam));
+        return 0;
+    case WM_UNICHAR:
+        if (wParam == UNICODE_NOCHAR) return TRUE;
+        RefuseCharacter();
+        return FALSE;
+    case EM_SHOWBALLOONTIP: {
+        const auto* tip = reinterpret_cast<const EDITBALLOONTIP*>(lParam);
+        if (!tip || tip->cbStruct < sizeof(EDITBALLOONTIP)) return FALSE;
+        ShowBalloon(*tip);
+        return TRUE;
+    }
+    case EM_HIDEBALLOONTIP:
+        HideBalloon();
+        return TRUE;
+    case WM_DESTROY:
+        if (m_balloon) DestroyWindow(m_balloon);
+        m_balloon = nullptr;
         return 0;
     case WM_KEYDOWN:
         OnKeyDown(wParam);
@@ -700,7 +767,10 @@ LRESULT EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         return TRUE;
     }
     if (message == WM_NCDESTROY) {
-        if (platform::controls::DetachState<EditWindow>(hwnd)) KillTimer(hwnd, EditWindow::kBlinkTimer);
+        if (platform::controls::DetachState<EditWindow>(hwnd)) {
+            KillTimer(hwnd, EditWindow::kBlinkTimer);
+            KillTimer(hwnd, EditWindow::kBalloonTimer);
+        }
         return DefWindowProc(hwnd, message, wParam, lParam);
     }
     if (!edit) return DefWindowProc(hwnd, message, wParam, lParam);

@@ -539,8 +539,7 @@ void SdlDisplay::HandleText(const char* utf8) {
     SetComposition("");
     // The Space key's own WM_CHAR has typed a lone space already.
     if (std::strcmp(utf8, " ") == 0 || HeldAsShortcut()) return;
-    const std::string sjis = TypedTextToSjis(utf8);
-    if (!sjis.empty()) InjectText(sjis.c_str());
+    InjectTypedText(utf8);
 }
 
 void SdlDisplay::SetComposition(const char* utf8) {
