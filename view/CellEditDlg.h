@@ -44,6 +44,7 @@ protected:
     afx_msg void OnPaint();
     afx_msg HBRUSH OnCtlColor(CDC* dc, CWnd* wnd, UINT ctlColor);
     afx_msg void OnDestroy();
+    afx_msg void OnMemoRefusedChar();
     DECLARE_MESSAGE_MAP()
 
 private:

@@ -70,6 +70,8 @@ protected:
     void SavePng(const std::string& name) const;
 
     static void Idle() { platform::headless::WaitForIdle(); }
+    // The text of the balloon shown below an edit, or empty when none is shown.
+    static std::string BalloonOf(HWND edit);
 
     HMODULE module = nullptr;
     NewQuillionToolProc factory = nullptr;
@@ -98,5 +100,6 @@ public:
 
 // The colours as the desktop stores them.
 constexpr std::uint32_t Rgb(int r, int g, int b) {
-    return static_cast<std::uint32_t>(r) << 16 | static_cast<std::uint32_t>(g) << 8 | static_cast<std::uint32_t>(b);
+    return static_cast<std::uint32_t>(r) << 16 | static_cast<std::uint32_t>(g) << 8 |
+           static_cast<std::uint32_t>(b);
 }
