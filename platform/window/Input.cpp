@@ -474,15 +474,6 @@ void AddBytes(std::vector<std::pair<UINT, WPARAM>>& messages, std::string_view s
     for (char c : sjis) messages.emplace_back(WM_CHAR, static_cast<WPARAM>(static_cast<BYTE>(c)));
 }
 
-// The code point of one well-formed UTF-8 character.
-WPARAM CodePoint(std::string_view character) {
-    const auto lead = static_cast<unsigned char>(character[0]);
-    unsigned long value = character.size() == 1 ? lead : lead & (0x7F >> character.size());
-    for (size_t i = 1; i < character.size(); ++i)
-        value = value << 6 | (static_cast<unsigned char>(character[i]) & 0x3F);
-    return static_cast<WPARAM>(value);
-}
-
 std::atomic<BeepListener> g_beepListener{nullptr};
 
 } // namespace
@@ -496,22 +487,12 @@ void InjectText(const char* sjis) {
 
 void InjectTypedText(const char* utf8) {
     if (!utf8) return;
-    const std::string_view text(utf8);
     std::vector<std::pair<UINT, WPARAM>> messages;
-    for (size_t i = 0; i < text.size();) {
-        const auto lead = static_cast<unsigned char>(text[i]);
-        const size_t length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
-        const std::string_view character = text.substr(i, length);
-        if (character.size() != length || !IsWellFormedUtf8(character)) {
-            ++i; // a stray byte: the next one may begin a character
-            continue;
-        }
-        i += length;
-        const std::string sjis = Utf8ToSjis(character);
-        if (sjis == "?" && character != "?") {
-            messages.emplace_back(WM_UNICHAR, CodePoint(character));
+    for (const TypedCharacter& typed : SplitTypedText(utf8)) {
+        if (typed.sjis.empty()) {
+            messages.emplace_back(WM_UNICHAR, static_cast<WPARAM>(typed.codePoint));
         } else {
-            AddBytes(messages, sjis);
+            AddBytes(messages, typed.sjis);
         }
     }
     EnqueueCharacters(messages);
