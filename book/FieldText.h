@@ -4,6 +4,10 @@
 // allocate nothing.
 #pragma once
 
+// What the fields' edits say when they refuse a typed character that a month
+// file, in Shift-JIS, could not hold.
+constexpr const char UNSAVABLE_CHAR_NOTICE[] = "Shift-JISで保存できない文字は入力できません";
+
 class CString;
 
 // Index of the first unescaped `separator` that starts a character within the first `limit`

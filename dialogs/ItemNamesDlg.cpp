@@ -1,13 +1,23 @@
 #include "dialogs/ItemNamesDlg.h"
 
 #include "book/BookServices.h"
+#include "book/FieldText.h"
 #include "book/SettingKeys.h"
 
 #include <cstring>
 
 BEGIN_MESSAGE_MAP(CItemNamesDlg, CDialog)
 ON_BN_CLICKED(IDC_ITEMNAMES_RESET, OnReset)
+ON_CONTROL_RANGE(EN_REFUSEDCHAR, ItemNameEditId(0), ItemNameEditId(BOOK_ITEM_COUNT - 1), OnNameRefusedChar)
 END_MESSAGE_MAP()
+
+// A name's edit beeped at a character a month file cannot hold; its balloon says why.
+void CItemNamesDlg::OnNameRefusedChar(UINT id) {
+    for (CEdit& edit : m_edits) {
+        if (edit.m_hWnd && ::GetDlgCtrlID(edit.m_hWnd) == static_cast<int>(id))
+            edit.ShowBalloonTip(nullptr, UNSAVABLE_CHAR_NOTICE);
+    }
+}
 
 int CItemNamesDlg::DoModalWithHost(BookServices* host) {
     m_pHost = host;

@@ -40,5 +40,6 @@ protected:
     BOOL OnInitDialog() override;
     void OnOK() override;
     afx_msg void OnReset() { ExchangeNames(FALSE); }
+    afx_msg void OnNameRefusedChar(UINT id);
     DECLARE_MESSAGE_MAP()
 };

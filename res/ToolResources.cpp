@@ -70,7 +70,8 @@ const DialogTemplate kCellEditor{
     SHIFTJIS_CHARSET,
     {
         {1067, "EDIT", "", WS_VISIBLE | WS_TABSTOP | ES_MULTILINE, 0, 7, 18, 77, 43},
-        {IDOK, "BUTTON", "OK", WS_VISIBLE | BS_PUSHBUTTON, WS_EX_STATICEDGE, 3, 4, 29, 12},
+        // A tab stop, so that Tab leads from the memo to OK and Space there confirms.
+        {IDOK, "BUTTON", "OK", WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, WS_EX_STATICEDGE, 3, 4, 29, 12},
         {IDCANCEL, "BUTTON", "CANCEL", BS_PUSHBUTTON | BS_FLAT, 0, 55, 7, 29, 9},
     }};
 

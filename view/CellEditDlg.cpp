@@ -1,5 +1,6 @@
 #include "view/CellEditDlg.h"
 
+#include "book/FieldText.h"
 #include "book/MonthBook.h"
 
 #include <cstring>
@@ -13,6 +14,7 @@ BEGIN_MESSAGE_MAP(CCellEditDlg, CDialog)
 ON_WM_PAINT()
 ON_WM_CTLCOLOR()
 ON_WM_DESTROY()
+ON_CONTROL(EN_REFUSEDCHAR, IDC_CELL_EDIT, OnMemoRefusedChar)
 END_MESSAGE_MAP()
 
 BOOL CCellEditDlg::OnInitDialog() {
@@ -34,9 +36,11 @@ void CCellEditDlg::SetText(const char* text) {
 const char* CCellEditDlg::TakeText() {
     CString text;
     m_edit.GetWindowText(text);
-    // A memo is one line of the month file: pasted line breaks become spaces.
+    // A memo is one line of the month file: pasted line breaks (and a tab typed
+    // with Ctrl+Tab) become spaces.
     text.Replace('\r', ' ');
     text.Replace('\n', ' ');
+    text.Replace('\t', ' ');
     CopyField(m_szText, CELL_MEMO_SIZE, text, text.GetLength());
     m_edit.SetWindowText("");
     return m_szText;
@@ -111,6 +115,11 @@ HBRUSH CCellEditDlg::OnCtlColor(CDC* dc, CWnd*, UINT) {
         return static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH));
     }
     return brush;
+}
+
+// The memo beeped at a character a month file cannot hold; the balloon says why.
+void CCellEditDlg::OnMemoRefusedChar() {
+    m_edit.ShowBalloonTip(nullptr, UNSAVABLE_CHAR_NOTICE);
 }
 
 void CCellEditDlg::OnDestroy() {

@@ -18,7 +18,7 @@ public:
     // Puts at most the first 63 bytes of text into the editor.
     void SetText(const char* text);
     // The editor's text, at most 63 bytes without half a two-byte character, line
-    // breaks turned into spaces; the editor is emptied.
+    // breaks and tabs turned into spaces; the editor is emptied.
     const char* TakeText();
     // Places and shows the editor right of the cell whose upper-left grid corner is
     // at (x, y) on the screen; nShow 0 hides it. mode 1 previews, 3 edits with
@@ -44,6 +44,7 @@ protected:
     afx_msg void OnPaint();
     afx_msg HBRUSH OnCtlColor(CDC* dc, CWnd* wnd, UINT ctlColor);
     afx_msg void OnDestroy();
+    afx_msg void OnMemoRefusedChar();
     DECLARE_MESSAGE_MAP()
 
 private:

@@ -1,9 +1,12 @@
 // The EDIT window class over a Shift-JIS byte string: its messages, its keys and
 // mouse, the changes they make, and its painting. The text model is EditText;
 // the geometry of the lines is in EditLayout.cpp.
-#include "platform/controls/EditWindow.h"
 #include "platform/controls/Classes.h"
+#include "platform/controls/EditWindow.h"
+#include "platform/controls/ListControls.h"
+#include "platform/module/DialogTemplate.h"
 #include "platform/window/Clipboard.h"
+#include "platform/window/Input.h"
 
 #include <algorithm>
 #include <cstring>
@@ -214,8 +217,63 @@ void EditWindow::SelectWordAt(size_t p) {
     ScrollCaretIntoView();
 }
 
+// A character the field's code page cannot hold (WM_UNICHAR): the field keeps
+// its text, beeps, and tells its parent, which may say why.
+void EditWindow::RefuseCharacter() {
+    if (ReadOnly()) return;
+    MessageBeep(0); // MB_OK, the default sound
+    Notify(EN_REFUSEDCHAR);
+}
+
+// A tracked tip of our own, below the field at the caret, owned by the field's window.
+void EditWindow::ShowBalloon(const EDITBALLOONTIP& tip) {
+    std::string text = tip.pszText ? tip.pszText : "";
+    if (tip.pszTitle && *tip.pszTitle) text = std::string(tip.pszTitle) + "\r\n" + text;
+    if (!m_balloon) {
+        m_balloon = CreateWindowEx(WS_EX_TOPMOST, TOOLTIPS_CLASS, "", WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP,
+                                   0, 0, 0, 0, m_hwnd, nullptr, nullptr, nullptr);
+        if (!m_balloon) return;
+        SendMessage(m_balloon, WM_SETFONT, reinterpret_cast<WPARAM>(FontInUse()), FALSE);
+        SendMessage(m_balloon, TTM_SETMAXTIPWIDTH, 0, 300);
+    }
+    TOOLINFO ti{};
+    ti.cbSize = sizeof ti;
+    ti.uFlags = TTF_TRACK | TTF_ABSOLUTE | TTF_IDISHWND;
+    ti.hwnd = m_hwnd;
+    ti.uId = reinterpret_cast<UINT_PTR>(m_hwnd);
+    ti.lpszText = text.data();
+    SendMessage(m_balloon, TTM_DELTOOL, 0, reinterpret_cast<LPARAM>(&ti));
+    SendMessage(m_balloon, TTM_ADDTOOL, 0, reinterpret_cast<LPARAM>(&ti));
+    RECT window{};
+    GetWindowRect(m_hwnd, &window);
+    POINT at = PointOf(Caret());
+    ClientToScreen(m_hwnd, &at);
+    SendMessage(m_balloon, TTM_TRACKPOSITION, 0, MAKELPARAM(at.x, window.bottom + 2));
+    SendMessage(m_balloon, TTM_TRACKACTIVATE, TRUE, reinterpret_cast<LPARAM>(&ti));
+    SetTimer(m_hwnd, kBalloonTimer, kBalloonMs, nullptr);
+}
+
+void EditWindow::HideBalloon() {
+    if (!m_balloon) return;
+    KillTimer(m_hwnd, kBalloonTimer);
+    TOOLINFO ti{};
+    ti.cbSize = sizeof ti;
+    ti.hwnd = m_hwnd;
+    ti.uId = reinterpret_cast<UINT_PTR>(m_hwnd);
+    SendMessage(m_balloon, TTM_TRACKACTIVATE, FALSE, reinterpret_cast<LPARAM>(&ti));
+}
+
 // ---------------------------------------------------------------------------
 // Messages
+
+// Asked about a key by the dialog manager: unless the field takes line breaks,
+// Return and Escape stay the dialog's (the default button, Cancel).
+bool EditWindow::LeftToTheDialog(const MSG* msg) const {
+    if (!msg || (Style() & ES_WANTRETURN) || (msg->message != WM_KEYDOWN && msg->message != WM_CHAR))
+        return false;
+    const bool keyDown = msg->message == WM_KEYDOWN;
+    return msg->wParam == (keyDown ? VK_ESCAPE : 27) || msg->wParam == (keyDown ? VK_RETURN : '\r');
+}
 
 void EditWindow::OnChar(BYTE c) {
     const std::string typed = m_input.Feed(c);
@@ -249,6 +307,10 @@ void EditWindow::OnChar(BYTE c) {
     case '\r':
         if (Multi() && (Style() & ES_WANTRETURN)) Type("\r\n");
         return;
+    case '\t':
+        // Tab moves the focus (or does nothing); Ctrl+Tab types a tab into a multi-line field.
+        if (Multi() && (GetKeyState(VK_CONTROL) & 0x8000)) Type("\t");
+        return;
     default:
         // Other control characters and the bytes that are no characters of the code page.
         if (c < 0x20 || c == 0x7F || c == 0x80 || c == 0xA0 || c >= 0xFD) return;
@@ -269,12 +331,24 @@ void EditWindow::MoveVertically(long lines, bool extend) {
     m_goalX = goal;
 }
 
+// A multi-line field asks its dialog for every key (DLGC_WANTALLKEYS; see
+// LeftToTheDialog), so it moves the focus on Tab itself, as the dialog would:
+// Tab and Shift+Tab step to the next and the previous tab stop; Ctrl+Tab types.
+bool EditWindow::InDialog() const {
+    HWND parent = GetParent(m_hwnd);
+    char name[16];
+    return parent && GetClassName(parent, name, sizeof name) > 0 && std::strcmp(name, WC_DIALOG) == 0;
+}
+
 void EditWindow::OnKeyDown(WPARAM key) {
     const bool shift = GetKeyState(VK_SHIFT) & 0x8000;
     const bool control = GetKeyState(VK_CONTROL) & 0x8000;
     const bool multi = Multi();
     const bool selected = m_model.HasSelection();
     switch (key) {
+    case VK_TAB:
+        if (multi && !control && InDialog()) SendMessage(GetParent(m_hwnd), WM_NEXTDLGCTL, shift ? 1 : 0, 0);
+        return;
     case VK_LEFT:
     case VK_RIGHT:
     case VK_UP:
@@ -419,7 +493,7 @@ LRESULT EditWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
         return reinterpret_cast<LRESULT>(FontInUse());
     case WM_GETDLGCODE: {
         LRESULT code = DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS;
-        if (Multi() && (Style() & ES_WANTRETURN)) code |= DLGC_WANTALLKEYS;
+        if (Multi() && !LeftToTheDialog(reinterpret_cast<const MSG*>(lParam))) code |= DLGC_WANTALLKEYS;
         return code;
     }
     case WM_SIZE:
@@ -447,6 +521,7 @@ LRESULT EditWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
         Notify(EN_SETFOCUS);
         return 0;
     case WM_KILLFOCUS:
+        HideBalloon();
         m_focused = false;
         m_caretOn = false;
         m_input.Reset();
@@ -455,6 +530,7 @@ LRESULT EditWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
         Notify(EN_KILLFOCUS);
         return 0;
     case WM_TIMER:
+        if (wParam == kBalloonTimer) HideBalloon();
         if (wParam != kBlinkTimer) return 0;
         if (!m_focused) {
             KillTimer(m_hwnd, kBlinkTimer);
@@ -465,6 +541,23 @@ LRESULT EditWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     case WM_CHAR:
         OnChar(static_cast<BYTE>(wParam));
+        return 0;
+    case WM_UNICHAR:
+        if (wParam == UNICODE_NOCHAR) return TRUE;
+        RefuseCharacter();
+        return FALSE;
+    case EM_SHOWBALLOONTIP: {
+        const auto* tip = reinterpret_cast<const EDITBALLOONTIP*>(lParam);
+        if (!tip || tip->cbStruct < sizeof(EDITBALLOONTIP)) return FALSE;
+        ShowBalloon(*tip);
+        return TRUE;
+    }
+    case EM_HIDEBALLOONTIP:
+        HideBalloon();
+        return TRUE;
+    case WM_DESTROY:
+        if (m_balloon) DestroyWindow(m_balloon);
+        m_balloon = nullptr;
         return 0;
     case WM_KEYDOWN:
         OnKeyDown(wParam);
@@ -674,7 +767,10 @@ LRESULT EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         return TRUE;
     }
     if (message == WM_NCDESTROY) {
-        if (platform::controls::DetachState<EditWindow>(hwnd)) KillTimer(hwnd, EditWindow::kBlinkTimer);
+        if (platform::controls::DetachState<EditWindow>(hwnd)) {
+            KillTimer(hwnd, EditWindow::kBlinkTimer);
+            KillTimer(hwnd, EditWindow::kBalloonTimer);
+        }
         return DefWindowProc(hwnd, message, wParam, lParam);
     }
     if (!edit) return DefWindowProc(hwnd, message, wParam, lParam);

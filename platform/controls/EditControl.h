@@ -52,6 +52,19 @@
 #define EM_GETLIMITTEXT 0x00D5
 #define EM_POSFROMCHAR 0x00D6
 #define EM_CHARFROMPOS 0x00D7
+// A balloon below the field, with a text of its caller's, until the field loses
+// the focus, EM_HIDEBALLOONTIP, another balloon, or five seconds pass.
+#define EM_SHOWBALLOONTIP 0x1503 // lParam: const EDITBALLOONTIP*
+#define EM_HIDEBALLOONTIP 0x1504
+
+// Texts in Shift-JIS, as every text crossing the platform.
+struct EDITBALLOONTIP {
+    DWORD cbStruct;
+    LPCSTR pszTitle; // may be null or empty
+    LPCSTR pszText;
+    INT ttiIcon; // TTI_NONE only: the balloon shows no icon
+};
+#define TTI_NONE 0
 
 // EM_SETMARGINS
 #define EC_LEFTMARGIN 0x0001
@@ -67,3 +80,7 @@
 #define EN_MAXTEXT 0x0501
 #define EN_HSCROLL 0x0601
 #define EN_VSCROLL 0x0602
+// The platform's own, which Windows lacks: a typed character that the control's
+// code page (Shift-JIS) cannot hold was refused, with a beep. The parent may say
+// why (EM_SHOWBALLOONTIP).
+#define EN_REFUSEDCHAR 0x0A01

@@ -26,6 +26,7 @@ struct EditLine {
 class EditWindow {
 public:
     static constexpr UINT_PTR kBlinkTimer = 0xEC01;
+    static constexpr UINT_PTR kBalloonTimer = 0xEC02;
 
     EditWindow(HWND hwnd, const CREATESTRUCT& cs);
     ~EditWindow();
@@ -36,6 +37,7 @@ public:
 
 private:
     static constexpr UINT kBlinkMs = 530;
+    static constexpr UINT kBalloonMs = 5000;
     static constexpr size_t kDefaultLimit = 32767; // what Windows allows before EM_LIMITTEXT
     static constexpr size_t kNoLimit = 0x7FFFFFFE;
 
@@ -93,10 +95,15 @@ private:
     void Undo();
     void SetText(const char* text);
     void SelectWordAt(size_t p);
+    void RefuseCharacter();
+    void ShowBalloon(const EDITBALLOONTIP& tip);
+    void HideBalloon();
 
     // Messages
     void OnChar(BYTE c);
     void OnKeyDown(WPARAM key);
+    bool InDialog() const;
+    bool LeftToTheDialog(const MSG* msg) const;
     void MoveVertically(long lines, bool extend);
     void Paint(HDC hdc);
     int DrawRun(HDC hdc, int x, int y, size_t a, size_t b);
@@ -119,6 +126,7 @@ private:
     size_t m_firstLine = 0;
     int m_goalX = -1; // the column kept while the caret moves up and down
     std::vector<EditLine> m_lines;
+    HWND m_balloon = nullptr; // the tooltip that says why, made when first needed
 };
 
 } // namespace platform::controls

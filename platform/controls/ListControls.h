@@ -171,6 +171,8 @@
 #define TTM_GETTEXT (WM_USER + 11)
 #define TTM_UPDATETIPTEXT (WM_USER + 12)
 #define TTM_GETTOOLCOUNT (WM_USER + 13)
+#define TTM_TRACKACTIVATE (WM_USER + 17) // wParam TRUE shows a TTF_TRACK tool's tip, FALSE hides it
+#define TTM_TRACKPOSITION (WM_USER + 18) // lParam: the screen point, MAKELPARAM(x, y)
 #define TTM_GETDELAYTIME (WM_USER + 21)
 #define TTM_SETMAXTIPWIDTH (WM_USER + 24)
 #define TTM_GETMAXTIPWIDTH (WM_USER + 25)

@@ -2,7 +2,9 @@
 // text that appears when the pointer rests on the tool. The owner relays its
 // mouse messages (TTM_RELAYEVENT), or the control watches the tool's window
 // itself (TTF_SUBCLASS). Delays run on platform timers, so tests move them with
-// the platform clock. The tip never takes the focus or activation.
+// the platform clock. A tool with TTF_TRACK is shown only when its owner asks
+// (TTM_TRACKACTIVATE), where it says (TTM_TRACKPOSITION), until it is told to go.
+// The tip never takes the focus or activation.
 #include "platform/controls/Classes.h"
 #include "platform/controls/ControlSupport.h"
 #include "platform/controls/ListControls.h"
@@ -19,7 +21,6 @@
 #include <vector>
 
 namespace {
-
 
 constexpr UINT_PTR kShowTimer = 1; // the initial or reshow delay
 constexpr UINT_PTR kPopTimer = 2;  // the automatic pop
@@ -65,6 +66,8 @@ struct ToolTip {
     HWND currentHwnd = nullptr; // the current tool, by its key
     UINT_PTR currentId = 0;
     POINT lastPoint{-1, -1};
+    bool tracking = false;  // a TTF_TRACK tool's tip is up; the pointer does not move it
+    POINT trackPoint{0, 0}; // where it stands, in screen coordinates
 
     const Tool* Current() const {
         if (phase == Phase::Idle) return nullptr;
@@ -186,7 +189,7 @@ bool IsOnTool(const Tool& t, HWND under, POINT client) {
 
 const Tool* ToolAt(const ToolTip& tt, HWND under, POINT client) {
     for (const Tool& t : tt.tools)
-        if (IsOnTool(t, under, client)) return &t;
+        if (!(t.flags & TTF_TRACK) && IsOnTool(t, under, client)) return &t;
     return nullptr;
 }
 
@@ -234,6 +237,7 @@ void Leave(ToolTip& tt) {
     KillTimer(tt.hwnd, kShowTimer);
     KillTimer(tt.hwnd, kPollTimer);
     tt.phase = Phase::Idle;
+    tt.tracking = false;
     tt.currentHwnd = nullptr;
     tt.currentId = 0;
 }
@@ -256,7 +260,10 @@ void Show(ToolTip& tt, const Tool& t) {
     POINT cursor;
     GetCursorPos(&cursor);
     int x = cursor.x, y = cursor.y + kCursorDrop;
-    if (t.flags & TTF_CENTERTIP) {
+    if (tt.tracking) {
+        x = tt.trackPoint.x;
+        y = tt.trackPoint.y;
+    } else if (t.flags & TTF_CENTERTIP) {
         RECT r;
         if (t.flags & TTF_IDISHWND) {
             GetWindowRect(t.ToolWindow(), &r);
@@ -276,7 +283,22 @@ void Show(ToolTip& tt, const Tool& t) {
     InvalidateRect(tt.hwnd, nullptr, TRUE);
     ShowWindow(tt.hwnd, SW_SHOWNA);
     tt.phase = Phase::Showing;
-    SetTimer(tt.hwnd, kPopTimer, tt.autoPop, nullptr);
+    if (!tt.tracking) SetTimer(tt.hwnd, kPopTimer, tt.autoPop, nullptr);
+}
+
+// A tracked tip, shown and hidden by its owner alone.
+void Track(ToolTip& tt, const Tool* t, bool show) {
+    if (!show) {
+        if (tt.tracking) Leave(tt);
+        return;
+    }
+    if (!t || !(t->flags & TTF_TRACK)) return;
+    Leave(tt);
+    tt.tracking = true;
+    tt.currentHwnd = t->hwnd;
+    tt.currentId = t->id;
+    Show(tt, *t);
+    if (tt.phase != Phase::Showing) Leave(tt);
 }
 
 void Paint(const ToolTip& tt, HDC hdc) {
@@ -298,7 +320,7 @@ void Paint(const ToolTip& tt, HDC hdc) {
 // Mouse messages of the tools
 
 void Relay(ToolTip& tt, const MSG& msg) {
-    if (!tt.active || msg.message < WM_MOUSEMOVE || msg.message > WM_MBUTTONDBLCLK) return;
+    if (!tt.active || tt.tracking || msg.message < WM_MOUSEMOVE || msg.message > WM_MBUTTONDBLCLK) return;
     const POINT client{GET_X_LPARAM(msg.lParam), GET_Y_LPARAM(msg.lParam)};
     const Tool* tool = ToolAt(tt, msg.hwnd, client);
     const bool sameTool =
@@ -453,6 +475,17 @@ LRESULT ToolTipMessage(const Handle& self, UINT message, WPARAM wParam, LPARAM l
     }
     case TTM_GETTOOLCOUNT:
         return static_cast<LRESULT>(tt.tools.size());
+    case TTM_TRACKACTIVATE: {
+        const TOOLINFO* ti = InfoArg(lParam);
+        Track(tt, ti ? FindTool(tt, ti->hwnd, ti->uId) : nullptr, wParam != 0);
+        return 0;
+    }
+    case TTM_TRACKPOSITION:
+        tt.trackPoint = {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+        if (tt.tracking && tt.phase == Phase::Showing) {
+            if (const Tool* t = tt.Current()) Show(tt, *t);
+        }
+        return 0;
     case TTM_RELAYEVENT:
         if (const auto* msg = reinterpret_cast<const MSG*>(lParam)) Relay(tt, *msg);
         return 0;
@@ -567,8 +600,8 @@ LRESULT ToolTipProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_LBUTTONDOWN:
     case WM_RBUTTONDOWN:
     case WM_MBUTTONDOWN:
-        // The pointer on the tip itself: it steps out of the way.
-        if (tt.phase == Phase::Showing) {
+        // The pointer on the tip itself: it steps out of the way (a tracked tip stays).
+        if (tt.phase == Phase::Showing && !tt.tracking) {
             Hide(tt);
             tt.phase = Phase::Popped;
         }

@@ -1,11 +1,11 @@
 #include "platform/core/Sjis.h"
 
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <bit>
 #include <cerrno>
 #include <cstring>
-#include <array>
-#include <atomic>
 #include <iconv.h>
 #include <mutex>
 
@@ -372,6 +372,31 @@ std::u32string SjisToUtf32(std::string_view sjis) {
 std::string Utf32ToSjis(std::u32string_view utf32) {
     return Convert(kUtf32ToSjis,
                    std::string_view(reinterpret_cast<const char*>(utf32.data()), utf32.size() * 4));
+}
+
+std::vector<TypedCharacter> SplitTypedText(std::string_view utf8) {
+    std::vector<TypedCharacter> characters;
+    for (size_t i = 0; i < utf8.size();) {
+        const auto lead = static_cast<unsigned char>(utf8[i]);
+        const size_t length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
+        const std::string_view character = utf8.substr(i, length);
+        if (character.size() != length || !IsWellFormedUtf8(character)) {
+            ++i; // a stray byte: the next one may begin a character
+            continue;
+        }
+        i += length;
+        TypedCharacter typed;
+        typed.sjis = Utf8ToSjis(character);
+        if (typed.sjis == "?" && character != "?") {
+            typed.sjis.clear();
+            char32_t value = length == 1 ? lead : lead & (0x7F >> length);
+            for (size_t k = 1; k < length; ++k)
+                value = value << 6 | (static_cast<unsigned char>(character[k]) & 0x3F);
+            typed.codePoint = value;
+        }
+        characters.push_back(std::move(typed));
+    }
+    return characters;
 }
 
 } // namespace platform

@@ -5,6 +5,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/core/WinTypes.h"
 
@@ -42,5 +43,15 @@ bool Utf8ToSjisExact(std::string_view utf8, std::string& sjis, std::string_view*
 
 // True when every byte of text belongs to a well-formed UTF-8 character.
 bool IsWellFormedUtf8(std::string_view text);
+
+// One character of text typed in UTF-8: its Shift-JIS form, or, for a character
+// Shift-JIS lacks, an empty form and the character's code point.
+struct TypedCharacter {
+    std::string sjis;
+    char32_t codePoint = 0;
+};
+// The characters of typed text, one by one; bytes that are not well-formed UTF-8
+// are left out. Nothing becomes '?' that was not typed as one.
+std::vector<TypedCharacter> SplitTypedText(std::string_view utf8);
 
 } // namespace platform

@@ -6,13 +6,34 @@
 #include "platform/window/Desktop.h"
 #include "platform/window/Input.h"
 
+#include <mutex>
+#include <utility>
+
 namespace platform {
 
 namespace headless {
 
+namespace {
+
+std::mutex g_beepsLock;
+std::vector<UINT> g_beeps;
+
+void HearBeep(UINT type) {
+    std::lock_guard lock(g_beepsLock);
+    g_beeps.push_back(type);
+}
+
+} // namespace
+
 void Start(int width, int height) {
     UseManualClock(true);
     SetScreenSize(width, height);
+    SetBeepListener(HearBeep);
+}
+
+std::vector<UINT> TakeBeeps() {
+    std::lock_guard lock(g_beepsLock);
+    return std::exchange(g_beeps, {});
 }
 
 void MoveMouse(int x, int y) {
@@ -57,7 +78,7 @@ void PressKeyWith(int modifier, int virtualKey) {
 }
 
 void TypeText(const char* utf8) {
-    InjectText(Utf8ToSjis(utf8 ? utf8 : "").c_str());
+    InjectTypedText(utf8 ? utf8 : "");
 }
 void TypeText(const char8_t* utf8) {
     TypeText(reinterpret_cast<const char*>(utf8));

@@ -7,6 +7,7 @@
 #include "platform/window/Window.h"
 
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -29,6 +30,8 @@ void PressKeyWith(int modifier, int virtualKey); // e.g. VK_SHIFT, VK_TAB
 void TypeText(const char* utf8);
 void TypeText(const char8_t* utf8);
 void Advance(unsigned milliseconds);
+// The sounds of the MessageBeeps since the last call (or the start), in order.
+std::vector<UINT> TakeBeeps();
 void WaitForIdle();
 
 // The desktop as it would be shown now.

@@ -57,22 +57,11 @@ std::string TakeSdlText(char* text) {
     return copy;
 }
 
-// UTF-8 to Shift-JIS one character at a time, leaving out what has no Shift-JIS form
-// (and malformed bytes): typing them must not put '?' into the user's text.
+// The Shift-JIS form of typed text, leaving out what has no Shift-JIS form (and
+// malformed bytes): the composition must not show '?' for them.
 std::string TypedTextToSjis(std::string_view utf8) {
     std::string sjis;
-    for (std::size_t i = 0; i < utf8.size();) {
-        const auto lead = static_cast<unsigned char>(utf8[i]);
-        const std::size_t length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
-        const std::string_view character = utf8.substr(i, length);
-        if (character.size() != length || !IsWellFormedUtf8(character)) {
-            ++i; // a stray byte: the next one may begin a character
-            continue;
-        }
-        i += length;
-        const std::string converted = Utf8ToSjis(character);
-        if (converted != "?" || character == "?") sjis += converted;
-    }
+    for (const TypedCharacter& typed : SplitTypedText(utf8)) sjis += typed.sjis;
     return sjis;
 }
 
@@ -208,8 +197,7 @@ bool SdlDisplay::Open(int width, int height, int scale) {
     if (SDL_Init(SDL_INIT_VIDEO) != 0)
         return Fail(std::string("SDL cannot start its video: ") + SDL_GetError());
     m_sdlStarted = true;
-    if (ShowsNothing(SDL_GetCurrentVideoDriver()))
-        return Fail(kNoScreen);
+    if (ShowsNothing(SDL_GetCurrentVideoDriver())) return Fail(kNoScreen);
     if (!CreateWindowAndRenderer(std::clamp(width, 1, Surface::kMaxSide),
                                  std::clamp(height, 1, Surface::kMaxSide)))
         return false;
@@ -271,7 +259,8 @@ bool SdlDisplay::CreateWindowAndRenderer(int width, int height) {
     if (resized && knowsRoom) {
         // Centred again by its new size, once shown: an X11 window moved while hidden
         // is mapped where it was made, centred for the size it had then.
-        SDL_SetWindowPosition(m_window, room.x + (room.w - windowWidth) / 2, room.y + (room.h - windowHeight) / 2);
+        SDL_SetWindowPosition(m_window, room.x + (room.w - windowWidth) / 2,
+                              room.y + (room.h - windowHeight) / 2);
     }
     ReadGeometry();
     return true;
@@ -542,8 +531,7 @@ void SdlDisplay::HandleText(const char* utf8) {
     SetComposition("");
     // The Space key's own WM_CHAR has typed a lone space already.
     if (std::strcmp(utf8, " ") == 0 || HeldAsShortcut()) return;
-    const std::string sjis = TypedTextToSjis(utf8);
-    if (!sjis.empty()) InjectText(sjis.c_str());
+    InjectTypedText(utf8);
 }
 
 void SdlDisplay::SetComposition(const char* utf8) {

@@ -23,6 +23,11 @@ void CEdit::SetSel(int start, int end, BOOL noScroll) {
     if (!noScroll) SendMessage(EM_SCROLLCARET);
 }
 
+BOOL CEdit::ShowBalloonTip(LPCSTR title, LPCSTR text, INT icon) {
+    const EDITBALLOONTIP tip{sizeof tip, title, text, icon};
+    return static_cast<BOOL>(SendMessage(EM_SHOWBALLOONTIP, 0, reinterpret_cast<LPARAM>(&tip)));
+}
+
 BOOL CEdit::SetReadOnly(BOOL readOnly) {
     return static_cast<BOOL>(SendMessage(EM_SETREADONLY, readOnly));
 }

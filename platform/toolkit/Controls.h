@@ -20,6 +20,8 @@ class CEdit : public CWnd {
 public:
     void SetSel(int start, int end, BOOL noScroll = FALSE);
     BOOL SetReadOnly(BOOL readOnly = TRUE);
+    // A balloon below the field that says something to the user (EM_SHOWBALLOONTIP).
+    BOOL ShowBalloonTip(LPCSTR title, LPCSTR text, INT icon = TTI_NONE);
 };
 
 class CComboBox : public CWnd {

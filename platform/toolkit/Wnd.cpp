@@ -211,7 +211,8 @@ BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result)
          map = map->pfnGetBaseMap ? map->pfnGetBaseMap() : nullptr) {
         for (const AFX_MSGMAP_ENTRY* e = map->lpEntries; e && e->pfn; ++e) {
             if (e->nMessage != lookFor) continue;
-            if (message == WM_COMMAND && (e->nCode != code || e->nID != id)) continue;
+            const UINT last = e->nLastID ? e->nLastID : e->nID;
+            if (message == WM_COMMAND && (e->nCode != code || id < e->nID || id > last)) continue;
             if (e->pfn(this, wParam, lParam, result)) return TRUE;
         }
         if (!map->pfnGetBaseMap || map->pfnGetBaseMap() == map) break;

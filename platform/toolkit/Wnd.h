@@ -27,6 +27,7 @@ struct AFX_MSGMAP_ENTRY {
     UINT nCode;
     UINT nID;
     bool (*pfn)(CWnd* self, WPARAM wParam, LPARAM lParam, LRESULT* result);
+    UINT nLastID = 0; // a range of controls, nID to nLastID (ON_CONTROL_RANGE); 0: nID alone
 };
 
 struct AFX_MSGMAP {
@@ -103,6 +104,14 @@ protected:                                                                      
     AFX_MSG_ENTRY(message, 0, 0, *result_ = self->memberFxn(wParam_, lParam_))
 #define ON_COMMAND(id, memberFxn) AFX_MSG_ENTRY(WM_COMMAND, 0, id, self->memberFxn())
 #define ON_CONTROL(code, id, memberFxn) AFX_MSG_ENTRY(WM_COMMAND, code, id, self->memberFxn())
+// One handler for the notification from any control numbered firstId to lastId; it gets the number.
+#define ON_CONTROL_RANGE(code, firstId, lastId, memberFxn)                                                   \
+    {WM_COMMAND, static_cast<UINT>(code), static_cast<UINT>(firstId),                                        \
+     [](CWnd* self_, WPARAM wParam_, LPARAM, LRESULT*) -> bool {                                             \
+         static_cast<ThisClass*>(self_)->memberFxn(LOWORD(wParam_));                                         \
+         return true;                                                                                        \
+     },                                                                                                      \
+     static_cast<UINT>(lastId)},
 #define ON_BN_CLICKED(id, memberFxn) ON_CONTROL(BN_CLICKED, id, memberFxn)
 #define ON_EN_KILLFOCUS(id, memberFxn) ON_CONTROL(EN_KILLFOCUS, id, memberFxn)
 #define ON_EN_CHANGE(id, memberFxn) ON_CONTROL(EN_CHANGE, id, memberFxn)

@@ -11,7 +11,11 @@
 #include "platform/window/WindowManager.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 using namespace platform;
 using namespace platform::wm;
@@ -449,22 +453,61 @@ void InjectKey(int virtualKey, bool down) {
     Enqueue(hwnd, e, false);
 }
 
-void InjectText(const char* sjis) {
-    if (!sjis) return;
+namespace {
+
+// Typed characters as messages to the focus window, in order.
+void EnqueueCharacters(const std::vector<std::pair<UINT, WPARAM>>& messages) {
     auto& s = S();
     std::lock_guard lock(s.lock);
     HWND hwnd = s.focus ? s.focus : s.active;
     if (!Find(hwnd) || !Find(hwnd)->Enabled()) return;
-    // One byte a message: a two-byte character as its lead byte, then its trail byte.
-    for (const char* p = sjis; *p; ++p) {
+    for (const auto& [message, wParam] : messages) {
         InputEvent e;
         e.keys = s.keys;
-        e.msg = MSG{hwnd, WM_CHAR, static_cast<WPARAM>(static_cast<BYTE>(*p)), 1, GetTickCount(), s.cursor};
+        e.msg = MSG{hwnd, message, wParam, 1, GetTickCount(), s.cursor};
         Enqueue(hwnd, e, false);
     }
 }
 
+void AddBytes(std::vector<std::pair<UINT, WPARAM>>& messages, std::string_view sjis) {
+    // One byte a message: a two-byte character as its lead byte, then its trail byte.
+    for (char c : sjis) messages.emplace_back(WM_CHAR, static_cast<WPARAM>(static_cast<BYTE>(c)));
+}
+
+std::atomic<BeepListener> g_beepListener{nullptr};
+
+} // namespace
+
+void InjectText(const char* sjis) {
+    if (!sjis) return;
+    std::vector<std::pair<UINT, WPARAM>> messages;
+    AddBytes(messages, sjis);
+    EnqueueCharacters(messages);
+}
+
+void InjectTypedText(const char* utf8) {
+    if (!utf8) return;
+    std::vector<std::pair<UINT, WPARAM>> messages;
+    for (const TypedCharacter& typed : SplitTypedText(utf8)) {
+        if (typed.sjis.empty()) {
+            messages.emplace_back(WM_UNICHAR, static_cast<WPARAM>(typed.codePoint));
+        } else {
+            AddBytes(messages, typed.sjis);
+        }
+    }
+    EnqueueCharacters(messages);
+}
+
+void SetBeepListener(BeepListener listener) {
+    g_beepListener = listener;
+}
+
 } // namespace platform
+
+BOOL MessageBeep(UINT type) {
+    if (platform::BeepListener listener = platform::g_beepListener) listener(type);
+    return TRUE;
+}
 
 // Each window found is asked, as the mouse's own hit testing asks it: one that
 // answers WM_NCHITTEST with HTTRANSPARENT lets the point through to the window

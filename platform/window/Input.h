@@ -15,6 +15,16 @@ void InjectMouseButton(int button, bool down, int x, int y);
 void InjectKey(int virtualKey, bool down);
 // Shift-JIS text typed or composed, delivered as WM_CHAR bytes to the focus window.
 void InjectText(const char* sjis);
+// Text an input method committed, in UTF-8, to the focus window: each character
+// Shift-JIS holds as its WM_CHAR bytes, each it lacks as one WM_UNICHAR with the
+// character's code point (which a window of the Shift-JIS code page cannot take
+// and may refuse visibly); bytes that are not well-formed UTF-8 are left out.
+void InjectTypedText(const char* utf8);
+
+// Hears every MessageBeep (its sound type), on the thread that beeped; null
+// removes it. The headless display keeps the beeps for tests.
+using BeepListener = void (*)(UINT type);
+void SetBeepListener(BeepListener listener);
 
 // True when no thread that has a queue, or that the platform started, is
 // running: each waits for a message with nothing it could be given, or is
@@ -27,3 +37,6 @@ void WaitUntilIdle();
 void WaitUntilSendArrives(HWND hwnd);
 
 } // namespace platform
+
+// The sound that tells the user an input was refused (MB_OK, MB_ICON...).
+BOOL MessageBeep(UINT type);

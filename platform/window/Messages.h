@@ -53,6 +53,10 @@
 #define WM_KEYDOWN 0x0100
 #define WM_KEYUP 0x0101
 #define WM_CHAR 0x0102
+// A character as its code point (UTF-32); wParam UNICODE_NOCHAR asks whether the
+// window takes WM_UNICHAR at all.
+#define WM_UNICHAR 0x0109
+#define UNICODE_NOCHAR 0xFFFF
 #define WM_SYSKEYDOWN 0x0104
 #define WM_SYSKEYUP 0x0105
 #define WM_SYSCHAR 0x0106

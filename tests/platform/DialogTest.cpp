@@ -748,6 +748,106 @@ TEST_F(DialogTest, ReturnWithNoDefaultButtonSendsIdOkAndADisabledCancelStopsEsca
     ui->Run([&] { DestroyWindow(dialog); });
 }
 
+// Edits in a dialog, as the memo editor and the item names use them: a
+// multi-line edit asks for every key and does the dialog's part itself, so Tab
+// and Shift+Tab move on and back from any of them and never type a tab.
+TEST_F(DialogTest, EditsInADialogPassTabOnAndAMultiLineEditDoesTheDialogsPartOfTheKeys) {
+    enum : WORD { kSingle = 301, kMemo, kNotes };
+    constexpr DWORD tab = WS_VISIBLE | WS_TABSTOP;
+    const DialogTemplate t{
+        WS_POPUP | WS_CAPTION | WS_VISIBLE | DS_SETFONT,
+        0,
+        10,
+        10,
+        200,
+        120,
+        "メモ",
+        "ＭＳ Ｐゴシック",
+        9,
+        FW_NORMAL,
+        0,
+        SHIFTJIS_CHARSET,
+        {
+            {kSingle, "EDIT", "abc", ES_AUTOHSCROLL | tab, WS_EX_CLIENTEDGE, 7, 7, 80, 14},
+            {kMemo, "EDIT", "abc", ES_MULTILINE | tab, WS_EX_CLIENTEDGE, 7, 24, 80, 28},
+            {kNotes, "EDIT", "abc", ES_MULTILINE | ES_WANTRETURN | tab, WS_EX_CLIENTEDGE, 7, 56, 80, 28},
+            {kWant, "DlgProbe", "want", tab, 0, 100, 7, 40, 12},
+            {IDOK, "BUTTON", "OK", BS_DEFPUSHBUTTON | tab, 0, 100, 90, 40, 14},
+            {IDCANCEL, "BUTTON", "ｷｬﾝｾﾙ", BS_PUSHBUTTON | tab, 0, 145, 90, 40, 14},
+        }};
+    HWND dialog = nullptr;
+    ui->Run([&] {
+        dialog = CreateDialogIndirectParam(nullptr, &t, owner, TestDialogProc, 0);
+        ui->AddDialog(dialog);
+    });
+    Idle();
+    ASSERT_TRUE(dialog);
+    auto item = [&](int id) { return GetDlgItem(dialog, id); };
+    const LRESULT base = DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS;
+    EXPECT_EQ(SendMessage(item(kSingle), WM_GETDLGCODE, 0, 0), base);
+    EXPECT_EQ(SendMessage(item(kMemo), WM_GETDLGCODE, 0, 0), base | DLGC_WANTALLKEYS);
+    EXPECT_EQ(SendMessage(item(kNotes), WM_GETDLGCODE, 0, 0), base | DLGC_WANTALLKEYS);
+
+    struct Step {
+        int from;
+        bool back; // Shift+Tab
+        int to;
+    };
+    const Step steps[] = {
+        {kSingle, false, kMemo}, {kMemo, false, kNotes},     {kNotes, false, kWant},
+        {kMemo, true, kSingle},  {kNotes, true, kMemo},      {kSingle, true, IDCANCEL},
+        {IDOK, false, IDCANCEL}, {IDCANCEL, false, kSingle}, {IDOK, true, kWant},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(std::to_string(s.from) + (s.back ? " Shift+Tab" : " Tab"));
+        ui->Run([&] { SetFocus(item(s.from)); });
+        g_log.Take();
+        if (s.back) {
+            ShiftTab();
+        } else {
+            Press(VK_TAB);
+        }
+        EXPECT_EQ(GetDlgCtrlID(GetFocus()), s.to);
+        EXPECT_EQ(g_log.Take(), Log_{}); // no key reached the probe, no button was pressed
+    }
+    // The probe that wants tabs keeps them.
+    SetWindowLongPtr(item(kWant), GWLP_USERDATA, DLGC_WANTTAB);
+    ui->Run([&] { SetFocus(item(kWant)); });
+    Press(VK_TAB);
+    EXPECT_EQ(g_log.Take(), (Log_{"want KEYDOWN 9", "want CHAR 9"}));
+    for (int id : {kSingle, kMemo, kNotes}) EXPECT_EQ(TextOf(item(id)), "abc") << id;
+
+    // Ctrl+Tab types a tab into a multi-line edit; Return in the memo presses the
+    // default button, in the notes it breaks the line; Escape in the memo cancels.
+    ui->Run([&] {
+        SetFocus(item(kMemo));
+        SendMessage(item(kMemo), EM_SETSEL, 3, 3);
+    });
+    platform::headless::PressKeyWith(VK_CONTROL, VK_TAB);
+    Idle();
+    EXPECT_EQ(TextOf(item(kMemo)), "abc\t");
+    EXPECT_EQ(GetFocus(), item(kMemo));
+    g_log.Take();
+    Press(VK_RETURN);
+    EXPECT_EQ(g_log.Take(), (Log_{"COMMAND 1"}));
+    EXPECT_EQ(TextOf(item(kMemo)), "abc\t");
+    ui->Run([&] {
+        ShowWindow(dialog, SW_SHOW);
+        SetFocus(item(kMemo));
+    });
+    Press(VK_ESCAPE);
+    EXPECT_EQ(g_log.Take(), (Log_{"COMMAND 2"}));
+    ui->Run([&] {
+        ShowWindow(dialog, SW_SHOW);
+        SetFocus(item(kNotes));
+        SendMessage(item(kNotes), EM_SETSEL, 3, 3);
+    });
+    Press(VK_RETURN);
+    EXPECT_EQ(TextOf(item(kNotes)), "abc\r\n");
+    EXPECT_EQ(g_log.Take(), Log_{});
+    ui->Run([&] { DestroyWindow(dialog); });
+}
+
 TEST_F(DialogTest, ArrowKeysMoveWithinARadioGroupAndChooseTheButton) {
     constexpr DWORD radio = BS_AUTORADIOBUTTON | WS_VISIBLE;
     const DialogTemplate t{

@@ -2,6 +2,7 @@
 // path, keys, clicks and drags on the headless display, read back through its
 // messages, the parent's notifications and the pixels. Writes controls_edit.png.
 #include "platform/controls/EditControl.h"
+#include "platform/controls/ListControls.h"
 #include "platform/window/Clipboard.h"
 #include "tests/platform/ControlsFixture.h"
 #include "tests/support/MessageLog.h"
@@ -31,6 +32,8 @@ const char* CodeName(WORD code) {
         return "UPDATE";
     case EN_MAXTEXT:
         return "MAXTEXT";
+    case EN_REFUSEDCHAR:
+        return "REFUSEDCHAR";
     default:
         return "?";
     }
@@ -378,8 +381,65 @@ TEST_F(EditTest, ReturnTabAndEscapeAndDialogCodes) {
     EXPECT_EQ(Send(notes, EM_GETLINECOUNT), 2);
     const LRESULT base = DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS;
     EXPECT_EQ(Send(single, WM_GETDLGCODE), base);
-    EXPECT_EQ(Send(memo, WM_GETDLGCODE), base);
+    EXPECT_EQ(Send(memo, WM_GETDLGCODE), base | DLGC_WANTALLKEYS);
     EXPECT_EQ(Send(notes, WM_GETDLGCODE), base | DLGC_WANTALLKEYS);
+}
+
+// A character Shift-JIS lacks is refused where it stands, with a beep and a word
+// to the parent; the rest of the same typing goes in. A balloon says why, for as
+// long as the parent's text needs reading, and goes with the focus.
+TEST_F(EditTest, RefusesACharacterShiftJisCannotHoldAndCanSayWhy) {
+    HWND single = AddEdit(10, ES_AUTOHSCROLL, 10, 10, 200, 22);
+    HWND multi = AddEdit(11, ES_MULTILINE, 10, 40, 200, 60);
+    HWND readOnly = AddEdit(12, ES_AUTOHSCROLL | ES_READONLY, 10, 110, 200, 22);
+    platform::headless::TakeBeeps();
+    for (HWND edit : {single, multi}) {
+        Focus(edit);
+        g_log.Take();
+        Type(u8"寿司🍣とCafé①");
+        EXPECT_EQ(Text(edit), "寿司とCaf①");
+        EXPECT_EQ(platform::headless::TakeBeeps(), (std::vector<UINT>{0, 0}));
+        std::vector<std::string> refused;
+        for (const auto& l : g_log.Take())
+            if (l.find("REFUSEDCHAR") != std::string::npos) refused.push_back(l);
+        const std::string line = std::to_string(GetDlgCtrlID(edit)) + " REFUSEDCHAR";
+        EXPECT_EQ(refused, (std::vector<std::string>{line, line}));
+    }
+    Focus(readOnly);
+    Type(u8"é");
+    EXPECT_EQ(platform::headless::TakeBeeps(), std::vector<UINT>{});
+    EXPECT_EQ(Send(single, WM_UNICHAR, UNICODE_NOCHAR), TRUE);
+
+    Focus(single);
+    const EDITBALLOONTIP tip{sizeof tip, nullptr, "保存できない文字です", TTI_NONE};
+    EXPECT_EQ(Send(single, EM_SHOWBALLOONTIP, 0, reinterpret_cast<LPARAM>(&tip)), TRUE);
+    HWND balloon = FindWindow(TOOLTIPS_CLASS, nullptr);
+    ASSERT_NE(balloon, nullptr);
+    EXPECT_TRUE(IsWindowVisible(balloon));
+    char text[80] = {};
+    TOOLINFO ti{};
+    ti.cbSize = sizeof ti;
+    ti.hwnd = single;
+    ti.uId = reinterpret_cast<UINT_PTR>(single);
+    ti.lpszText = text;
+    Send(balloon, TTM_GETTEXT, 0, reinterpret_cast<LPARAM>(&ti));
+    EXPECT_STREQ(text, "保存できない文字です");
+    RECT edit, shown;
+    GetWindowRect(single, &edit);
+    GetWindowRect(balloon, &shown);
+    EXPECT_EQ(shown.top, edit.bottom + 2); // below the field, where it covers nothing typed
+    Type(u8"x");                           // typing on leaves it to be read
+    EXPECT_TRUE(IsWindowVisible(balloon));
+    Focus(multi);
+    EXPECT_FALSE(IsWindowVisible(balloon));
+    Focus(single);
+    Send(single, EM_SHOWBALLOONTIP, 0, reinterpret_cast<LPARAM>(&tip));
+    platform::headless::Advance(4900);
+    Idle();
+    EXPECT_TRUE(IsWindowVisible(balloon));
+    platform::headless::Advance(200);
+    Idle();
+    EXPECT_FALSE(IsWindowVisible(balloon));
 }
 
 // ---------------------------------------------------------------------------

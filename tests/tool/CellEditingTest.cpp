@@ -252,6 +252,55 @@ TEST_F(CellEditing, TypingIntoAMemoAddsToItsEnd) {
     }
 }
 
+// The memo editor from the keyboard: Tab leaves the memo for OK, as in any
+// dialog, and Space on OK confirms; the tab itself never reaches the memo.
+TEST_F(CellEditing, TabReachesOkAndSpaceConfirmsTheMemo) {
+    OpenMarch({});
+    const HWND popup = Popup();
+    const HWND edit = ::GetDlgItem(popup, IDC_CELL_EDIT);
+    ClickCell(3, 0, 1);
+    ASSERT_EQ(State(), ES_MEMO);
+    hl::TypeText("abc");
+    hl::PressKey(VK_TAB);
+    Idle();
+    EXPECT_EQ(::GetFocus(), ::GetDlgItem(popup, IDOK));
+    EXPECT_EQ(Text(edit), "abc");
+    hl::TypeText("x"); // on the button: nothing
+    hl::PressKey(VK_SPACE);
+    Idle();
+    EXPECT_EQ(MemoOf(1, 3), "abc");
+    EXPECT_EQ(State(), ES_IDLE);
+    EXPECT_FALSE(::IsWindowVisible(popup));
+}
+
+// A character a month file cannot hold is refused as it is typed, with a beep and
+// a balloon that says why; the rest of the memo is kept.
+TEST_F(CellEditing, AMemoRefusesWhatShiftJisCannotHoldAndSaysWhy) {
+    OpenMarch({});
+    const HWND popup = Popup();
+    const HWND edit = ::GetDlgItem(popup, IDC_CELL_EDIT);
+    ClickCell(3, 0, 1);
+    ASSERT_EQ(State(), ES_MEMO);
+    hl::TakeBeeps();
+    hl::TypeText(u8"寿司🍣とCafé①");
+    Idle();
+    EXPECT_EQ(Text(edit), "寿司とCaf①");
+    EXPECT_EQ(hl::TakeBeeps().size(), 2u);
+    EXPECT_EQ(BalloonOf(edit), "Shift-JISで保存できない文字は入力できません");
+    RECT ok;
+    ::GetWindowRect(::GetDlgItem(popup, IDOK), &ok);
+    hl::Click((ok.left + ok.right) / 2, (ok.top + ok.bottom) / 2);
+    Idle();
+    EXPECT_EQ(MemoOf(1, 3), "寿司とCaf①");
+    EXPECT_EQ(BalloonOf(edit), ""); // gone with the editor
+    // Plain text neither beeps nor says anything.
+    ClickCell(3, 0, 1);
+    hl::TypeText(u8"と");
+    Idle();
+    EXPECT_TRUE(hl::TakeBeeps().empty());
+    EXPECT_EQ(BalloonOf(edit), "");
+}
+
 struct ScrollCase {
     int from;
     int code;

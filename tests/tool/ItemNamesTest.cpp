@@ -190,6 +190,8 @@ TEST_F(ItemNames, WhatIsLeftInAnEditBecomesTheName) {
         // Second bytes 0x5C pass through the settings and the file as they are.
         {4, u8"ソ表", "ソ表", "ソ表"},
         {5, u8"ｶﾞｿﾘﾝ代", "ｶﾞｿﾘﾝ代", "ｶﾞｿﾘﾝ代"},
+        // What Shift-JIS cannot hold is refused as it is typed; the rest stays.
+        {15, u8"寿司🍣とCafé①", "寿司とCaf①", "寿司とCaf①"},
     };
     OpenMarch();
     HWND dialog = OpenDialog();
@@ -204,6 +206,20 @@ TEST_F(ItemNames, WhatIsLeftInAnEditBecomesTheName) {
     EXPECT_EQ(NamesInMemory(), expected);
     CloseTool();
     EXPECT_EQ(NamesInFile(2010, 3), expected);
+}
+
+TEST_F(ItemNames, AnEditBeepsAtACharacterShiftJisCannotHoldAndSaysWhy) {
+    OpenMarch();
+    HWND dialog = OpenDialog();
+    const HWND edit = ::GetDlgItem(dialog, ItemNameEditId(15));
+    platform::headless::TakeBeeps();
+    Retype(dialog, ItemNameEditId(15), u8"カフェé");
+    EXPECT_EQ(TextOf(edit), "カフェ");
+    EXPECT_EQ(platform::headless::TakeBeeps().size(), 1u);
+    EXPECT_EQ(BalloonOf(edit), "Shift-JISで保存できない文字は入力できません");
+    ClickControl(dialog, ItemNameEditId(0)); // the balloon goes with the focus
+    EXPECT_EQ(BalloonOf(edit), "");
+    ClickControl(dialog, IDCANCEL);
 }
 
 TEST_F(ItemNames, ResetBringsBackTheOpeningNamesAndCancelKeepsTheBook) {

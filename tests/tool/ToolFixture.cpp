@@ -175,3 +175,22 @@ void ToolFixture::SavePng(const std::string& name) const {
     const char* dir = std::getenv("KB_BUILD_DIR");
     EXPECT_TRUE(platform::headless::SaveDesktopPng(std::string(dir && *dir ? dir : ".") + "/" + name));
 }
+
+std::string ToolFixture::BalloonOf(HWND edit) {
+    for (HWND top = ::GetWindow(::FindWindow(TOOLTIPS_CLASS, nullptr), GW_HWNDFIRST); top;
+         top = ::GetWindow(top, GW_HWNDNEXT)) {
+        char name[32] = {};
+        if (!::IsWindowVisible(top) || ::GetClassName(top, name, sizeof name) <= 0 ||
+            std::strcmp(name, TOOLTIPS_CLASS) != 0)
+            continue;
+        char text[80] = {};
+        TOOLINFO ti{};
+        ti.cbSize = sizeof ti;
+        ti.hwnd = edit;
+        ti.uId = reinterpret_cast<UINT_PTR>(edit);
+        ti.lpszText = text;
+        ::SendMessage(top, TTM_GETTEXT, 0, reinterpret_cast<LPARAM>(&ti));
+        if (*text) return text;
+    }
+    return {};
+}

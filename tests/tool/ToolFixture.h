@@ -70,6 +70,8 @@ protected:
     void SavePng(const std::string& name) const;
 
     static void Idle() { platform::headless::WaitForIdle(); }
+    // The text of the balloon shown below an edit, or empty when none is shown.
+    static std::string BalloonOf(HWND edit);
 
     HMODULE module = nullptr;
     NewQuillionToolProc factory = nullptr;
