@@ -7,6 +7,17 @@
 // A stored setting's text, terminator included.
 constexpr int SETTING_TEXT_SIZE = 260;
 
+enum class MonthReplaceStep; // book/MonthHistory.h
+
+// What a test puts into the replacement of a month file; both null in production.
+struct MonthReplaceHooks {
+    // Called between the replacement's steps (a test kills the process there).
+    void (*step)(MonthReplaceStep step) = nullptr;
+    // Called instead of fchmod where the new file's permission bits are set, to
+    // play a file system that refuses them (platform::ReplaceOptions::setFileMode).
+    int (*setFileMode)(int fd, unsigned mode) = nullptr;
+};
+
 class BookServices {
 public:
     // The folder the tool's own folder lies under, without a trailing backslash;
@@ -38,6 +49,9 @@ public:
         EndHolidays(year);
         return holiday;
     }
+
+    // For tests: set on the services a test hands the book.
+    MonthReplaceHooks m_replaceHooks;
 
 protected:
     ~BookServices() = default;

@@ -24,7 +24,7 @@
 class BookServices;
 
 // The tool's internal name: also the name of its folder under the data folder.
-constexpr const char BOOK_FOLDER_NAME[] = "Kuribox";
+inline constexpr const char BOOK_FOLDER_NAME[] = "Kuribox";
 
 // The largest month file the reader takes, far above the ~41 KB the writer makes;
 // a larger one is refused as invalid instead of being read into memory.

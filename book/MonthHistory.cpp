@@ -15,12 +15,10 @@
 #include <sys/stat.h>
 #include <tuple>
 
-void (*g_monthReplaceStepHook)(MonthReplaceStep step) = nullptr;
-
 namespace {
 
-void Step(MonthReplaceStep step) {
-    if (g_monthReplaceStepHook) g_monthReplaceStepHook(step);
+void Step(BookServices& services, MonthReplaceStep step) {
+    if (services.m_replaceHooks.step) services.m_replaceHooks.step(step);
 }
 
 constexpr char kVersionSuffix[] = ".dat";
@@ -207,7 +205,7 @@ bool DiffersFromNew(const Replacement& r, const platform::FileIdentity& now) {
 // month file is the record and the version only a convenience, and says why.
 bool KeepBeforeRename(void* context) {
     Replacement& r = *static_cast<Replacement*>(context);
-    Step(MonthReplaceStep::TemporaryWritten);
+    Step(r.services, MonthReplaceStep::TemporaryWritten);
     platform::FileIdentity now;
     if (!platform::IdentifyFile(r.path, now)) return errno == ENOENT; // a new month: nothing to keep
     if (!DiffersFromNew(r, now)) return true;                         // a save that changes nothing
@@ -228,7 +226,7 @@ bool KeepBeforeRename(void* context) {
     }
     if (r.notKept != HistoryRefusal::None) return !r.versionRequired;
     r.kept = true;
-    Step(MonthReplaceStep::VersionKept);
+    Step(r.services, MonthReplaceStep::VersionKept);
     return true;
 }
 
@@ -244,11 +242,12 @@ bool Replace(BookServices& services, int year, int month, std::string_view bytes
     platform::ReplaceOptions options = RECORD_REPLACE;
     options.beforeRename = KeepBeforeRename;
     options.context = &replacement;
+    options.setFileMode = services.m_replaceHooks.setFileMode;
     const bool replaced =
         platform::ReplaceFileContents(replacement.path, bytes.data(), bytes.size(), options);
     if (notKept) *notKept = replacement.notKept;
     if (!replaced) return false;
-    Step(MonthReplaceStep::Replaced);
+    Step(services, MonthReplaceStep::Replaced);
     if (replacement.kept) PruneMonthVersions(services, year, month, ::time(nullptr));
     return true;
 }
@@ -388,7 +387,7 @@ void PruneMonthVersions(BookServices& services, int year, int month, std::time_t
     std::vector<std::string> times;
     for (auto& [key, time] : VersionsIn(folder)) times.push_back(std::move(time));
     for (const std::string& time : VersionsToPrune(times, now)) {
-        Step(MonthReplaceStep::Pruning);
+        Step(services, MonthReplaceStep::Pruning);
         folder.RemoveFile(VersionFileName(time).c_str());
     }
 }

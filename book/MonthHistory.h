@@ -105,12 +105,11 @@ void PruneMonthVersions(BookServices& services, int year, int month, std::time_t
 // The UTC moment a version time names; false for a text that is not one.
 bool ParseVersionTime(const std::string& time, std::time_t& utc);
 
-// For tests: called between the steps of ReplaceMonthFile (a test kills the
-// process there); null in production.
+// The steps of ReplaceMonthFile between which BookServices::m_replaceHooks.step
+// is called.
 enum class MonthReplaceStep {
     TemporaryWritten, // the new bytes are on disk, nothing else changed
     VersionKept,      // the current file is in the history too
     Replaced,         // the new file is the month's file
     Pruning,          // before each version that pruning removes
 };
-extern void (*g_monthReplaceStepHook)(MonthReplaceStep step);

@@ -7,8 +7,8 @@
 #include "platform/core/Files.h"
 
 // "~kbx<pid>-<16 hex digits>.tmp" beside the file that is replaced.
-constexpr char RECORD_TEMPORARY_PREFIX[] = "~kbx";
+inline constexpr char RECORD_TEMPORARY_PREFIX[] = "~kbx";
 constexpr unsigned RECORD_FILE_MODE = 0600;
 constexpr unsigned RECORD_FOLDER_MODE = 0700;
 
-constexpr platform::ReplaceOptions RECORD_REPLACE{RECORD_TEMPORARY_PREFIX, RECORD_FILE_MODE};
+inline constexpr platform::ReplaceOptions RECORD_REPLACE{RECORD_TEMPORARY_PREFIX, RECORD_FILE_MODE};

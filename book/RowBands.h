@@ -9,7 +9,7 @@
 constexpr int BOOK_TOTAL_ROW = BOOK_ITEM_COUNT; // the band index of the total row
 
 // One band colour per row; items 8 to 15 repeat those of 0 to 7, 16 is the total row.
-constexpr COLORREF BOOK_ROW_BANDS[BOOK_TOTAL_ROW + 1] = {
+inline constexpr COLORREF BOOK_ROW_BANDS[BOOK_TOTAL_ROW + 1] = {
     RGB(220, 180, 180), RGB(180, 180, 200), RGB(222, 255, 222), RGB(255, 255, 222), RGB(255, 222, 222),
     RGB(200, 255, 200), RGB(222, 255, 255), RGB(255, 255, 255), RGB(220, 180, 180), RGB(180, 180, 200),
     RGB(222, 255, 222), RGB(255, 255, 222), RGB(255, 222, 222), RGB(200, 255, 200), RGB(222, 255, 255),

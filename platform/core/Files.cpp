@@ -18,7 +18,6 @@ using namespace platform::detail;
 
 namespace platform {
 
-int (*g_setFileModeHook)(int fd, unsigned mode) = nullptr;
 
 // In UTF-8 a 0x5C byte is always a backslash of its own, never the second byte
 // of a character, so once converted every one of them is a separator.
@@ -159,8 +158,8 @@ void SyncFolder(const std::string& folder) {
 // a file's mode (and a file just made with O_EXCL carries no immutable flag), so
 // there it can only mean the modes are not held; for a file another owns (a
 // squashed network share) it means what it says, and the write fails.
-bool SetNewFileMode(int fd, mode_t mode) {
-    if ((g_setFileModeHook ? g_setFileModeHook(fd, mode) : ::fchmod(fd, mode)) == 0) return true;
+bool SetNewFileMode(int fd, mode_t mode, const ReplaceOptions& options) {
+    if ((options.setFileMode ? options.setFileMode(fd, mode) : ::fchmod(fd, mode)) == 0) return true;
     const int error = errno;
     if (error == ENOSYS || error == ENOTSUP) return true; // ENOTSUP is EOPNOTSUPP here
     struct stat st {};
@@ -241,7 +240,7 @@ bool ReplaceFileContents(const char* path, const void* data, std::size_t size,
     Fd out(CreateTemporaryIn(folder, prefix, fromUmask ? 0666 : 0600, temporary));
     if (out.fd < 0) return false;
     const bool written = WriteAll(out.fd, static_cast<const char*>(data), size) &&
-                         (fromUmask || SetNewFileMode(out.fd, mode)) && ::fsync(out.fd) == 0;
+                         (fromUmask || SetNewFileMode(out.fd, mode, options)) && ::fsync(out.fd) == 0;
     if (!out.Close() || !written || (options.beforeRename && !options.beforeRename(options.context)) ||
         ::rename(temporary.c_str(), target.c_str()) != 0) {
         const int error = errno;

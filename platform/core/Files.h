@@ -78,6 +78,10 @@ struct ReplaceOptions {
     // to be replaced while it is still there. Null: nothing between the steps.
     bool (*beforeRename)(void* context) = nullptr;
     void* context = nullptr;
+    // For tests: called instead of fchmod where a new file's permission bits are
+    // set (0, or -1 with errno set), so a test can play a file system that refuses
+    // them. Null: fchmod.
+    int (*setFileMode)(int fd, unsigned mode) = nullptr;
 };
 
 // Replaces the file at path with the given bytes without ever leaving a partial
@@ -98,11 +102,6 @@ struct ReplaceOptions {
 // removed on the way.
 bool ReplaceFileContents(const char* path, const void* data, std::size_t size,
                          const ReplaceOptions& options = {});
-
-// For tests: called instead of fchmod where ReplaceFileContents sets a file's
-// permission bits (0, or -1 with errno set), so a test can play a file system
-// that refuses them; null in production.
-extern int (*g_setFileModeHook)(int fd, unsigned mode);
 
 // What the file system tells of a file: enough to see that it was changed or
 // replaced since (another inode, size, modification or change time). The change

@@ -874,13 +874,11 @@ TEST_F(SavedBook, AMissingFolderOrAReadOnlyFileCannotBeWritten) {
 // FAT through FUSE refuses every mode with ENOSYS: the month is saved all the
 // same, the version it replaces kept, rather than every save failing.
 TEST_F(SavedBook, AFileSystemWithoutModesStillSaves) {
-    platform::g_setFileModeHook = [](int, unsigned) {
+    static_cast<BookServices&>(host).m_replaceHooks.setFileMode = [](int, unsigned) {
         errno = ENOSYS;
         return -1;
     };
-    const BookSaveResult result = Save(2010, 1);
-    platform::g_setFileModeHook = nullptr;
-    EXPECT_EQ(result, BookSaveResult::Written);
+    EXPECT_EQ(Save(2010, 1), BookSaveResult::Written);
     EXPECT_NE(FileOf(2010, 1).find("@1\n5678,"), std::string::npos);
     const auto versions = ListMonthVersions(host, 2010, 1);
     ASSERT_EQ(versions.size(), 1u);

@@ -460,7 +460,7 @@ TEST_P(KilledSave, LeavesTheMonthFileAndItsHistoryWhole) {
     ASSERT_GE(child, 0);
     if (child == 0) {
         g_killAt = c.step;
-        g_monthReplaceStepHook = KillHere;
+        static_cast<BookServices&>(host).m_replaceHooks.step = KillHere;
         Save(2010, 1);
         ::_exit(3); // the step never came
     }

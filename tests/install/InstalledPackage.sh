@@ -24,9 +24,11 @@ usr="$root/usr"
 version=$(dpkg-deb -f "$deb" Version)
 depends=$(dpkg-deb -f "$deb" Depends)
 
-# Its files: the program, its libraries and tool modules beside each other, the
+# Its files: the program, its libraries (the platform, the book shared by the
+# program and the tool) and tool modules beside each other, the
 # desktop's entry, description and icons.
-for file in bin/quillion lib/quillion/libplatform.so lib/quillion/Kuribox.dll lib/quillion/Scanlister.dll; do
+for file in bin/quillion lib/quillion/libplatform.so lib/quillion/libkuribox_book.so lib/quillion/Kuribox.dll \
+    lib/quillion/Scanlister.dll lib/quillion/quillion_window.so; do
     [ -f "$usr/$file" ] || fail "no $file in the package"
 done
 entries=("$usr"/share/applications/*.desktop)
@@ -72,8 +74,13 @@ run() {
 }
 mkdir -m 0700 "$work/home"
 libraries=$(env -i ldd "$usr/bin/quillion")
-grep -q "libplatform.so => $usr/bin/../lib/quillion/libplatform.so" <<<"$libraries" ||
-    fail "quillion does not take its own libplatform.so: $libraries"
+for library in libplatform.so libkuribox_book.so; do
+    grep -q "$library => $usr/bin/../lib/quillion/$library" <<<"$libraries" ||
+        fail "quillion does not take its own $library: $libraries"
+done
+# The tool finds the book's library beside itself: the one quillion has loaded.
+grep -q "libkuribox_book.so => $usr/lib/quillion/libkuribox_book.so" <<<"$(env -i ldd "$usr/lib/quillion/Kuribox.dll")" ||
+    fail "Kuribox.dll does not take the libkuribox_book.so beside it"
 [ "$(run --version)" = "quillion $version" ] || fail "--version says '$(run --version)', the package is $version"
 run --help >/dev/null || fail "--help fails"
 

@@ -485,20 +485,20 @@ TEST_F(FilesTest, AModeTheFileSystemCannotHoldIsNoFailedWrite) {
         int error;
         bool written;
     };
-    platform::g_setFileModeHook = RefuseMode;
+    platform::ReplaceOptions made{"~tmp", 0600}, kept;
+    made.setFileMode = kept.setFileMode = RefuseMode;
     for (const Case& c : {Case{ENOSYS, true}, Case{ENOTSUP, true}, Case{EPERM, true}, Case{EACCES, false},
                           Case{EIO, false}}) {
         SCOPED_TRACE(std::strerror(c.error));
         g_modeError = c.error;
-        const std::string made = dir.File("made" + std::to_string(c.error) + ".dat");
-        const std::string kept = dir.File("kept" + std::to_string(c.error) + ".dat");
-        WriteWholeFile(kept, "old");
-        EXPECT_EQ(platform::ReplaceFileContents(made.c_str(), "new", 3, {"~tmp", 0600}), c.written);
-        EXPECT_EQ(platform::ReplaceFileContents(kept.c_str(), "new", 3), c.written);
-        EXPECT_EQ(::access(made.c_str(), F_OK) == 0, c.written);
-        EXPECT_EQ(ReadWholeFile(kept), c.written ? "new" : "old");
+        const std::string newFile = dir.File("made" + std::to_string(c.error) + ".dat");
+        const std::string oldFile = dir.File("kept" + std::to_string(c.error) + ".dat");
+        WriteWholeFile(oldFile, "old");
+        EXPECT_EQ(platform::ReplaceFileContents(newFile.c_str(), "new", 3, made), c.written);
+        EXPECT_EQ(platform::ReplaceFileContents(oldFile.c_str(), "new", 3, kept), c.written);
+        EXPECT_EQ(::access(newFile.c_str(), F_OK) == 0, c.written);
+        EXPECT_EQ(ReadWholeFile(oldFile), c.written ? "new" : "old");
     }
-    platform::g_setFileModeHook = nullptr;
     // No temporary is left behind by either outcome.
     std::vector<std::string> names;
     if (DIR* folder = ::opendir(dir.Path().c_str())) {
