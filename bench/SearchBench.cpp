@@ -2,12 +2,12 @@
 // (1,200 files of 30 or so days, every cell with an amount, a third with a memo),
 // for one word and for three, beside grep -F -c -r of the same words over the
 // same folder: the ratio of the two is the figure to watch.
+#include "contract/ToolBase.h"
 #include "platform/display/Headless.h"
 #include "platform/module/Module.h"
 #include "search/NoteSearch.h"
 #include "tests/support/QuietHost.h"
 #include "tests/support/TempDir.h"
-#include "tool/ToolBase.h"
 
 #include <algorithm>
 #include <benchmark/benchmark.h>

@@ -1,7 +1,7 @@
 // What the month book and the parts drawn from it (the ledger, the dialogs, the
 // search) ask of the application they run in: the folder the books lie under,
 // the calendar, and the tool's stored settings. The tool answers it from the
-// host's services (tool/HostBookServices.h), so nothing here knows the host.
+// host's services (contract/HostBookServices.h), so nothing here knows the host.
 #pragma once
 
 // A stored setting's text, terminator included.

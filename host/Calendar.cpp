@@ -1,6 +1,6 @@
 #include "host/Calendar.h"
 
-#include "tool/ToolHost.h"
+#include "contract/ToolHost.h"
 
 #include <ctime>
 #include <iterator>

@@ -9,10 +9,10 @@
 // keys first (PreTranslate), as a dialog's loop would.
 #pragma once
 
+#include "contract/HostBookServices.h"
 #include "host/HostServices.h"
 #include "host/MonthVersions.h"
 #include "platform/toolkit/Afx.h"
-#include "tool/HostBookServices.h"
 #include "view/LedgerPainter.h"
 
 #include <functional>

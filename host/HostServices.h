@@ -2,9 +2,9 @@
 // calendar and the Japanese holidays, as a tool sees them through CToolHost.
 #pragma once
 
+#include "contract/ToolHost.h"
 #include "host/Calendar.h"
 #include "host/Settings.h"
-#include "tool/ToolHost.h"
 
 #include <mutex>
 #include <string>

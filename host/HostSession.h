@@ -3,10 +3,10 @@
 // (the SDL window, or the headless script).
 #pragma once
 
+#include "contract/ToolBase.h"
 #include "host/HostServices.h"
 #include "host/HostWindow.h"
 #include "platform/toolkit/Afx.h"
-#include "tool/ToolBase.h"
 
 #include <memory>
 #include <string>

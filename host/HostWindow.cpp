@@ -1,7 +1,7 @@
 #include "host/HostWindow.h"
 
 #include "book/MonthHistory.h"
-#include "tool/HostBookServices.h"
+#include "contract/HostBookServices.h"
 
 #include <cstdio>
 #include <cstring>

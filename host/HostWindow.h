@@ -9,13 +9,13 @@
 // process's main thread belongs to the display.
 #pragma once
 
+#include "contract/ToolBase.h"
 #include "host/HistoryWindow.h"
 #include "host/HostServices.h"
 #include "host/Recovery.h"
 #include "host/SearchHitCell.h"
 #include "host/YearWindow.h"
 #include "platform/toolkit/Afx.h"
-#include "tool/ToolBase.h"
 
 #include <mutex>
 #include <string>

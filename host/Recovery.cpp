@@ -3,10 +3,10 @@
 #include "book/MonthBookFile.h"
 #include "book/MonthBookSave.h"
 #include "book/RecordFiles.h"
+#include "contract/HostBookServices.h"
 #include "host/UserFolders.h"
 #include "platform/core/Files.h"
 #include "platform/core/Sjis.h"
-#include "tool/HostBookServices.h"
 
 #include <algorithm>
 #include <cstdio>

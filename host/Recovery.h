@@ -4,7 +4,7 @@
 // book is only ever offered back for the data folder it belongs to.
 #pragma once
 
-#include "tool/ToolHost.h"
+#include "contract/ToolHost.h"
 
 #include <string>
 #include <vector>

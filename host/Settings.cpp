@@ -1,10 +1,10 @@
 #include "host/Settings.h"
 
 #include "book/RecordFiles.h"
+#include "contract/ToolHost.h"
 #include "host/UserFolders.h"
 #include "platform/core/Files.h"
 #include "platform/core/Sjis.h"
-#include "tool/ToolHost.h"
 
 #include <algorithm>
 #include <cerrno>

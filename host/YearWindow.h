@@ -9,11 +9,11 @@
 // keys first (PreTranslate), as a dialog's loop would.
 #pragma once
 
+#include "contract/HostBookServices.h"
 #include "host/BookYear.h"
 #include "host/HostServices.h"
 #include "platform/core/Files.h"
 #include "platform/toolkit/Afx.h"
-#include "tool/HostBookServices.h"
 
 enum YearControlId : int {
     IDC_YEAR_PREV = 1101, // ◀

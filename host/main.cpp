@@ -1,5 +1,6 @@
 // quillion: the note application that hosts the pocket-money book tool.
 #include "book/RecordFiles.h"
+#include "contract/HostBookServices.h"
 #include "host/HistoryCommands.h"
 #include "host/HostSession.h"
 #include "host/Options.h"
@@ -9,7 +10,6 @@
 #include "host/YearCommands.h"
 #include "platform/core/Sjis.h"
 #include "platform/display/Headless.h"
-#include "tool/HostBookServices.h"
 
 #include <csignal>
 #include <cstdio>

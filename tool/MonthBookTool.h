@@ -23,11 +23,11 @@
 
 #include "book/MonthBook.h"
 #include "book/MonthBookFile.h"
+#include "contract/HostBookServices.h"
+#include "contract/ToolBase.h"
 #include "dialogs/ItemNamesDlg.h"
 #include "dialogs/NewBookDlg.h"
 #include "dialogs/OpenBookDlg.h"
-#include "tool/HostBookServices.h"
-#include "tool/ToolBase.h"
 #include "view/CellEditDlg.h"
 
 #include <atomic>
@@ -152,9 +152,9 @@ protected:
     afx_msg LRESULT OnCellEditEndMessage(WPARAM w, LPARAM l) { return OnCellEditEnd(w, l); }
     afx_msg LRESULT OnRedrawGridMessage(WPARAM w, LPARAM l) { return OnRedrawGrid(w, l); }
     afx_msg LRESULT OnSaveStateMessage(WPARAM, LPARAM);
-    // The host's WM_OPEN_BOOK_DAY (tool/ToolHost.h).
+    // The host's WM_OPEN_BOOK_DAY (contract/ToolHost.h).
     afx_msg LRESULT OnOpenBookDay(WPARAM wParam, LPARAM lParam);
-    // The host's WM_RELOAD_BOOK (tool/ToolHost.h).
+    // The host's WM_RELOAD_BOOK (contract/ToolHost.h).
     afx_msg LRESULT OnReloadBook(WPARAM wParam, LPARAM lParam);
     DECLARE_MESSAGE_MAP()
 

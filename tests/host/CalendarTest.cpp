@@ -4,8 +4,8 @@
 #include "host/Calendar.h"
 
 #include "book/MonthBookFile.h"
-#include "tool/HostBookServices.h"
-#include "tool/ToolHost.h"
+#include "contract/HostBookServices.h"
+#include "contract/ToolHost.h"
 
 #include <gtest/gtest.h>
 

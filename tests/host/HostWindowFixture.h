@@ -3,11 +3,11 @@
 // services over them, the session started and quit, the clock moved in steps.
 #pragma once
 
+#include "contract/HostBookServices.h"
 #include "host/HostSession.h"
 #include "platform/display/Headless.h"
 #include "platform/window/Input.h"
 #include "tests/support/TempDir.h"
-#include "tool/HostBookServices.h"
 
 #include <cstdlib>
 #include <gtest/gtest.h>

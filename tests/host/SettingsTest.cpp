@@ -4,8 +4,8 @@
 // writing at once lose nothing.
 #include "host/Settings.h"
 
+#include "contract/ToolHost.h"
 #include "tests/support/TempDir.h"
-#include "tool/ToolHost.h"
 
 #include <gtest/gtest.h>
 

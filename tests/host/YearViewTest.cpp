@@ -3,6 +3,7 @@
 // host window, its keys, and its reading again when a month file is saved.
 #include "book/MonthBookFile.h"
 #include "book/RowBands.h"
+#include "contract/HostBookServices.h"
 #include "host/CsvSaveDialog.h"
 #include "host/HostSession.h"
 #include "host/YearChart.h"
@@ -17,7 +18,6 @@
 #include "tests/host/YearFixture.h"
 #include "tests/support/BookBuilder.h"
 #include "tests/support/TempDir.h"
-#include "tool/HostBookServices.h"
 
 #include <climits>
 #include <cstdlib>

@@ -2,8 +2,8 @@
 // does, keeps no log and stores no settings. Months have their calendar lengths.
 #pragma once
 
-#include "tool/HostBookServices.h"
-#include "tool/ToolHost.h"
+#include "contract/HostBookServices.h"
+#include "contract/ToolHost.h"
 
 #include <string>
 

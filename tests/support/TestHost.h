@@ -3,9 +3,9 @@
 // call the tool makes. Safe to call from several threads.
 #pragma once
 
+#include "contract/HostBookServices.h"
+#include "contract/ToolHost.h"
 #include "tests/support/TempDir.h"
-#include "tool/HostBookServices.h"
-#include "tool/ToolHost.h"
 
 #include <map>
 #include <mutex>

@@ -1,8 +1,8 @@
 // The module's dialogs laid out as their templates were drawn: in dialog units
 // of the 9-point Gothic, whose base units are 6 x 12 pixels at 96 dots per inch,
 // and the month label fitting the grid's corner above the first grid line.
+#include "contract/ToolHost.h"
 #include "tests/tool/BookCommandsFixture.h"
-#include "tool/ToolHost.h"
 
 #include <cstdint>
 

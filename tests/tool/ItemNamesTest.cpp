@@ -1,10 +1,10 @@
 // The item names dialog, brought up by the host and filled in as a user does.
 #include "book/MonthBookFile.h"
+#include "contract/ToolHost.h"
 #include "platform/graphics/DeviceContext.h"
 #include "tests/support/BookBuilder.h"
 #include "tests/support/TempDir.h"
 #include "tests/tool/BookCommandsFixture.h"
-#include "tool/ToolHost.h"
 #include "view/LedgerPainter.h"
 
 #include <cstdint>

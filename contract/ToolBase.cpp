@@ -1,4 +1,4 @@
-#include "tool/ToolBase.h"
+#include "contract/ToolBase.h"
 
 CToolBase::CToolBase(UINT templateId, CWnd* parent) : CDialog(templateId, parent), m_pParent(parent) {
     m_bModal = 0;

@@ -5,7 +5,7 @@
 
 #include "book/BookServices.h"
 #include "book/SettingKeys.h"
-#include "tool/ToolHost.h"
+#include "contract/ToolHost.h"
 
 static_assert(SETTING_TEXT_SIZE == TOOL_SETTING_BUFFER_SIZE);
 

@@ -3,8 +3,8 @@
 // slot order, and the factory every tool module exports.
 #pragma once
 
+#include "contract/ToolHost.h"
 #include "platform/toolkit/Afx.h"
-#include "tool/ToolHost.h"
 
 #include <atomic>
 #include <cstddef>
