@@ -1,7 +1,7 @@
 // A build step: writes Quillion's application icon as the desktop's icon theme
 // wants it, one PNG per size: OUT/hicolor/<n>x<n>/apps/NAME.png.
 //   quillion_make_icons OUT NAME SIZE...
-#include "host/AppIcon.h"
+#include "host/window/AppIcon.h"
 
 #include <cstdio>
 #include <cstdlib>

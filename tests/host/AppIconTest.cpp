@@ -1,6 +1,6 @@
 // Quillion's application icon, drawn from the tool's pixel art at the sizes the
 // desktop asks for.
-#include "host/AppIcon.h"
+#include "host/window/AppIcon.h"
 #include "platform/module/Module.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 // The host's reading of the months and its year table over a fixture year.
-#include "host/BookYear.h"
+#include "host/year/BookYear.h"
 
 #include "tests/host/YearFixture.h"
 #include "tests/support/TempDir.h"

@@ -1,6 +1,6 @@
 // The CSV records of the tool's months: dates past the month and the year end,
 // quoting, and both encodings.
-#include "host/CsvExport.h"
+#include "host/year/CsvExport.h"
 
 #include "platform/core/Sjis.h"
 #include "tests/host/YearFixture.h"

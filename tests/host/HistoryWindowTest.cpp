@@ -1,7 +1,7 @@
 // The history window 履歴 with the real Kuribox.dll on the headless display: the
 // versions a month keeps, listed and previewed, and put back while the tool has
 // that month open, another month, or a dialog up.
-#include "host/HistoryWindow.h"
+#include "host/history/HistoryWindow.h"
 #include "book/MonthBookFile.h"
 #include "book/MonthHistory.h"
 #include "platform/display/Headless.h"

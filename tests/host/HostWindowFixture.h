@@ -4,7 +4,7 @@
 #pragma once
 
 #include "contract/HostBookServices.h"
-#include "host/HostSession.h"
+#include "host/window/HostSession.h"
 #include "platform/display/Headless.h"
 #include "platform/window/Input.h"
 #include "tests/support/TempDir.h"

@@ -1,7 +1,7 @@
 // The books a failed save leaves: kept per data folder, listed by month, taken
 // back through the book's own writer (what the month's file held is kept beside
 // it), or discarded.
-#include "host/Recovery.h"
+#include "host/session/Recovery.h"
 
 #include "book/MonthBookFile.h"
 #include "tests/support/BookBuilder.h"

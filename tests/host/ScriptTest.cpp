@@ -1,6 +1,6 @@
 // Reading the headless mode's scripts: the steps, the key names, and a clear
 // word for the line at fault.
-#include "host/Script.h"
+#include "host/window/Script.h"
 #include "platform/window/Messages.h"
 
 #include <gtest/gtest.h>

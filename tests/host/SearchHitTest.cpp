@@ -2,7 +2,7 @@
 // headless display: the right book month, the day scrolled into view, the cell
 // selected, as the tool's state and its pixels show.
 #include "book/MonthBookFile.h"
-#include "host/SearchHitCell.h"
+#include "host/window/SearchHitCell.h"
 #include "platform/display/Headless.h"
 #include "platform/window/Input.h"
 #include "tests/host/HostWindowFixture.h"

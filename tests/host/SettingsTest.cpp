@@ -2,7 +2,7 @@
 // restart, Japanese texts stay Japanese (UTF-8 on disk, Shift-JIS to the tool), the
 // buffer is never overrun, damaged files are reported and kept, and two threads
 // writing at once lose nothing.
-#include "host/Settings.h"
+#include "host/session/Settings.h"
 
 #include "contract/ToolHost.h"
 #include "tests/support/TempDir.h"

@@ -1,9 +1,9 @@
 // The user's folders as the XDG base-directory rules name them: an absolute
 // XDG_* value is taken, a relative or empty one is ignored for the home's default.
-#include "host/UserFolders.h"
-#include "host/HostServices.h"
-#include "host/Recovery.h"
-#include "host/Settings.h"
+#include "host/session/UserFolders.h"
+#include "host/session/HostServices.h"
+#include "host/session/Recovery.h"
+#include "host/session/Settings.h"
 #include "tests/support/ScopedEnv.h"
 
 #include <functional>

@@ -1,5 +1,5 @@
 // The year table as a terminal shows it: grouping, widths, blank and busy months.
-#include "host/YearTableText.h"
+#include "host/year/YearTableText.h"
 
 #include "platform/core/Sjis.h"
 #include "tests/host/YearFixture.h"

@@ -1,0 +1,19 @@
+// quillion history and quillion restore: a month's kept versions listed, and one
+// of them put back, through the book's history beside the tool, without loading it.
+#pragma once
+
+#include "book/BookServices.h"
+#include "host/cli/Options.h"
+
+#include <cstdio>
+
+// Exit statuses: 0 done; 1 nothing could be done (no version to list, the month
+// file could not be replaced, a window holds the data folder); 2 a mistake (a
+// TIME that is not one of the month's versions).
+constexpr int kHistoryDone = 0, kHistoryFailed = 1, kHistoryMistake = 2;
+
+// The versions of options' month, newest first, one a line to out: the local
+// time, the version's name for restore, the grand total and the filled cells.
+int RunHistory(const Options& options, BookServices& books, std::FILE* out, std::FILE* err);
+// Puts options' version back as its month's file; the file it replaces is kept first.
+int RunRestore(const Options& options, BookServices& books, std::FILE* out, std::FILE* err);

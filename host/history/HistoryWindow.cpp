@@ -1,0 +1,363 @@
+#include "host/history/HistoryWindow.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+constexpr const char* kPreviewClass = "QuillionHistoryPreview";
+constexpr DWORD kButton = WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON;
+constexpr int kPreviewColumns = 7;
+
+// Laid out in pixels when it opens (the preview is the grid's own size); the
+// template gives the controls, their order for Tab, and the host's 9-point Gothic.
+const DialogTemplate kHistoryWindow{
+    WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | DS_SETFONT,
+    0,
+    0,
+    0,
+    600,
+    400,
+    "履歴",
+    "ＭＳ Ｐゴシック",
+    9,
+    FW_NORMAL,
+    0,
+    SHIFTJIS_CHARSET,
+    {
+        {IDC_HISTORY_MONTH, "COMBOBOX", "", WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST, 0, 0, 0,
+         10, 100},
+        {IDC_HISTORY_VERSIONS, "LISTBOX", "",
+         WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | LBS_USETABSTOPS,
+         WS_EX_CLIENTEDGE, 0, 0, 10, 10},
+        {IDC_HISTORY_RESTORE, "BUTTON", "この版に戻す", kButton | WS_DISABLED, 0, 0, 0, 10, 10},
+        {IDCANCEL, "BUTTON", "閉じる", kButton, 0, 0, 0, 10, 10},
+        {IDC_HISTORY_PREVIEW, kPreviewClass, "", WS_VISIBLE, 0, 0, 0, 10, 10},
+        {IDC_HISTORY_SCROLL, "SCROLLBAR", "", WS_VISIBLE | SBS_HORZ, 0, 0, 0, 10, 10},
+        {IDC_HISTORY_STATUS, "STATIC", "", WS_VISIBLE | SS_LEFTNOWORDWRAP, 0, 0, 0, 10, 10},
+    }};
+
+// Pixels of the client area.
+constexpr int kMargin = 8;
+constexpr int kListWidth = 300;
+constexpr int kButtonHeight = 26;
+constexpr int kPreviewLeft = kMargin * 2 + kListWidth;
+constexpr int kScrollTop = kMargin + GRID_IMAGE_HEIGHT + 2;
+constexpr int kStatusTop = kScrollTop + 16 + 8;
+constexpr int kClientWidth = kPreviewLeft + GRID_IMAGE_WIDTH + kMargin;
+constexpr int kClientHeight = kStatusTop + 18 + kMargin;
+
+bool RegisterPreview(WNDPROC proc) {
+    static const bool registered = [proc] {
+        WNDCLASS wc{};
+        wc.lpfnWndProc = proc;
+        wc.lpszClassName = kPreviewClass;
+        return ::RegisterClass(&wc) != 0;
+    }();
+    return registered;
+}
+
+void Place(HWND dialog, int id, int x, int y, int width, int height) {
+    ::MoveWindow(::GetDlgItem(dialog, id), x, y, width, height, FALSE);
+}
+
+std::string MonthLabel(const OfferedMonth& m) {
+    char text[64];
+    std::snprintf(text, sizeof text, m.hasFile ? "%d年%d月" : "%d年%d月（ﾌｧｲﾙなし）", m.year, m.month);
+    return text;
+}
+
+} // namespace
+
+HistoryWindow::HistoryWindow(QuillionHost& services, Restorer restore)
+    : m_book(&services), m_restore(std::move(restore)) {}
+
+HistoryWindow::~HistoryWindow() {
+    Close();
+}
+
+bool HistoryWindow::Show(int year, int month) {
+    if (m_hwnd) {
+        if (::IsIconic(m_hwnd)) ::ShowWindow(m_hwnd, SW_RESTORE);
+        SetMonth(year, month);
+        ::SetForegroundWindow(m_hwnd);
+        return true;
+    }
+    if (!RegisterPreview(&HistoryWindow::PreviewProc)) return false;
+    if (!m_fonts[0].GetSafeHandle()) CreateLedgerFonts(m_fonts);
+    m_year = year;
+    m_month = month;
+    HWND hwnd = ::CreateDialogIndirectParam(nullptr, &kHistoryWindow, nullptr, &HistoryWindow::DialogProc,
+                                            reinterpret_cast<LPARAM>(this));
+    if (!hwnd) return false;
+    RECT outer{0, 0, kClientWidth, kClientHeight};
+    ::AdjustWindowRectEx(&outer, static_cast<DWORD>(::GetWindowLongPtr(hwnd, GWL_STYLE)), FALSE,
+                         static_cast<DWORD>(::GetWindowLongPtr(hwnd, GWL_EXSTYLE)));
+    const int width = outer.right - outer.left, height = outer.bottom - outer.top;
+    const int x = (::GetSystemMetrics(SM_CXSCREEN) - width) / 2;
+    const int y = (::GetSystemMetrics(SM_CYSCREEN) - height) / 2;
+    ::MoveWindow(hwnd, std::max(0, x), std::max(0, y), width, height, FALSE);
+    ::ShowWindow(hwnd, SW_SHOW);
+    ::SetFocus(::GetDlgItem(hwnd, IDC_HISTORY_VERSIONS));
+    return true;
+}
+
+void HistoryWindow::Close() {
+    if (m_hwnd) ::DestroyWindow(m_hwnd);
+}
+
+bool HistoryWindow::PreTranslate(MSG& msg) {
+    if (!m_hwnd || (msg.hwnd != m_hwnd && !::IsChild(m_hwnd, msg.hwnd))) return false;
+    // ← → move the preview's days, except in the month chooser.
+    if (msg.message == WM_KEYDOWN && (msg.wParam == VK_LEFT || msg.wParam == VK_RIGHT) &&
+        msg.hwnd != ::GetDlgItem(m_hwnd, IDC_HISTORY_MONTH)) {
+        OnScroll(msg.wParam == VK_LEFT ? SB_LINELEFT : SB_LINERIGHT, 0);
+        return true;
+    }
+    return ::IsDialogMessage(m_hwnd, &msg); // Tab, Escape (IDCANCEL)
+}
+
+INT_PTR HistoryWindow::DialogProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_INITDIALOG) {
+        auto* self = reinterpret_cast<HistoryWindow*>(lParam);
+        ::SetWindowLongPtr(hwnd, DWLP_USER, lParam);
+        self->m_hwnd = hwnd;
+        self->OnInit();
+        return FALSE; // the focus goes to the list
+    }
+    auto* self = reinterpret_cast<HistoryWindow*>(::GetWindowLongPtr(hwnd, DWLP_USER));
+    return self ? self->Handle(message, wParam, lParam) : FALSE;
+}
+
+INT_PTR HistoryWindow::Handle(UINT message, WPARAM wParam, LPARAM) {
+    switch (message) {
+    case WM_COMMAND:
+        switch (LOWORD(wParam)) {
+        case IDC_HISTORY_MONTH:
+            if (HIWORD(wParam) == CBN_SELCHANGE) OnMonthChosen();
+            return TRUE;
+        case IDC_HISTORY_VERSIONS:
+            if (HIWORD(wParam) == LBN_SELCHANGE) OnVersionChosen();
+            return TRUE;
+        case IDC_HISTORY_RESTORE:
+            OnRestore();
+            return TRUE;
+        case IDOK: // Return restores nothing: the button is pressed on purpose
+            return TRUE;
+        case IDCANCEL: // Escape, the close button
+            Close();
+            return TRUE;
+        }
+        return FALSE;
+    case WM_HSCROLL:
+        OnScroll(LOWORD(wParam), HIWORD(wParam));
+        return TRUE;
+    case WM_ACTIVATE:
+        // Back from the tool, whose saves have kept versions meanwhile.
+        if (LOWORD(wParam) != WA_INACTIVE && m_year) ListVersions(ChosenTime());
+        return FALSE;
+    case WM_CLOSE:
+        Close();
+        return TRUE;
+    case WM_NCDESTROY:
+        m_hwnd = nullptr;
+        return FALSE;
+    }
+    return FALSE;
+}
+
+void HistoryWindow::OnInit() {
+    const int buttonTop = kMargin + GRID_IMAGE_HEIGHT - kButtonHeight;
+    Place(m_hwnd, IDC_HISTORY_MONTH, kMargin, kMargin, kListWidth, 300);
+    Place(m_hwnd, IDC_HISTORY_VERSIONS, kMargin, kMargin + 30, kListWidth, buttonTop - kMargin - 38);
+    Place(m_hwnd, IDC_HISTORY_RESTORE, kMargin, buttonTop, 120, kButtonHeight);
+    Place(m_hwnd, IDCANCEL, kMargin + kListWidth - 90, buttonTop, 90, kButtonHeight);
+    Place(m_hwnd, IDC_HISTORY_PREVIEW, kPreviewLeft, kMargin, GRID_IMAGE_WIDTH, GRID_IMAGE_HEIGHT);
+    Place(m_hwnd, IDC_HISTORY_SCROLL, kPreviewLeft, kScrollTop, GRID_IMAGE_WIDTH, 16);
+    Place(m_hwnd, IDC_HISTORY_STATUS, kMargin, kStatusTop, kClientWidth - 2 * kMargin, 18);
+    ::SetWindowLongPtr(::GetDlgItem(m_hwnd, IDC_HISTORY_PREVIEW), GWLP_USERDATA,
+                       reinterpret_cast<LONG_PTR>(this));
+    SetMonth(m_year, m_month);
+}
+
+// The chooser anew, from the folder as it is now; the shown month is in it even
+// when it has neither a file nor a history.
+void HistoryWindow::FillMonths() {
+    m_months = MonthsToOffer(m_book);
+    const auto shown = std::find_if(m_months.begin(), m_months.end(), [&](const OfferedMonth& m) {
+        return m.year == m_year && m.month == m_month;
+    });
+    if (shown == m_months.end()) {
+        const OfferedMonth missing{m_year, m_month, false};
+        m_months.insert(std::upper_bound(m_months.begin(), m_months.end(), missing,
+                                         [](const OfferedMonth& a, const OfferedMonth& b) {
+                                             return a.year != b.year ? a.year < b.year : a.month < b.month;
+                                         }),
+                        missing);
+    }
+    const HWND combo = ::GetDlgItem(m_hwnd, IDC_HISTORY_MONTH);
+    ::SendMessage(combo, CB_RESETCONTENT, 0, 0);
+    for (std::size_t i = 0; i < m_months.size(); ++i) {
+        const std::string label = MonthLabel(m_months[i]);
+        ::SendMessage(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(label.c_str()));
+        if (m_months[i].year == m_year && m_months[i].month == m_month)
+            ::SendMessage(combo, CB_SETCURSEL, static_cast<WPARAM>(i), 0);
+    }
+}
+
+// The month's versions listed, the newest chosen.
+void HistoryWindow::SetMonth(int year, int month) {
+    if (!IsBookMonth(year, month)) return;
+    m_year = year;
+    m_month = month;
+    char caption[64];
+    std::snprintf(caption, sizeof caption, "履歴 - %d年%d月", year, month);
+    ::SetWindowText(m_hwnd, caption);
+    ListVersions({});
+    char status[160];
+    if (m_refused != HistoryRefusal::None) {
+        // Its history lies where it cannot be read safely: said, never followed.
+        std::snprintf(status, sizeof status, "%s、%d年%d月の履歴は読みません", HistoryRefusalText(m_refused),
+                      year, month);
+    } else if (m_versions.empty()) {
+        std::snprintf(status, sizeof status, "%d年%d月の残された版はありません", year, month);
+    } else {
+        std::snprintf(status, sizeof status, "%d年%d月: %d版（新しい順）", year, month,
+                      static_cast<int>(m_versions.size()));
+    }
+    SetStatus(status);
+}
+
+// The chooser and the list read anew from the folder; the version named keep stays
+// chosen when it is still there, else the newest is.
+void HistoryWindow::ListVersions(const std::string& keep) {
+    FillMonths();
+    m_versions = SummarizeVersions(m_book, m_year, m_month, &m_refused);
+    const HWND list = ::GetDlgItem(m_hwnd, IDC_HISTORY_VERSIONS);
+    ::SendMessage(list, WM_SETREDRAW, FALSE, 0);
+    ::SendMessage(list, LB_RESETCONTENT, 0, 0);
+    WPARAM chosen = m_versions.empty() ? static_cast<WPARAM>(-1) : 0;
+    for (std::size_t i = 0; i < m_versions.size(); ++i) {
+        const std::string line = VersionLine(m_versions[i]);
+        ::SendMessage(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(line.c_str()));
+        if (!keep.empty() && m_versions[i].version.time == keep) chosen = i;
+    }
+    ::SendMessage(list, LB_SETCURSEL, chosen, 0);
+    ::SendMessage(list, WM_SETREDRAW, TRUE, 0);
+    const int previewDay = m_previewDay;
+    OnVersionChosen();
+    if (!keep.empty() && previewDay > 0) OnScroll(SB_THUMBPOSITION, previewDay); // the same days on screen
+}
+
+void HistoryWindow::OnMonthChosen() {
+    const LRESULT index = ::SendDlgItemMessage(m_hwnd, IDC_HISTORY_MONTH, CB_GETCURSEL, 0, 0);
+    if (index < 0 || static_cast<std::size_t>(index) >= m_months.size()) return;
+    SetMonth(m_months[static_cast<std::size_t>(index)].year, m_months[static_cast<std::size_t>(index)].month);
+}
+
+std::string HistoryWindow::ChosenTime() const {
+    const int chosen = ChosenVersion();
+    return chosen >= 0 ? m_versions[static_cast<std::size_t>(chosen)].version.time : std::string();
+}
+
+int HistoryWindow::ChosenVersion() const {
+    const LRESULT index = ::SendDlgItemMessage(m_hwnd, IDC_HISTORY_VERSIONS, LB_GETCURSEL, 0, 0);
+    return index >= 0 && static_cast<std::size_t>(index) < m_versions.size() ? static_cast<int>(index) : -1;
+}
+
+// The chosen version is read again for the preview, from its first day.
+void HistoryWindow::OnVersionChosen() {
+    const int chosen = ChosenVersion();
+    m_preview = MonthBook{};
+    m_previewDay = 0;
+    if (chosen >= 0) {
+        const int result = ReadVersion(m_book, m_versions[static_cast<std::size_t>(chosen)].version, m_year,
+                                       m_month, m_preview);
+        m_previewDay = result == BOOK_LOADED ? 1 : result;
+    }
+    SCROLLINFO info{};
+    info.cbSize = sizeof info;
+    info.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+    info.nMin = 1;
+    info.nMax = m_previewDay > 0 ? BOOK_MAX_DAYS : 1;
+    info.nPage = m_previewDay > 0 ? kPreviewColumns : 1;
+    info.nPos = std::max(m_previewDay, 1);
+    ::SetScrollInfo(::GetDlgItem(m_hwnd, IDC_HISTORY_SCROLL), SB_CTL, &info, TRUE);
+    ::EnableWindow(::GetDlgItem(m_hwnd, IDC_HISTORY_RESTORE), chosen >= 0);
+    ::InvalidateRect(::GetDlgItem(m_hwnd, IDC_HISTORY_PREVIEW), nullptr, FALSE);
+}
+
+void HistoryWindow::OnScroll(int code, int thumb) {
+    if (m_previewDay <= 0) return;
+    const int last = BOOK_MAX_DAYS - kPreviewColumns + 1;
+    int day = m_previewDay;
+    switch (code) {
+    case SB_LINELEFT:
+        --day;
+        break;
+    case SB_LINERIGHT:
+        ++day;
+        break;
+    case SB_PAGELEFT:
+        day -= kPreviewColumns;
+        break;
+    case SB_PAGERIGHT:
+        day += kPreviewColumns;
+        break;
+    case SB_THUMBPOSITION:
+    case SB_THUMBTRACK:
+        day = thumb;
+        break;
+    default:
+        return;
+    }
+    m_previewDay = std::clamp(day, 1, last);
+    ::SetScrollPos(::GetDlgItem(m_hwnd, IDC_HISTORY_SCROLL), SB_CTL, m_previewDay, TRUE);
+    ::InvalidateRect(::GetDlgItem(m_hwnd, IDC_HISTORY_PREVIEW), nullptr, FALSE);
+}
+
+// No question first: the file it replaces is kept as the newest version, so a
+// restore is undone as it was done.
+void HistoryWindow::OnRestore() {
+    const int chosen = ChosenVersion();
+    if (chosen < 0 || !m_restore) return;
+    const std::string time = m_versions[static_cast<std::size_t>(chosen)].version.time;
+    const RestoreResult result = m_restore(m_year, m_month, time);
+    if (result.restored) ListVersions(time); // the file it replaced is a version now
+    SetStatus(result.status.c_str());
+}
+
+void HistoryWindow::SetStatus(const char* sjis) {
+    ::SetDlgItemText(m_hwnd, IDC_HISTORY_STATUS, sjis);
+}
+
+LRESULT HistoryWindow::PreviewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    auto* self = reinterpret_cast<HistoryWindow*>(::GetWindowLongPtr(hwnd, GWLP_USERDATA));
+    if (message == WM_PAINT && self) {
+        self->PaintPreview(hwnd);
+        return 0;
+    }
+    if (message == WM_ERASEBKGND) return 1; // the painting fills it all
+    return ::DefWindowProc(hwnd, message, wParam, lParam);
+}
+
+// Drawn as the tool draws its grid: off screen in the grid's image, then copied.
+void HistoryWindow::PaintPreview(HWND pane) {
+    PAINTSTRUCT ps{};
+    HDC hdc = ::BeginPaint(pane, &ps);
+    CDC& dc = *CDC::FromHandle(hdc);
+    CDC image;
+    CBitmap bitmap;
+    if (image.CreateCompatibleDC(&dc) &&
+        bitmap.CreateCompatibleBitmap(&dc, GRID_IMAGE_WIDTH, GRID_IMAGE_HEIGHT)) {
+        const HGDIOBJ previous = image.SelectObject(bitmap.GetSafeHandle());
+        RECT frame{0, 0, GRID_IMAGE_WIDTH, GRID_IMAGE_HEIGHT};
+        image.FillSolidRect(&frame, RGB(222, 222, 222));
+        PaintLedger(
+            image, LedgerScene{m_preview, m_previewDay, {BOOK_ITEM_COUNT, kPreviewColumns}, m_fonts, m_book});
+        image.DrawEdge(&frame, EDGE_ETCHED, BF_RECT);
+        dc.BitBlt(0, 0, GRID_IMAGE_WIDTH, GRID_IMAGE_HEIGHT, &image, 0, 0, SRCCOPY);
+        image.SelectObject(previous);
+    }
+    ::EndPaint(pane, &ps);
+}

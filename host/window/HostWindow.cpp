@@ -1,0 +1,812 @@
+#include "host/window/HostWindow.h"
+
+#include "book/MonthHistory.h"
+#include "contract/HostBookServices.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace {
+
+// Messages the host window sends itself.
+constexpr UINT WM_HOST_SEARCH_DONE = WM_APP + 1;     // the search thread ended
+constexpr UINT WM_HOST_QUIT = WM_APP + 2;            // wParam 1: forced
+constexpr UINT WM_HOST_OFFER_RECOVERY = WM_APP + 3;  // once shown: books a failed save left
+constexpr UINT WM_HOST_RAISE = WM_APP + 4;           // another start asked for this window
+constexpr UINT WM_HOST_SETTINGS_FAILED = WM_APP + 5; // the settings store could not write
+constexpr UINT WM_HOST_SEARCH_HITS = WM_APP + 6;     // hits wait in m_arrivedHits
+
+constexpr const char* kHitCollectorClass = "QuillionSearchHits";
+
+constexpr UINT_PTR kToolThreadTimer = 1; // is the closed tool window's thread gone yet?
+constexpr UINT kToolThreadPoll = 20;
+constexpr UINT_PTR kLocalDateTimer = 2; // has the local date rolled over?
+constexpr UINT kLocalDatePoll = 30000;
+constexpr UINT_PTR kForcedQuitTimer = 3; // gives up on a tool thread the quit message does not end
+constexpr UINT kForcedQuitPoll = 200;
+constexpr int kForcedQuitTries = 15;
+constexpr UINT_PTR kToolModalTimer = 4; // does the open tool show a dialog (m_bModal)?
+constexpr UINT kToolModalPoll = 100;
+constexpr UINT_PTR kSearchListTimer = 5; // puts the hits that came meanwhile into the list
+constexpr UINT kSearchListPoll = 100;
+constexpr std::size_t kSearchListBatch = 4096; // hits that go into the list at once
+
+constexpr DWORD kButton = WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON;
+
+// The host window, in dialog units of its 9-point Gothic.
+const DialogTemplate kHostWindow{
+    WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | DS_SETFONT,
+    0,
+    0,
+    0,
+    259,
+    300,
+    "Quillion",
+    "ＭＳ Ｐゴシック",
+    9,
+    FW_NORMAL,
+    0,
+    SHIFTJIS_CHARSET,
+    {
+        {IDC_HOST_OPEN_TOOL, "BUTTON", "おこづかい帳", kButton, 0, 7, 7, 62, 16},
+        {IDC_HOST_ITEM_NAMES, "BUTTON", "項目名の設定", kButton | WS_DISABLED, 0, 73, 7, 64, 16},
+        {IDC_HOST_SAVE, "BUTTON", "保存", kButton | WS_DISABLED, 0, 141, 7, 34, 16},
+        {IDC_HOST_YEAR_VIEW, "BUTTON", "年間集計", kButton, 0, 179, 7, 42, 16},
+        {IDC_HOST_HISTORY, "BUTTON", "履歴", kButton, 0, 225, 7, 27, 16},
+        {IDC_HOST_SEARCH_TEXT, "EDIT", "", WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE, 7, 32,
+         150, 14},
+        {IDC_HOST_SEARCH, "BUTTON", "検索", kButton | BS_DEFPUSHBUTTON, 0, 161, 31, 45, 16},
+        {IDC_HOST_STOP, "BUTTON", "中止", kButton | WS_DISABLED, 0, 210, 31, 42, 16},
+        {IDC_HOST_RESULTS, "LISTBOX", "",
+         WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | LBS_USETABSTOPS,
+         WS_EX_CLIENTEDGE, 7, 53, 245, 222},
+        {IDC_HOST_STATUS, "STATIC", "", WS_VISIBLE | SS_LEFTNOWORDWRAP, 0, 7, 282, 245, 10},
+    }};
+
+// Up to the top of the desktop (restored first when minimised).
+void BringUp(HWND window) {
+    if (::IsIconic(window)) ::ShowWindow(window, SW_RESTORE);
+    ::SetWindowPos(window, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+}
+
+// The window the person would act in: the frontmost visible, enabled window that
+// window owns (a dialog, a message box), else window itself.
+HWND FrontOf(HWND window) {
+    for (HWND top = ::GetWindow(window, GW_HWNDFIRST); top; top = ::GetWindow(top, GW_HWNDNEXT)) {
+        if (top == window) break; // those below it are not in front of it
+        if (!::IsWindowVisible(top) || !::IsWindowEnabled(top)) continue;
+        for (HWND owner = ::GetWindow(top, GW_OWNER); owner; owner = ::GetWindow(owner, GW_OWNER)) {
+            if (owner == window) return top;
+        }
+    }
+    return window;
+}
+
+// The text of a line of a list box.
+std::string ListLine(HWND list, LRESULT index) {
+    const LRESULT length = ::SendMessage(list, LB_GETTEXTLEN, static_cast<WPARAM>(index), 0);
+    if (length < 0) return {};
+    std::string text(static_cast<std::size_t>(length) + 1, '\0');
+    ::SendMessage(list, LB_GETTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text.data()));
+    text.resize(std::strlen(text.c_str()));
+    return text;
+}
+
+} // namespace
+
+HostWindow::HostWindow(CToolBase& tool, CWnd& frame, QuillionHost& services, bool followLocalDate)
+    : m_tool(tool), m_frame(frame), m_services(services), m_followLocalDate(followLocalDate),
+      m_recovery(services.DataFolderUtf8(), RecoveryStore::DefaultStateHome()), m_yearView(services),
+      m_historyView(services, [this](int year, int month, const std::string& time) {
+          return RestoreVersion(year, month, time);
+      }) {}
+
+HostWindow::~HostWindow() {
+    m_services.Settings().SetFailureListener(nullptr);
+    if (m_toolThread) ::CloseHandle(m_toolThread);
+}
+
+bool HostWindow::Create() {
+    HWND hwnd = ::CreateDialogIndirectParam(nullptr, &kHostWindow, nullptr, &HostWindow::DialogProc,
+                                            reinterpret_cast<LPARAM>(this));
+    if (!hwnd) return false;
+    // Top right of the screen, beside where the tool window opens by default.
+    RECT r{};
+    ::GetWindowRect(hwnd, &r);
+    const int width = r.right - r.left;
+    const int x = ::GetSystemMetrics(SM_CXSCREEN) - width - 8;
+    ::MoveWindow(hwnd, x > 0 ? x : 0, 8, width, r.bottom - r.top, FALSE);
+    ::ShowWindow(hwnd, SW_SHOW);
+    return true;
+}
+
+void HostWindow::RunMessageLoop() {
+    MSG msg{};
+    while (::GetMessage(&msg, nullptr, 0, 0)) {
+        if (m_yearView.PreTranslate(msg) || m_historyView.PreTranslate(msg)) continue;
+        HWND hwnd = m_frame.GetSafeHwnd();
+        // Return on a line of the results opens its hit, instead of searching again.
+        if (hwnd && msg.message == WM_KEYDOWN && msg.wParam == VK_RETURN &&
+            msg.hwnd == ::GetDlgItem(hwnd, IDC_HOST_RESULTS)) {
+            OnOpenHit();
+            continue;
+        }
+        if (hwnd && ::IsDialogMessage(hwnd, &msg)) continue;
+        ::TranslateMessage(&msg);
+        ::DispatchMessage(&msg);
+    }
+}
+
+void HostWindow::RequestQuit(HWND window, bool forced) {
+    ::PostMessage(window, WM_HOST_QUIT, forced ? 1 : 0, 0);
+}
+
+void HostWindow::RequestRaise(HWND window) {
+    ::PostMessage(window, WM_HOST_RAISE, 0, 0);
+}
+
+INT_PTR HostWindow::DialogProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_INITDIALOG) {
+        auto* self = reinterpret_cast<HostWindow*>(lParam);
+        ::SetWindowLongPtr(hwnd, DWLP_USER, lParam);
+        self->m_frame.Attach(hwnd);
+        self->OnInit();
+        return TRUE;
+    }
+    auto* self = reinterpret_cast<HostWindow*>(::GetWindowLongPtr(hwnd, DWLP_USER));
+    return self ? self->Handle(message, wParam, lParam) : FALSE;
+}
+
+INT_PTR HostWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_COMMAND:
+        switch (LOWORD(wParam)) {
+        case IDC_HOST_RESULTS:
+            if (HIWORD(wParam) != LBN_DBLCLK) return FALSE;
+            OnOpenHit();
+            return TRUE;
+        case IDC_HOST_OPEN_TOOL:
+            OnOpenTool();
+            return TRUE;
+        case IDC_HOST_ITEM_NAMES:
+            OnItemNames();
+            return TRUE;
+        case IDC_HOST_SAVE:
+            OnSave();
+            return TRUE;
+        case IDC_HOST_YEAR_VIEW:
+            OnYearView();
+            return TRUE;
+        case IDC_HOST_HISTORY:
+            OnHistory();
+            return TRUE;
+        case IDOK: // Return in the search box
+        case IDC_HOST_SEARCH:
+            OnSearch();
+            return TRUE;
+        case IDC_HOST_STOP:
+            m_search.bStop = 1;
+            return TRUE;
+        case IDCANCEL:
+            return TRUE; // Escape does not close the host
+        }
+        return FALSE;
+    case WM_TOOL_OPENED:
+        if (static_cast<int>(wParam) == m_tool.m_nToolId) OnToolOpened();
+        return TRUE;
+    case WM_TOOL_ACTIVATED:
+        return TRUE;
+    case WM_TOOL_SAVEREQUEST: // Ctrl+S in the tool window
+        if (static_cast<int>(wParam) == m_tool.m_nToolId) OnSave();
+        return TRUE;
+    case WM_TOOL_CLOSING:
+        if (static_cast<int>(wParam) == m_tool.m_nToolId) OnToolClosing();
+        return TRUE;
+    case WM_TOOL_SEARCHRESULT:
+        if (wParam) LineArrived(reinterpret_cast<const CString*>(wParam)->GetString(), lParam);
+        return TRUE;
+    case WM_HOST_SEARCH_HITS:
+        // A full batch goes into the list now; the first of a batch waits a tenth of
+        // a second for the others, so that the list takes many lines at a time and
+        // the search's thread is not held up by this one meanwhile.
+        if (wParam)
+            ShowArrivedHits();
+        else
+            ::SetTimer(m_frame, kSearchListTimer, kSearchListPoll, nullptr);
+        return TRUE;
+    case WM_HOST_SEARCH_DONE:
+        OnSearchDone();
+        return TRUE;
+    case WM_TOOL_SAVEFAILED:
+        if (static_cast<int>(wParam) == m_tool.m_nToolId && lParam)
+            OnSaveFailed(*reinterpret_cast<const BookRecovery*>(lParam));
+        return TRUE;
+    case WM_TOOL_VERSIONNOTKEPT:
+        if (static_cast<int>(wParam) == m_tool.m_nToolId && lParam)
+            OnVersionNotKept(*reinterpret_cast<const BookVersionNotKept*>(lParam));
+        return TRUE;
+    case WM_TOOL_BOOKPASSEDOVER:
+        if (static_cast<int>(wParam) == m_tool.m_nToolId && lParam)
+            OnBookPassedOver(*reinterpret_cast<const BookPassedOver*>(lParam));
+        return TRUE;
+    case WM_HOST_OFFER_RECOVERY:
+        OfferRecoveredBooks();
+        return TRUE;
+    case WM_HOST_SETTINGS_FAILED:
+        SetStatus("設定を保存できませんでした");
+        return TRUE;
+    case WM_TIMER:
+        OnTimer(wParam);
+        return TRUE;
+    case WM_CLOSE:
+        OnQuit(false);
+        return TRUE;
+    case WM_HOST_QUIT:
+        OnQuit(wParam != 0);
+        return TRUE;
+    case WM_HOST_RAISE:
+        OnRaise();
+        return TRUE;
+    case WM_DESTROY:
+        m_yearView.Close();
+        m_historyView.Close();
+        ::PostQuitMessage(0);
+        return FALSE;
+    case WM_NCDESTROY:
+        m_frame.Detach();
+        return FALSE;
+    }
+    return FALSE;
+}
+
+void HostWindow::OnInit() {
+    SetStatus("「おこづかい帳」で、くりばこを開きます");
+    if (m_followLocalDate) ::SetTimer(m_frame, kLocalDateTimer, kLocalDatePoll, nullptr);
+    ::PostMessage(m_frame, WM_HOST_OFFER_RECOVERY, 0, 0); // once the window is up
+    // Said on standard error by the store; here for the person at the window. The
+    // writer may be any thread: the window hears of it by a message.
+    const HWND window = m_frame.GetSafeHwnd();
+    m_services.Settings().SetFailureListener(
+        [window](const std::string&) { ::PostMessage(window, WM_HOST_SETTINGS_FAILED, 0, 0); });
+}
+
+// The tool could not write a month: its book is kept to be offered back at the
+// next start, or, when even that fails, the person is told it is lost.
+void HostWindow::OnSaveFailed(const BookRecovery& book) {
+    m_saveFailed = true;
+    std::string where;
+    CString status;
+    if (m_recovery.Keep(book, where)) {
+        std::fprintf(stderr,
+                     "quillion: %d/%02d could not be saved; its book is kept in %s for the next start\n",
+                     book.year, book.month, where.c_str());
+        status.Format("%d年%d月を保存できず、次の起動で戻せるように退避しました", book.year, book.month);
+        SetStatus(status);
+        return;
+    }
+    std::fprintf(stderr, "quillion: %d/%02d could not be saved, nor kept: what was typed into it is lost\n",
+                 book.year, book.month);
+    status.Format("%d年%d月を保存できず、退避もできませんでした。\n入力した内容は失われます。", book.year,
+                  book.month);
+    SetStatus("保存できませんでした");
+    if (!m_forcedQuit) ::MessageBox(m_frame, status, "Quillion", MB_OK | MB_ICONSTOP);
+}
+
+// The month was saved, but its history could not take what the file held before:
+// said in the status line each time, and once a session on standard error.
+void HostWindow::OnVersionNotKept(const BookVersionNotKept& notice) {
+    m_saveNoticed = true;
+    CString status;
+    status.Format("%d年%d月を保存しました（%s、前の内容は版として残せませんでした）", notice.year,
+                  notice.month, notice.reason);
+    SetStatus(status);
+    if (m_versionNoticeSaid) return;
+    m_versionNoticeSaid = true;
+    std::fprintf(stderr,
+                 "quillion: %d/%02d was saved, but no version of what it replaced could be kept "
+                 "in Kuribox/history (a folder there is a link, or cannot be made or written)\n",
+                 notice.year, notice.month);
+}
+
+// The tool opened a month whose file holds more than the book can: said in the
+// status line, once the tool window shows when it is still opening.
+void HostWindow::OnBookPassedOver(const BookPassedOver& notice) {
+    CString status;
+    status.Format("%d年%d月は、ﾃﾞｰﾀﾌｧｲﾙの%sを読み飛ばして開きました", notice.year, notice.month, notice.what);
+    if (m_toolOpen)
+        SetStatus(status);
+    else
+        m_openedNotice = status;
+}
+
+// Books a failed save left, offered back one by one: yes restores the month (what
+// its file holds now is kept beside it), no discards the book, cancel asks again
+// at the next start.
+void HostWindow::OfferRecoveredBooks() {
+    m_offering = true;
+    for (const RecoveryStore::Kept& kept : m_recovery.Pending()) {
+        if (m_quitAfterOffer) break;
+        CString question;
+        question.Format("前回保存できなかった%d年%d月のおこづかい帳があります。\n"
+                        "この内容に戻しますか？\n\n"
+                        "はい: 戻す（今のﾃﾞｰﾀﾌｧｲﾙは別の名前で残します）\n"
+                        "いいえ: 捨てる\nキャンセル: 次の起動でまた聞く",
+                        kept.year, kept.month);
+        const int answer = ::MessageBox(m_frame, question, "Quillion", MB_YESNOCANCEL | MB_ICONQUESTION);
+        CString status;
+        std::string keptAs;
+        if (answer == IDYES) {
+            if (m_recovery.Restore(kept, m_services, keptAs)) {
+                status.Format("%d年%d月を戻しました", kept.year, kept.month);
+            } else {
+                status.Format("%d年%d月を戻せませんでした", kept.year, kept.month);
+            }
+        } else if (answer == IDNO) {
+            m_recovery.Discard(kept);
+            status.Format("%d年%d月の退避した内容を捨てました", kept.year, kept.month);
+        } else {
+            continue;
+        }
+        SetStatus(status);
+    }
+    m_offering = false;
+    if (m_quitAfterOffer) OnQuit(m_forcedQuit);
+}
+
+HWND HostWindow::ToolWindow() const {
+    return m_toolOpen ? m_tool.GetSafeHwnd() : nullptr;
+}
+
+void HostWindow::EnableToolButtons() {
+    // The tool opens again only once its last window's thread has ended.
+    ::EnableWindow(::GetDlgItem(m_frame, IDC_HOST_OPEN_TOOL), m_toolOpen || !m_toolThreadRunning);
+    // While the tool asks something, its names dialog would stand on top of that.
+    ::EnableWindow(::GetDlgItem(m_frame, IDC_HOST_ITEM_NAMES), m_toolOpen && !m_tool.m_bModal);
+    ::EnableWindow(::GetDlgItem(m_frame, IDC_HOST_SAVE), m_toolOpen);
+}
+
+void HostWindow::SetStatus(const char* sjis) {
+    ::SetDlgItemText(m_frame, IDC_HOST_STATUS, sjis);
+}
+
+void HostWindow::OnOpenTool() {
+    if (m_quitting) return;
+    if (HWND tool = ToolWindow()) {
+        ::SetForegroundWindow(tool);
+        return;
+    }
+    if (m_toolThreadRunning) return; // still opening, or still closing
+    m_toolThreadRunning = true;
+    EnableToolButtons();
+    SetStatus("くりばこを開いています…");
+    m_openedNotice.Empty();
+    m_tool.OpenTool();
+}
+
+void HostWindow::OnToolOpened() {
+    if (m_toolOpen || !m_tool.GetSafeHwnd()) return;
+    m_toolOpen = true;
+    if (m_quitting) { // asked to quit while the tool was opening: it closes unseen
+        ContinueQuit();
+        return;
+    }
+    ::ShowWindow(m_tool.GetSafeHwnd(), SW_SHOW);
+    EnableToolButtons();
+    ::SetTimer(m_frame, kToolModalTimer, kToolModalPoll, nullptr);
+    // A month the tool read only in part while it opened says so rather than this.
+    SetStatus(m_openedNotice.IsEmpty() ? "くりばこを開きました" : m_openedNotice.GetString());
+    m_openedNotice.Empty();
+    PostPendingHit();
+}
+
+// Sent by the tool window's thread while its window still exists: the only time
+// its thread object is sure to be there, so the host keeps its own handle to the
+// thread and watches it end. (Waiting here would hold up the very thread.)
+void HostWindow::OnToolClosing() {
+    m_toolOpen = false;
+    m_reloadPending = false; // a tool that opens again reads the file anew
+    ::KillTimer(m_frame, kToolModalTimer);
+    if (m_tool.m_pThread && !m_toolThread) {
+        ::DuplicateHandle(::GetCurrentProcess(), m_tool.m_pThread->m_hThread, ::GetCurrentProcess(),
+                          &m_toolThread, 0, FALSE, 0);
+    }
+    EnableToolButtons();
+    SetStatus("くりばこを閉じています…");
+    ::SetTimer(m_frame, kToolThreadTimer, kToolThreadPoll, nullptr);
+}
+
+void HostWindow::CheckToolThread() {
+    if (m_toolThread && ::WaitForSingleObject(m_toolThread, 0) == WAIT_TIMEOUT) return;
+    ::KillTimer(m_frame, kToolThreadTimer);
+    if (m_toolThread) ::CloseHandle(m_toolThread);
+    m_toolThread = nullptr;
+    m_toolThreadRunning = false;
+    m_hitPending = false; // asked for while the tool closed: it did not open for it
+    EnableToolButtons();
+    SetStatus("くりばこを閉じました");
+    if (m_quitting) ContinueQuit();
+}
+
+void HostWindow::OnItemNames() {
+    // The tool brings itself to the front for its dialog.
+    if (HWND tool = ToolWindow()) ::PostMessage(tool, WM_EDIT_ITEMNAMES, 0, 0);
+}
+
+void HostWindow::OnSave() {
+    if (!ToolWindow()) return;
+    // The tool hands the save to its window's thread and answers when it is done;
+    // a failure is told apart from a month that is not loaded by its notification.
+    m_saveFailed = false;
+    m_saveNoticed = false;
+    const int saved = m_tool.SaveState();
+    if (m_saveFailed || m_saveNoticed) return;
+    if (!saved) {
+        SetStatus("保存する月がありません");
+        return;
+    }
+    // The status names the month, so a save from the tool's keyboard is seen to have happened.
+    const LRESULT shown =
+        ::SendMessage(ToolWindow(), WM_RELOAD_BOOK, static_cast<WPARAM>(m_tool.m_nToolId), 0);
+    CString status;
+    if (shown > 0)
+        status.Format("%d年%d月を保存しました", static_cast<int>(shown >> 4), static_cast<int>(shown & 15));
+    else
+        status = "保存しました";
+    SetStatus(status);
+}
+
+// The tool does not tell which month it shows; it opens on the host's today,
+// so the view starts on that year.
+void HostWindow::OnYearView() {
+    if (!m_yearView.Show(m_services.Today().year)) SetStatus("年間集計を開けませんでした");
+}
+
+// On the month the tool shows, or without it, on the host's today (where the tool opens).
+void HostWindow::OnHistory() {
+    int year = m_services.Today().year, month = m_services.Today().month;
+    if (HWND tool = ToolWindow()) {
+        const LRESULT shown = ::SendMessage(tool, WM_RELOAD_BOOK, static_cast<WPARAM>(m_tool.m_nToolId), 0);
+        if (shown > 0) {
+            year = static_cast<int>(shown >> 4);
+            month = static_cast<int>(shown & 15);
+        }
+    }
+    if (!m_historyView.Show(year, month)) SetStatus("履歴を開けませんでした");
+}
+
+// The month the tool has open is saved first (what was typed into it becomes a
+// version like any other), then put back, then read again by the tool, so that
+// the tool never saves its older copy over the restored file. While a dialog of
+// the tool's is up nothing happens: the book under it must not change.
+HistoryWindow::RestoreResult HostWindow::RestoreVersion(int year, int month, const std::string& time) {
+    HistoryWindow::RestoreResult result;
+    const HWND tool = ToolWindow();
+    if (m_quitting || (!tool && m_toolThreadRunning)) {
+        // The tool is opening (its reading may be before or after) or closing (its
+        // last save is still to come): which book it ends with would be chance.
+        result.status = "くりばこが開くか閉じるまで待ってから戻してください";
+        return result;
+    }
+    if (tool && m_tool.m_bModal) {
+        result.status = "くりばこのダイアログを閉じてから戻してください";
+        return result;
+    }
+    const LPARAM restored = ReloadBookMonth(year, month);
+    const bool open =
+        tool && ::SendMessage(tool, WM_RELOAD_BOOK, static_cast<WPARAM>(m_tool.m_nToolId), 0) == restored;
+    if (open) {
+        m_saveFailed = false;
+        m_tool.SaveState();
+        if (m_saveFailed) {
+            result.status = "くりばこの内容を保存できなかったため、戻しませんでした";
+            return result;
+        }
+    }
+    HostBookServices book(&m_services);
+    HistoryRefusal refused = HistoryRefusal::None;
+    if (!RestoreMonthVersion(book, year, month, time, &refused)) {
+        CString status;
+        const std::string why =
+            refused != HistoryRefusal::None ? std::string(HistoryRefusalText(refused)) + "、" : std::string();
+        status.Format("%s%d年%d月をこの版に戻せませんでした", why.c_str(), year, month);
+        result.status = status.GetString();
+        return result;
+    }
+    result.restored = true;
+    CString status;
+    status.Format("%d年%d月を %s の版に戻しました（戻す前の内容も版として残っています）", year, month,
+                  VersionLocalTime(time).c_str());
+    result.status = status.GetString();
+    SetStatus(status);
+    if (open) {
+        m_reloadMonth = restored;
+        ReloadRestoredMonth();
+    }
+    return result;
+}
+
+void HostWindow::ReloadRestoredMonth() {
+    const HWND tool = ToolWindow();
+    m_reloadPending = false;
+    if (!tool) return;
+    if (::SendMessage(tool, WM_RELOAD_BOOK, static_cast<WPARAM>(m_tool.m_nToolId), m_reloadMonth) == 0)
+        m_reloadPending = true; // a dialog came up in between: once it has closed
+}
+
+void HostWindow::OnSearch() {
+    if (m_searchThread || m_quitting) return;
+    char typed[256] = {};
+    ::GetDlgItemText(m_frame, IDC_HOST_SEARCH_TEXT, typed, sizeof typed);
+    CString text(typed);
+    text.Trim(" \t"); // the tool splits the words at blanks
+    m_searchText = text.GetString();
+    if (m_searchText.empty()) {
+        SetStatus("検索する語を入れてください");
+        return;
+    }
+    ::SendDlgItemMessage(m_frame, IDC_HOST_RESULTS, LB_RESETCONTENT, 0, 0);
+    m_searchHits = 0;
+    m_search.pResultWnd = &m_frame;
+    m_search.bStop = 0;
+    m_searchThread = ::CreateThread(nullptr, 0, &HostWindow::SearchThread, this, 0, nullptr);
+    if (!m_searchThread) {
+        SetStatus("検索を始められませんでした");
+        return;
+    }
+    ::EnableWindow(::GetDlgItem(m_frame, IDC_HOST_SEARCH), FALSE);
+    ::EnableWindow(::GetDlgItem(m_frame, IDC_HOST_STOP), TRUE);
+    SetStatus("検索しています…");
+}
+
+// The search reads the month files on a thread of its own, so the window keeps
+// answering (and the stop button works). It sends each line to a window of its own
+// thread, which keeps a copy and goes on: a send to the host window would wait for
+// this thread to be scheduled once a line.
+DWORD HostWindow::SearchThread(LPVOID param) {
+    auto* self = static_cast<HostWindow*>(param);
+    static const bool registered = [] {
+        WNDCLASS wc{};
+        wc.lpfnWndProc = &HostWindow::CollectHitProc;
+        wc.lpszClassName = kHitCollectorClass;
+        return ::RegisterClass(&wc) != 0;
+    }();
+    CWnd collector;
+    if (registered)
+        collector.Attach(::CreateWindowEx(0, kHitCollectorClass, "", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr,
+                                          nullptr, nullptr));
+    if (collector.GetSafeHwnd()) {
+        ::SetWindowLongPtr(collector.GetSafeHwnd(), GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+        self->m_search.pResultWnd = &collector;
+    }
+    self->m_tool.Search(&self->m_search, self->m_searchText.c_str());
+    if (collector.GetSafeHwnd()) ::DestroyWindow(collector.Detach());
+    ::PostMessage(self->m_frame.GetSafeHwnd(), WM_HOST_SEARCH_DONE, 0, 0);
+    return 0;
+}
+
+LRESULT HostWindow::CollectHitProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    auto* self = reinterpret_cast<HostWindow*>(::GetWindowLongPtr(hwnd, GWLP_USERDATA));
+    if (message != WM_TOOL_SEARCHRESULT || !wParam || !self)
+        return ::DefWindowProc(hwnd, message, wParam, lParam);
+    self->LineArrived(reinterpret_cast<const CString*>(wParam)->GetString(), lParam);
+    return 0;
+}
+
+// A line is kept at once (the search goes on when this returns); the window's thread
+// is told of the first hit of each batch and of a full one. A busy month waits for
+// the search's end.
+void HostWindow::LineArrived(std::string line, LPARAM kind) {
+    std::size_t waiting = 0;
+    {
+        const std::lock_guard<std::mutex> lock(m_arrivedLock);
+        if (kind == SEARCH_LINE_BUSY) {
+            m_busyMonths.push_back(std::move(line));
+            return;
+        }
+        m_arrivedHits.push_back(std::move(line));
+        waiting = m_arrivedHits.size();
+    }
+    if (waiting == 1 || waiting == kSearchListBatch)
+        ::PostMessage(m_frame.GetSafeHwnd(), WM_HOST_SEARCH_HITS, waiting == kSearchListBatch, 0);
+}
+
+// The hits that arrived into the list with its drawing off, the last one scrolled
+// into view: one repaint for them all.
+void HostWindow::ShowArrivedHits() {
+    ::KillTimer(m_frame, kSearchListTimer);
+    std::vector<std::string> arrived;
+    {
+        const std::lock_guard<std::mutex> lock(m_arrivedLock);
+        arrived.swap(m_arrivedHits);
+    }
+    if (arrived.empty()) return;
+    m_searchHits += static_cast<int>(arrived.size());
+    const HWND list = ::GetDlgItem(m_frame, IDC_HOST_RESULTS);
+    ::SendMessage(list, WM_SETREDRAW, FALSE, 0);
+    LRESULT last = LB_ERR;
+    for (const std::string& hit : arrived)
+        last = ::SendMessage(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(hit.c_str()));
+    if (last >= 0) ::SendMessage(list, LB_SETTOPINDEX, last, 0);
+    ::SendMessage(list, WM_SETREDRAW, TRUE, 0);
+}
+
+void HostWindow::OnSearchDone() {
+    if (!m_searchThread) return;
+    ::WaitForSingleObject(m_searchThread, INFINITE);
+    ::CloseHandle(m_searchThread);
+    m_searchThread = nullptr;
+    ShowArrivedHits();
+    ::EnableWindow(::GetDlgItem(m_frame, IDC_HOST_SEARCH), TRUE);
+    ::EnableWindow(::GetDlgItem(m_frame, IDC_HOST_STOP), FALSE);
+    CString status;
+    if (m_search.bStop) {
+        status.Format("検索を中止しました（%d 行）", m_searchHits);
+    } else if (m_searchHits == 0) {
+        status = "見つかりませんでした";
+    } else {
+        status.Format("%d 行見つかりました", m_searchHits);
+    }
+    // A month that could not be read may hold hits: "none found" alone would say it holds none.
+    std::vector<std::string> busy;
+    {
+        const std::lock_guard<std::mutex> lock(m_arrivedLock);
+        busy.swap(m_busyMonths);
+    }
+    // Each is named as its line names it, by what stands before " : ".
+    for (std::size_t i = 0; i < busy.size(); ++i) {
+        status += i == 0 ? "。使用中で検索できず: " : "、";
+        status += busy[i].substr(0, busy[i].find(" : ")).c_str();
+    }
+    SetStatus(status);
+    if (m_quitting) ContinueQuit();
+}
+
+// The selected line's cell opens in the tool, the tool opened first when it is not.
+// The line is found again among the month files, as they are now.
+void HostWindow::OnOpenHit() {
+    if (m_quitting) return;
+    const HWND list = ::GetDlgItem(m_frame, IDC_HOST_RESULTS);
+    const LRESULT index = ::SendMessage(list, LB_GETCURSEL, 0, 0);
+    if (index < 0) return;
+    const std::string line = ListLine(list, index);
+    int occurrence = 0; // lines alike stand for cells alike, in the search's order
+    for (LRESULT i = 0; i < index; ++i) occurrence += ListLine(list, i) == line;
+    HostBookServices book(&m_services);
+    HitCell cell;
+    switch (FindHitCell(book, line, occurrence, cell)) {
+    case HitLookup::NotAHit:
+        return;
+    case HitLookup::Gone:
+        SetStatus("この行の記録は、もうありません");
+        return;
+    case HitLookup::Busy:
+        SetStatus("その月のﾃﾞｰﾀﾌｧｲﾙが使用中のため、開けませんでした");
+        return;
+    case HitLookup::Found:
+        break;
+    }
+    m_pendingHit = cell;
+    m_hitPending = true;
+    if (ToolWindow()) {
+        PostPendingHit();
+        return;
+    }
+    OnOpenTool(); // OnToolOpened posts it
+}
+
+void HostWindow::PostPendingHit() {
+    const HWND tool = ToolWindow();
+    if (!m_hitPending || !tool) return;
+    m_hitPending = false;
+    if (m_tool.m_bModal) { // the tool would not take it: its dialog comes first
+        SetStatus("くりばこのダイアログを閉じてから開いてください");
+        ::SetForegroundWindow(FrontOf(tool));
+        return;
+    }
+    const HitCell& cell = m_pendingHit;
+    ::PostMessage(tool, WM_OPEN_BOOK_DAY, OpenBookDayWParam(cell.year, cell.month),
+                  OpenBookDayLParam(cell.bookDay, cell.row));
+    BringUp(tool); // restored when minimised
+    ::SetForegroundWindow(tool);
+    CString status;
+    status.Format("%d年%d月のおこづかい帳で開きました", cell.year, cell.month);
+    SetStatus(status);
+}
+
+void HostWindow::OnTimer(UINT_PTR id) {
+    switch (id) {
+    case kToolThreadTimer:
+        CheckToolThread();
+        break;
+    case kLocalDateTimer:
+        CheckLocalDate();
+        break;
+    case kForcedQuitTimer:
+        // A thread that does not end on the quit message is left running: the
+        // window goes all the same.
+        if (++m_forcedTries > kForcedQuitTries) {
+            ::KillTimer(m_frame, kForcedQuitTimer);
+            if (m_toolThreadRunning) ::DestroyWindow(m_frame);
+        }
+        break;
+    case kSearchListTimer:
+        ShowArrivedHits();
+        break;
+    case kToolModalTimer:
+        EnableToolButtons();
+        if (m_reloadPending && !m_tool.m_bModal) ReloadRestoredMonth();
+        break;
+    }
+}
+
+// Past midnight the new day gets its total, and the tool's grid shows it.
+void HostWindow::CheckLocalDate() {
+    const Date today = LocalToday();
+    if (today == m_services.Today()) return;
+    m_services.SetToday(today);
+    if (HWND tool = ToolWindow()) ::PostMessage(tool, WM_REDRAW_GRID, 0, 0);
+}
+
+void HostWindow::OnRaise() {
+    HWND front = m_frame.GetSafeHwnd();
+    BringUp(front);
+    if (HWND tool = ToolWindow()) {
+        BringUp(tool);
+        front = tool;
+    }
+    ::SetForegroundWindow(FrontOf(front));
+}
+
+void HostWindow::OnQuit(bool forced) {
+    m_forcedQuit = m_forcedQuit || forced;
+    if (m_offering) {
+        // A question of the host's own is up: it closes (asking again next time), then the host.
+        m_quitAfterOffer = true;
+        HWND front = ::GetActiveWindow();
+        if (front && front != m_frame.GetSafeHwnd()) ::PostMessage(front, WM_CLOSE, 0, 0);
+        return;
+    }
+    if (!m_quitting) m_forcedTries = 0;
+    m_quitting = true;
+    ContinueQuit();
+}
+
+// Closing goes step by step: the search stops, the tool window closes (and saves
+// its month), its thread ends; then the host window goes. Each step that has to
+// wait comes back here when it is done.
+void HostWindow::ContinueQuit() {
+    if (m_searchThread) {
+        m_search.bStop = 1;
+        return; // back from OnSearchDone
+    }
+    if (HWND tool = ToolWindow()) {
+        if (m_tool.m_bModal) {
+            if (!m_forcedQuit) {
+                m_quitting = false;
+                SetStatus("くりばこのダイアログを閉じてから終了してください");
+                ::SetForegroundWindow(FrontOf(tool)); // where the person answers
+                return;
+            }
+            // A dialog or box of the tool's is up. The quit message ends each modal
+            // loop of the tool's thread as Cancel (or No, or the OK of a notice)
+            // would, then the thread's own loop, whose destroy of the window saves
+            // the month; the host watches the thread end as after a close.
+            const DWORD thread = ::GetWindowThreadProcessId(tool, nullptr);
+            OnToolClosing();
+            ::PostThreadMessage(thread, WM_QUIT, 0, 0);
+            m_forcedTries = 0;
+            ::SetTimer(m_frame, kForcedQuitTimer, kForcedQuitPoll, nullptr);
+            return; // back from CheckToolThread once the thread ended
+        }
+        const DWORD thread = ::GetWindowThreadProcessId(tool, nullptr);
+        ::PostMessage(tool, WM_CLOSE, 0, 0);
+        // Behind the close: a box that the close's save shows (a save that fails)
+        // ends at once, and the thread with it.
+        if (m_forcedQuit) ::PostThreadMessage(thread, WM_QUIT, 0, 0);
+        return; // back from CheckToolThread once the thread ended
+    }
+    ::KillTimer(m_frame, kForcedQuitTimer);
+    if (m_toolThreadRunning) return; // opening or closing: CheckToolThread comes back
+    ::DestroyWindow(m_frame);
+}

@@ -1,0 +1,150 @@
+// The Quillion host's own window: a small dialog that opens the tool (or brings
+// it to the front), asks it to rename its items, saves it, and searches all its
+// months, with a results list and a status line. It drives the tool in the order
+// a tool expects: OpenTool; the tool window shown when it reports itself set up;
+// messages to the tool window while it is open; and, once the tool window's
+// thread has ended, the tool's deletion by whoever owns it.
+//
+// The window lives on a thread of its own, which runs RunMessageLoop: the
+// process's main thread belongs to the display.
+#pragma once
+
+#include "contract/ToolBase.h"
+#include "host/history/HistoryWindow.h"
+#include "host/session/HostServices.h"
+#include "host/session/Recovery.h"
+#include "host/window/SearchHitCell.h"
+#include "host/year/YearWindow.h"
+#include "platform/toolkit/Afx.h"
+
+#include <mutex>
+#include <string>
+#include <vector>
+
+// Control ids of the host window.
+enum HostControlId : int {
+    IDC_HOST_OPEN_TOOL = 1001,  // "おこづかい帳"
+    IDC_HOST_ITEM_NAMES = 1002, // "項目名の設定"
+    IDC_HOST_SAVE = 1003,       // "保存"
+    IDC_HOST_YEAR_VIEW = 1004,  // "年間集計"
+    IDC_HOST_HISTORY = 1005,    // "履歴"
+    IDC_HOST_SEARCH_TEXT = 1010,
+    IDC_HOST_SEARCH = 1011, // "検索"
+    IDC_HOST_STOP = 1012,   // "中止"
+    IDC_HOST_RESULTS = 1020,
+    IDC_HOST_STATUS = 1030,
+};
+
+class HostWindow {
+public:
+    // frame is the window object the tool was made with as its parent: the host
+    // window attaches to it, so the tool's notifications reach this window.
+    // followLocalDate: the host's today follows the local clock (no --today).
+    HostWindow(CToolBase& tool, CWnd& frame, QuillionHost& services, bool followLocalDate);
+    HostWindow(const HostWindow&) = delete;
+    HostWindow& operator=(const HostWindow&) = delete;
+    ~HostWindow();
+
+    // Makes and shows the window on the calling thread; false when it could not.
+    bool Create();
+    // Handles messages until the window is gone (it was closed, or quit asked).
+    void RunMessageLoop();
+    HWND Handle() const { return m_frame.GetSafeHwnd(); }
+    // The year view, open or not.
+    YearWindow& YearView() { return m_yearView; }
+    // The history window, open or not.
+    HistoryWindow& HistoryView() { return m_historyView; }
+
+    // From any thread: close as when the user closes the window. forced: also while
+    // the tool shows a dialog (a signal, the display going away): the month is saved
+    // first and the dialog is asked to close.
+    static void RequestQuit(HWND window, bool forced);
+    // From any thread: the host window comes to the front, and the tool window (with
+    // a dialog it shows) above it, as when another start on this data folder asks.
+    static void RequestRaise(HWND window);
+
+    // True when the window had to go while the tool window's thread still ran (its
+    // dialog would not close): the tool must then not be deleted.
+    bool ToolStillRunning() const { return m_toolThreadRunning; }
+
+private:
+    static INT_PTR DialogProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+    INT_PTR Handle(UINT message, WPARAM wParam, LPARAM lParam);
+
+    void OnInit();
+    void OnOpenTool();
+    void OnToolOpened();
+    void OnToolClosing();
+    void OnItemNames();
+    void OnSave();
+    void OnYearView();
+    void OnHistory();
+    HistoryWindow::RestoreResult RestoreVersion(int year, int month, const std::string& time);
+    void ReloadRestoredMonth();
+    void OnSearch();
+    void LineArrived(std::string line, LPARAM kind);
+    void ShowArrivedHits();
+    void OnSearchDone();
+    void OnOpenHit();
+    void PostPendingHit();
+    void OnTimer(UINT_PTR id);
+    void OnQuit(bool forced);
+    void OnRaise();
+    void OnSaveFailed(const BookRecovery& book);
+    void OnVersionNotKept(const BookVersionNotKept& notice);
+    void OnBookPassedOver(const BookPassedOver& notice);
+    void OfferRecoveredBooks();
+    void ContinueQuit();
+    void CheckToolThread();
+    void CheckLocalDate();
+
+    void EnableToolButtons();
+    void SetStatus(const char* sjis);
+    HWND ToolWindow() const;
+    static DWORD SearchThread(LPVOID self);
+    static LRESULT CollectHitProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+
+    CToolBase& m_tool;
+    CWnd& m_frame;
+    QuillionHost& m_services;
+    const bool m_followLocalDate;
+
+    bool m_toolOpen = false;          // the tool window exists (between opened and closing)
+    bool m_toolThreadRunning = false; // from OpenTool until the tool window's thread ended
+    HANDLE m_toolThread = nullptr;    // our own handle to that thread, kept from its closing
+    bool m_quitting = false;
+    bool m_forcedQuit = false;
+    int m_forcedTries = 0; // how long a forced quit has waited for the tool thread to end on its quit
+
+    RecoveryStore m_recovery;
+    bool m_saveFailed = false;        // a save of the tool's failed since the host last asked for one
+    bool m_saveNoticed = false;       // ... or kept no version, which its status line says
+    bool m_versionNoticeSaid = false; // a version not kept was said on standard error
+    CString m_openedNotice;           // what the tool passed over while it opened, for its status
+    bool m_offering = false;          // the host asks whether to take back a recovered book
+    bool m_quitAfterOffer = false;
+
+    YearWindow m_yearView; // one at a time: the button brings it forward
+    HistoryWindow m_historyView;
+    // A month put back while the tool has it open, that the tool could not read
+    // again at once (a dialog of its came up meanwhile): asked again once it closes.
+    bool m_reloadPending = false;
+    LPARAM m_reloadMonth = 0;
+
+    SearchRequest m_search;
+    HANDLE m_searchThread = nullptr; // while a search runs
+    std::string m_searchText;        // Shift-JIS, what the running search looks for
+    int m_searchHits = 0;
+    // Hits not yet in the list, kept on the search's thread: the search hands each
+    // over without waiting for the window's thread, and they go into the list
+    // together, so that it is painted once for many lines rather than once a line.
+    std::mutex m_arrivedLock;
+    std::vector<std::string> m_arrivedHits;
+    // The lines of months the search could not read (another open held them),
+    // under the same lock: no hits, so never listed or counted; the status says them.
+    std::vector<std::string> m_busyMonths;
+
+    // A hit's cell the tool is to show once its window has opened.
+    bool m_hitPending = false;
+    HitCell m_pendingHit;
+};

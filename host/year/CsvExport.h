@@ -1,0 +1,42 @@
+// The months of the tool's book as CSV for a spreadsheet: one record per cell
+// that holds an amount or a memo, with its real date, the book month, the item
+// name the month's own file gives its row, the amount and the memo.
+#pragma once
+
+#include "book/BookServices.h"
+#include "host/year/BookYear.h"
+
+#include <string>
+#include <string_view>
+
+enum class CsvEncoding {
+    Utf8WithBom, // what Excel and LibreOffice open as UTF-8 without asking
+    ShiftJis,    // code page 932, no byte-order mark
+};
+
+// The date a book day falls on: the start day plus the book day less one, days
+// past the month's end in the following months by the calendar's month lengths.
+struct BookDate {
+    int year = 0, month = 0, day = 0;
+};
+BookDate DateOfBookDay(BookServices& calendar, int year, int month, int startDay, int bookDay);
+
+// A field as RFC 4180 writes it: quoted, its quotes doubled, when it holds a
+// comma, a quote, CR or LF; as it is otherwise.
+std::string CsvField(std::string_view text);
+// A text field (an item name, a memo) as CsvField writes it, but one that a
+// spreadsheet would take for a formula (it begins with = + - @, a tab or CR) is
+// written after an apostrophe, so that opening the file never runs what a memo
+// holds; the spreadsheet shows the text as it was typed.
+std::string CsvTextField(std::string_view text);
+
+// The header record, Shift-JIS, ending in CR LF: 日付,帳簿の月,項目,金額,メモ.
+std::string CsvHeader();
+// The records of a month that was read (Shift-JIS, each ending in CR LF), in the
+// order of its days and, within a day, of its grid rows; nothing for a month
+// that is not BOOK_LOADED.
+std::string CsvRecords(const BookMonth& month, BookServices& calendar);
+
+// The whole text in the encoding asked for: Shift-JIS as it is, or UTF-8 after a
+// byte-order mark.
+std::string EncodeCsv(std::string_view sjis, CsvEncoding encoding);

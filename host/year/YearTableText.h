@@ -1,0 +1,20 @@
+// The year table as text for a terminal: a row per item, a column per month, a
+// total column and a total row, numbers right-aligned with digit grouping.
+#pragma once
+
+#include "host/year/BookYear.h"
+
+#include <string>
+#include <string_view>
+
+// 1234567 as "1,234,567", -1234 as "-1,234".
+std::string GroupDigits(long long value);
+
+// The columns a text takes on a terminal: East Asian wide and full-width
+// characters two, others one.
+int TerminalWidth(std::u32string_view text);
+
+// The table in UTF-8, each line ending in LF. A month without a file has blank
+// cells; a month held elsewhere shows "使用中" and one the book refuses "読めません"
+// in its total, with a note under the table.
+std::string FormatYearTable(const YearSummary& summary);
