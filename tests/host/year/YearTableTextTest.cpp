@@ -2,7 +2,7 @@
 #include "host/year/YearTableText.h"
 
 #include "platform/core/Sjis.h"
-#include "tests/host/YearFixture.h"
+#include "tests/host/year/YearFixture.h"
 #include "tests/support/TestHost.h"
 
 #include <climits>

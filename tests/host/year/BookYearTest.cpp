@@ -1,7 +1,7 @@
 // The host's reading of the months and its year table over a fixture year.
 #include "host/year/BookYear.h"
 
-#include "tests/host/YearFixture.h"
+#include "tests/host/year/YearFixture.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestHost.h"
 

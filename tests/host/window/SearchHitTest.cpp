@@ -5,7 +5,7 @@
 #include "host/window/SearchHitCell.h"
 #include "platform/display/Headless.h"
 #include "platform/window/Input.h"
-#include "tests/host/HostWindowFixture.h"
+#include "tests/host/window/HostWindowFixture.h"
 #include "tests/support/BookBuilder.h"
 #include "tool/MonthBookTool.h"
 

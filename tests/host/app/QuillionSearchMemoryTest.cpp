@@ -3,7 +3,7 @@
 // stays near what it holds for a plain folder, whatever the file's size. The
 // peak is the kernel's largest resident set of the process, taken by peak_rss.
 #include "book/MonthBookFile.h"
-#include "tests/host/QuillionRun.h"
+#include "tests/host/app/QuillionRun.h"
 #include "tests/support/TempDir.h"
 
 #include <cstdlib>

@@ -14,8 +14,8 @@
 #include "platform/graphics/DeviceContext.h"
 #include "platform/graphics/Png.h"
 #include "platform/window/Input.h"
-#include "tests/host/HostWindowFixture.h"
-#include "tests/host/YearFixture.h"
+#include "tests/host/window/HostWindowFixture.h"
+#include "tests/host/year/YearFixture.h"
 #include "tests/support/BookBuilder.h"
 #include "tests/support/TempDir.h"
 

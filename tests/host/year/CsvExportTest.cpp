@@ -3,7 +3,7 @@
 #include "host/year/CsvExport.h"
 
 #include "platform/core/Sjis.h"
-#include "tests/host/YearFixture.h"
+#include "tests/host/year/YearFixture.h"
 #include "tests/support/TestHost.h"
 
 #include <gtest/gtest.h>

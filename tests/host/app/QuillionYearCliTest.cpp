@@ -2,8 +2,8 @@
 // file, the year table, busy months, write errors and argument mistakes.
 #include "book/MonthBookFile.h"
 #include "platform/core/StdioFile.h"
-#include "tests/host/YearFixture.h"
-#include "tests/host/QuillionRun.h"
+#include "tests/host/app/QuillionRun.h"
+#include "tests/host/year/YearFixture.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestHost.h"
 
