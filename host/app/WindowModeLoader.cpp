@@ -30,7 +30,7 @@ int RunWindowMode(const Options& options, QuillionHost& services, WindowClaim* c
         const char* why = dlerror();
         std::fprintf(stderr, "quillion: cannot load the window module %s: %s\n", path.c_str(),
                      why ? why : "it has no window mode");
-        return 1;
+        return kExitNotDone;
     }
     return run(options, services, claim);
 }

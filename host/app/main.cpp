@@ -1,6 +1,7 @@
 // quillion: the note application that hosts the pocket-money book tool.
 #include "book/RecordFiles.h"
 #include "contract/HostBookServices.h"
+#include "host/cli/ExitStatus.h"
 #include "host/cli/Options.h"
 #include "host/history/HistoryCommands.h"
 #include "host/session/SingleInstance.h"
@@ -24,9 +25,6 @@
 #include <unistd.h>
 
 namespace {
-
-// Exit statuses of the search, as grep's.
-constexpr int kSearchMatched = 0, kSearchNoMatch = 1, kSearchError = 2;
 
 int g_printedLines = 0;      // by the search's result window, on the search's thread
 bool g_monthWasBusy = false; // a month could not be searched
@@ -80,6 +78,8 @@ void BufferResults() {
     if (!isatty(STDOUT_FILENO)) std::setvbuf(stdout, buffer, _IOFBF, sizeof buffer);
 }
 
+// As grep: kExitDone when lines were found, kExitNotDone when none, kExitError
+// when a month could not be searched or the lines not written.
 int RunSearch(const Options& options, HostSession& session) {
     BufferResults();
     platform::headless::Start();
@@ -97,8 +97,8 @@ int RunSearch(const Options& options, HostSession& session) {
     session.Tool().Search(&request, platform::Utf8ToSjis(words).c_str());
     const bool written = std::fflush(stdout) == 0;
     ::DestroyWindow(results.Detach());
-    if (!written || g_monthWasBusy) return kSearchError;
-    return g_printedLines > 0 ? kSearchMatched : kSearchNoMatch;
+    if (!written || g_monthWasBusy) return kExitError;
+    return g_printedLines > 0 ? kExitDone : kExitNotDone;
 }
 
 bool ReadScript(const std::string& path, std::vector<ScriptStep>& steps, std::string& error) {
@@ -135,7 +135,7 @@ int RunSnapshot(const Options& options, const std::vector<ScriptStep>& steps, Ho
     platform::headless::Start();
     if (!session.StartWindow()) {
         std::fprintf(stderr, "quillion: the host window could not be made\n");
-        return 1;
+        return kExitNotDone;
     }
     platform::headless::WaitForIdle();
     const bool played = PlayScript(steps, error);
@@ -152,9 +152,9 @@ int RunSnapshot(const Options& options, const std::vector<ScriptStep>& steps, Ho
     }
     if (!session.WindowEnded()) {
         std::fprintf(stderr, "quillion: the host window did not close\n");
-        return 1;
+        return kExitNotDone;
     }
-    return played && saved ? 0 : 1;
+    return played && saved ? kExitDone : kExitNotDone;
 }
 
 // A place for the window's lock that was passed over may be another user's doing
@@ -175,14 +175,14 @@ std::optional<int> SayClaim(const WindowClaim& claim, const std::string& dataFol
         std::printf("quillion: the data folder %s is already open in another window; it was brought to the "
                     "front\n",
                     dataFolder.c_str());
-        return 0;
+        return kExitDone;
     case WindowClaim::Outcome::Unanswered:
         std::fprintf(
             stderr,
             "quillion: the data folder %s is already open in another quillion, which does not answer "
             "(%s); it is not opened twice: close that one, or try again in a moment\n",
             dataFolder.c_str(), claim.Problem().c_str());
-        return 1;
+        return kExitNotDone;
     case WindowClaim::Outcome::Unprotected:
         std::fprintf(stderr,
                      "quillion: %s, so a second window on this data folder is not kept from opening\n",
@@ -203,14 +203,14 @@ int main(int argc, char** argv) {
         ParseOptions(std::vector<std::string>(argv + 1, argv + argc), error);
     if (!options) {
         std::fprintf(stderr, "quillion: %s (see --help)\n", error.c_str());
-        return 2;
+        return kExitError;
     }
     if (options->mode == Options::Mode::Help || options->mode == Options::Mode::Version) {
         // Built as Shift-JIS like every text of the host; the terminal reads UTF-8.
         const std::string text =
             platform::SjisToUtf8(options->mode == Options::Mode::Help ? UsageText() : VersionText());
         std::fputs(text.c_str(), stdout);
-        return std::fflush(stdout) == 0 ? 0 : 2;
+        return std::fflush(stdout) == 0 ? kExitDone : kExitError;
     }
 
     // The script is read before anything is made: a script that cannot be played
@@ -218,7 +218,7 @@ int main(int argc, char** argv) {
     std::vector<ScriptStep> steps;
     if (!ReadScript(options->scriptFile, steps, error)) {
         std::fprintf(stderr, "quillion: %s\n", error.c_str());
-        return 2;
+        return kExitError;
     }
 
     const bool yearCommand =
@@ -232,19 +232,19 @@ int main(int argc, char** argv) {
     const std::string configPath =
         options->configFile.empty() ? SettingsStore::DefaultPath() : options->configFile;
     const std::string dataPath = QuillionHost::DataFolderPath(options->dataFolder);
-    if (!UsableName("settings file", configPath) || !UsableName("data folder", dataPath)) return 2;
+    if (!UsableName("settings file", configPath) || !UsableName("data folder", dataPath)) return kExitError;
     std::error_code ignored;
     if (!onlyReading && std::filesystem::is_directory(configPath, ignored)) {
         std::fprintf(stderr, "quillion: the settings file %s is a folder (give a file with --config FILE)\n",
                      configPath.c_str());
-        return 2;
+        return kExitError;
     }
     std::string dataFolder;
     if (onlyReading) {
         if (dataPath.empty() || !std::filesystem::is_directory(dataPath, ignored)) {
             std::fprintf(stderr, "quillion: there is no data folder %s (give one with --data DIR)\n",
                          dataPath.c_str());
-            return kSearchError;
+            return kExitError;
         }
         dataFolder = dataPath;
     } else {
@@ -252,7 +252,7 @@ int main(int argc, char** argv) {
         if (dataFolder.empty()) {
             std::fprintf(stderr, "quillion: cannot make the data folder %s (give one with --data DIR)\n",
                          dataPath.c_str());
-            return 1;
+            return kExitNotDone;
         }
     }
     // One window per data folder: claimed before anything of the session starts (the
@@ -290,7 +290,7 @@ int main(int argc, char** argv) {
                          restoring.GetOutcome() == WindowClaim::Outcome::Raised ? " (brought to the front)"
                                                                                 : "",
                          reinterpret_cast<const char*>(u8"履歴")); // the terminal's UTF-8
-            return kHistoryFailed;
+            return kExitNotDone;
         case WindowClaim::Outcome::Unprotected:
             // No place to tell a window from none (not even the user's own state
             // folder): the tool's own check of its file before a save still keeps
@@ -315,12 +315,12 @@ int main(int argc, char** argv) {
                                                       : RunSummary(*options, year, books, stdout, stderr);
     }
 
-    int status = 1;
+    int status = kExitNotDone;
     {
         HostSession session(host, false);
         if (!session.Load(HostSession::ModulePath(options->modulePath), error)) {
             std::fprintf(stderr, "quillion: %s\n", error.c_str());
-            return searching ? kSearchError : 1;
+            return searching ? kExitError : kExitNotDone;
         }
         status = searching ? RunSearch(*options, session) : RunSnapshot(*options, steps, session);
         if (!session.ToolFinished()) {

@@ -57,10 +57,10 @@ bool ListOrRefuse(const Options& options, BookServices& books, std::vector<Month
 
 int RunHistory(const Options& options, BookServices& books, std::FILE* out, std::FILE* err) {
     std::vector<MonthVersion> versions;
-    if (!ListOrRefuse(options, books, versions, err)) return kHistoryFailed;
+    if (!ListOrRefuse(options, books, versions, err)) return kExitNotDone;
     if (versions.empty()) {
         std::fprintf(err, "quillion: %s has no kept versions\n", options.monthFile.c_str());
-        return kHistoryFailed;
+        return kExitNotDone;
     }
     std::string text;
     for (const MonthVersion& version : versions) {
@@ -76,28 +76,28 @@ int RunHistory(const Options& options, BookServices& books, std::FILE* out, std:
     }
     if (std::fwrite(text.data(), 1, text.size(), out) != text.size() || std::fflush(out) != 0) {
         std::fprintf(err, "quillion: cannot write the list: %s\n", std::strerror(errno));
-        return kHistoryFailed;
+        return kExitNotDone;
     }
-    return kHistoryDone;
+    return kExitDone;
 }
 
 int RunRestore(const Options& options, BookServices& books, std::FILE* out, std::FILE* err) {
     std::vector<MonthVersion> versions;
-    if (!ListOrRefuse(options, books, versions, err)) return kHistoryFailed;
+    if (!ListOrRefuse(options, books, versions, err)) return kExitNotDone;
     const MonthVersion* chosen = nullptr;
     for (const MonthVersion& version : versions)
         if (version.time == options.versionTime) chosen = &version;
     if (!chosen) {
         std::fprintf(err, "quillion: %s has no version %s (see quillion history %s)\n",
                      options.monthFile.c_str(), options.versionTime.c_str(), options.monthFile.c_str());
-        return kHistoryMistake;
+        return kExitError;
     }
     if (SummarizeMonthVersion(books, options.historyYear, options.historyMonth, *chosen).status !=
         BOOK_LOADED) {
         std::fprintf(err,
                      "quillion: the version %s of %s cannot be read as a month book; nothing was restored\n",
                      options.versionTime.c_str(), options.monthFile.c_str());
-        return kHistoryFailed;
+        return kExitNotDone;
     }
     HistoryRefusal refused = HistoryRefusal::None;
     if (!RestoreMonthVersion(books, options.historyYear, options.historyMonth, options.versionTime,
@@ -105,9 +105,9 @@ int RunRestore(const Options& options, BookServices& books, std::FILE* out, std:
         std::fprintf(err, "quillion: %s could not be restored from %s: %s; the month file is as it was\n",
                      options.monthFile.c_str(), options.versionTime.c_str(),
                      refused != HistoryRefusal::None ? RefusalText(refused) : std::strerror(errno));
-        return kHistoryFailed;
+        return kExitNotDone;
     }
     std::fprintf(out, "quillion: %s is the version of %s again; what it held before is kept in its history\n",
                  options.monthFile.c_str(), LocalTime(options.versionTime).c_str());
-    return std::fflush(out) == 0 ? kHistoryDone : kHistoryFailed;
+    return std::fflush(out) == 0 ? kExitDone : kExitNotDone;
 }

@@ -3,14 +3,14 @@
 #pragma once
 
 #include "book/BookServices.h"
+#include "host/cli/ExitStatus.h"
 #include "host/cli/Options.h"
 
 #include <cstdio>
 
-// Exit statuses: 0 done; 1 nothing could be done (no version to list, the month
-// file could not be replaced, a window holds the data folder); 2 a mistake (a
-// TIME that is not one of the month's versions).
-constexpr int kHistoryDone = 0, kHistoryFailed = 1, kHistoryMistake = 2;
+// Exit statuses: kExitDone; kExitNotDone when nothing could be done (no version
+// to list, the month file could not be replaced, a window holds the data folder);
+// kExitError for a mistake (a TIME that is not one of the month's versions).
 
 // The versions of options' month, newest first, one a line to out: the local
 // time, the version's name for restore, the grand total and the filled cells.

@@ -42,7 +42,7 @@ extern "C" int QuillionWindowMode(const Options& options, QuillionHost& services
                      "quillion: no display for the window (%s); headless: 'quillion --snapshot FILE.png "
                      "[--script FILE]' or 'quillion search WORD...'\n",
                      display.Error().c_str());
-        return 2;
+        return kExitError;
     }
     const AppIconImage icon = MakeAppIcon(kWindowIconSize);
     display.SetIcon(icon.size, icon.argb);
@@ -59,11 +59,11 @@ extern "C" int QuillionWindowMode(const Options& options, QuillionHost& services
     HostSession session(services, !options.today.has_value());
     if (!session.Load(HostSession::ModulePath(options.modulePath), error)) {
         std::fprintf(stderr, "quillion: %s\n", error.c_str());
-        return 1;
+        return kExitNotDone;
     }
     if (!session.StartWindow()) {
         std::fprintf(stderr, "quillion: the host window could not be made\n");
-        return 1;
+        return kExitNotDone;
     }
     bool quitAsked = false;
     while (!session.WindowEnded()) {
@@ -86,7 +86,7 @@ extern "C" int QuillionWindowMode(const Options& options, QuillionHost& services
     if (!session.ToolFinished()) {
         services.Settings().Flush(); // no destructor runs past _Exit
         std::fflush(nullptr);
-        std::_Exit(0);
+        std::_Exit(kExitDone);
     }
-    return 0;
+    return kExitDone;
 }

@@ -3,6 +3,7 @@
 // goes, or SIGINT or SIGTERM comes).
 #pragma once
 
+#include "host/cli/ExitStatus.h"
 #include "host/cli/Options.h"
 #include "host/session/HostServices.h"
 #include "host/session/SingleInstance.h"
@@ -12,11 +13,11 @@
 // draws in.
 inline constexpr const char* kWindowModeModule = "quillion_window.so";
 
-// The exit status: 0 after a normal close, 1 when the tool or the window module
-// cannot be loaded, 2 when there is no display to show the window on. claim (may be
-// null) is this process's claim on the data folder: raise requests of later starts
-// bring the windows to the front, and it stops answering them once the host is
-// closing.
+// The exit status: kExitDone after a normal close, kExitNotDone when the tool or
+// the window module cannot be loaded, kExitError when there is no display to show
+// the window on. claim (may be null) is this process's claim on the data folder:
+// raise requests of later starts bring the windows to the front, and it stops
+// answering them once the host is closing.
 int RunWindowMode(const Options& options, QuillionHost& services, WindowClaim* claim);
 
 // The window module's one entry, which RunWindowMode finds and calls; it uses the

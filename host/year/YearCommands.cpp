@@ -118,7 +118,7 @@ int RunExport(const Options& options, int todayYear, BookServices& books, std::F
     // A spreadsheet without a month would pass for the whole range.
     if (failed) {
         std::fprintf(err, "quillion: nothing was exported\n");
-        return kYearError;
+        return kExitError;
     }
     const std::string bytes =
         EncodeCsv(text, options.shiftJis ? CsvEncoding::ShiftJis : CsvEncoding::Utf8WithBom);
@@ -135,13 +135,13 @@ int RunExport(const Options& options, int todayYear, BookServices& books, std::F
         const bool straight = exists && !S_ISREG(target.st_mode) && !S_ISDIR(target.st_mode);
         if (!(straight ? WriteStraight(path, bytes, error) : ReplaceFileWhole(path, bytes, error))) {
             std::fprintf(err, "quillion: %s\n", error.c_str());
-            return kYearError;
+            return kExitError;
         }
     } else if (!WriteAll(out, bytes)) {
         std::fprintf(err, "quillion: cannot write the export to standard output: %s\n", std::strerror(errno));
-        return kYearError;
+        return kExitError;
     }
-    return anyMonth ? kYearDone : kYearNoMonth;
+    return anyMonth ? kExitDone : kExitNotDone;
 }
 
 int RunSummary(const Options& options, int todayYear, BookServices& books, std::FILE* out, std::FILE* err) {
@@ -157,12 +157,12 @@ int RunSummary(const Options& options, int todayYear, BookServices& books, std::
     }
     if (!WriteAll(out, FormatYearTable(summary))) {
         std::fprintf(err, "quillion: cannot write the table to standard output: %s\n", std::strerror(errno));
-        return kYearError;
+        return kExitError;
     }
     if (!options.chartFile.empty() &&
         !SaveYearChartPng(summary, kChartWidth, kChartHeight, options.chartFile.c_str())) {
         std::fprintf(err, "quillion: cannot write the chart to %s\n", options.chartFile.c_str());
-        return kYearError;
+        return kExitError;
     }
-    return failed ? kYearError : anyMonth ? kYearDone : kYearNoMonth;
+    return failed ? kExitError : anyMonth ? kExitDone : kExitNotDone;
 }

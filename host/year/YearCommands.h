@@ -3,13 +3,14 @@
 #pragma once
 
 #include "book/BookServices.h"
+#include "host/cli/ExitStatus.h"
 #include "host/cli/Options.h"
 
 #include <cstdio>
 #include <string>
 
-// Exit statuses, as the search's.
-constexpr int kYearDone = 0, kYearNoMonth = 1, kYearError = 2;
+// Both return kExitDone, kExitNotDone when there is no month to show, or
+// kExitError when a month could not be read or something not written.
 
 // The export of the months options name (the year of today's date when none),
 // to the output file or out. Errors are said on err, one line each.
