@@ -5,6 +5,9 @@
 #include "book/BookServices.h"
 #include "book/MonthBook.h"
 
+#include <algorithm>
+#include <iterator>
+
 void MonthBook::LayOutCalendar(BookServices& calendar, int year, int month) {
     for (int& cell : m_anCalendar) cell = 0;
     // A book without days shows nothing.
@@ -48,17 +51,31 @@ bool MonthBook::StartsInFollowingMonth() const {
 }
 
 // The running month moves on when a day smaller than the start day appears;
-// a book that starts on the 1st therefore never finds the following month's days.
-int MonthBook::FindBookDay(int month, int day) const {
-    int runningMonth = m_nBookMonth;
+// a book that starts on the 1st therefore never finds the following month's
+// days, and one laid out from the 1st of the following month is in it from its
+// first day.
+int MonthBook::BookDayOfDate(int year, int month, int day) const {
+    int runningYear = m_nBookYear, runningMonth = m_nBookMonth;
     int count = 0;
     for (int value : m_anCalendar) {
         if (value == 0) continue;
         ++count;
-        if (runningMonth == m_nBookMonth && value < m_nStartDay) runningMonth = runningMonth % 12 + 1;
-        if (value == day && runningMonth == month) return count;
+        if (runningMonth == m_nBookMonth && value < m_nStartDay) {
+            runningMonth = runningMonth % 12 + 1;
+            if (runningMonth == 1) ++runningYear;
+        }
+        if (value == day && runningMonth == month && runningYear == year) return count;
     }
-    return count;
+    return 0;
+}
+
+int MonthBook::FindBookDay(int month, int day) const {
+    // Only the book month and the one after it are in a book: a January after a
+    // December book is of the following year.
+    const int year = m_nBookYear + (month != m_nBookMonth && m_nBookMonth == 12 ? 1 : 0);
+    if (const int found = BookDayOfDate(year, month, day)) return found;
+    return static_cast<int>(std::count_if(std::begin(m_anCalendar), std::end(m_anCalendar),
+                                          [](int value) { return value != 0; }));
 }
 
 namespace {

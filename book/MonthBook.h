@@ -69,6 +69,8 @@ struct MonthBook {
     int GetCalendarDay(int n) const;
     // The book day (1-based) dated day of month, or the book's last day when none is.
     int FindBookDay(int month, int day) const;
+    // The book day (1-based) of a date, 0 when the book holds no such date.
+    int BookDayOfDate(int year, int month, int day) const;
     // Whether the laid-out book begins in the month after its own, as one whose
     // start day the book month lacks does (only a hand-made file has one).
     bool StartsInFollowingMonth() const;

@@ -53,23 +53,11 @@ bool CMonthBookTool::KeyboardCell(int& bookDay, int& row) const {
     return true;
 }
 
-// Today's book day, or 0 when the open book does not hold today. Days after the
-// month changes are dates of the next month, as the day headers label them.
+// Today's book day, or 0 when the open book does not hold today.
 int CMonthBookTool::TodayBookDay() {
-    const int year = static_cast<int>(m_pHost->GetCalendarInfo(CALENDAR_YEAR, 0, 0));
-    const int month = static_cast<int>(m_pHost->GetCalendarInfo(CALENDAR_MONTH, 0, 0));
-    const int day = static_cast<int>(m_pHost->GetCalendarInfo(CALENDAR_DAY, 0, 0));
-    int labelYear = m_book.m_nBookYear, labelMonth = m_book.m_nBookMonth;
-    for (int n = 1; n <= BOOK_MAX_DAYS; ++n) {
-        const int d = m_book.GetCalendarDay(n);
-        if (d == 0) break;
-        if (n > 1 && d <= m_book.m_nStartDay && labelMonth == m_book.m_nBookMonth) {
-            labelMonth = labelMonth % 12 + 1;
-            if (labelMonth == 1) ++labelYear;
-        }
-        if (d == day && labelMonth == month && labelYear == year) return n;
-    }
-    return 0;
+    return m_book.BookDayOfDate(static_cast<int>(m_pHost->GetCalendarInfo(CALENDAR_YEAR, 0, 0)),
+                                static_cast<int>(m_pHost->GetCalendarInfo(CALENDAR_MONTH, 0, 0)),
+                                static_cast<int>(m_pHost->GetCalendarInfo(CALENDAR_DAY, 0, 0)));
 }
 
 int CMonthBookTool::LastBookDay() const {

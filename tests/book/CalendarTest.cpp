@@ -104,6 +104,31 @@ INSTANTIATE_TEST_SUITE_P(Dates, FindBookDayTest,
                                            FindCase{1, 1, 33, 3, 4, 1, 33},    // April never found
                                            FindCase{25, 6, 31, 12, 1, 1, 8})); // December into January
 
+// A date is a book day only in its own year and month: a December book runs
+// into January of the next year, and a book whose start day its month lacks
+// holds the following month from its first day.
+TEST_F(BookTest, BookDayOfDateKnowsTheYearAndMonthOfEachDay) {
+    const struct {
+        int startDay, weekday, dayCount, bookYear, bookMonth;
+        int year, month, day, expected;
+    } cases[] = {
+        {25, 6, 31, 2010, 12, 2011, 1, 1, 8}, // into the next year
+        {25, 6, 31, 2010, 12, 2010, 1, 1, 0}, // January of the book's own year
+        {25, 6, 31, 2010, 12, 2010, 12, 25, 1}, {25, 1, 31, 2010, 1, 2010, 3, 1, 0}, // not in the book at all
+        {31, 6, 30, 2010, 4, 2010, 5, 1, 1},                                         // laid out from 1 May
+        {31, 6, 30, 2010, 4, 2010, 4, 1, 0},    {1, 1, 31, 2010, 3, 2010, 3, 31, 31},
+    };
+    for (const auto& c : cases) {
+        StartBook(c.startDay, c.weekday, c.dayCount);
+        book->m_nBookYear = c.bookYear;
+        book->m_nBookMonth = c.bookMonth;
+        book->LayOutCalendar(host, c.bookYear, c.bookMonth);
+        EXPECT_EQ(book->BookDayOfDate(c.year, c.month, c.day), c.expected)
+            << c.bookYear << "/" << c.bookMonth << " from " << c.startDay << ": " << c.year << "-" << c.month
+            << "-" << c.day;
+    }
+}
+
 // The weekday of a date, counted in the host's month lengths, agrees with a
 // formula of the Gregorian calendar before and after the anchor and over leap
 // days; dates the host's months do not have get none.
