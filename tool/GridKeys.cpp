@@ -79,10 +79,18 @@ void CMonthBookTool::MoveKeyboardCell(int key, bool control) {
     }
     int step = 2; // the scroll bar's line step; a whole week for the keys that jump
     switch (key) {
-    case VK_LEFT: --day; break;
-    case VK_RIGHT: ++day; break;
-    case VK_UP: --row; break;
-    case VK_DOWN: ++row; break;
+    case VK_LEFT:
+        --day;
+        break;
+    case VK_RIGHT:
+        ++day;
+        break;
+    case VK_UP:
+        --row;
+        break;
+    case VK_DOWN:
+        ++row;
+        break;
     case VK_PRIOR:
         day -= columns;
         step = columns;
@@ -100,9 +108,11 @@ void CMonthBookTool::MoveKeyboardCell(int key, bool control) {
         day = LastBookDay();
         step = columns;
         break;
-    default: return;
+    default:
+        return;
     }
-    SelectBookCell(std::clamp(day, 1, std::max(1, LastBookDay())), std::clamp(row, 0, m_book.ItemRows() - 1), step);
+    SelectBookCell(std::clamp(day, 1, std::max(1, LastBookDay())), std::clamp(row, 0, m_book.ItemRows() - 1),
+                   step);
 }
 
 // Selects the cell as a first click on it does, first scrolling it into view
@@ -151,7 +161,8 @@ void CMonthBookTool::KeepKeyboardOnGrid() {
 }
 
 bool CMonthBookTool::HandleGridKey(MSG* msg) {
-    const bool gridFree = m_nFirstDay > 0 && !m_bModal && (m_nEditState == ES_IDLE || m_nEditState == ES_PREVIEW);
+    const bool gridFree =
+        m_nFirstDay > 0 && !m_bModal && (m_nEditState == ES_IDLE || m_nEditState == ES_PREVIEW);
     if (msg->message == WM_KEYDOWN) {
         const int key = static_cast<int>(msg->wParam);
         if (key == VK_TAB) {
@@ -197,7 +208,8 @@ bool CMonthBookTool::HandleGridKey(MSG* msg) {
         case VK_APPS:
             if (!EditKeyboardCell(ES_MEMO)) return false;
             break;
-        default: return false;
+        default:
+            return false;
         }
         KeepKeyboardOnGrid();
         return true;
