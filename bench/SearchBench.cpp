@@ -223,7 +223,7 @@ std::string LongLineMonth(std::size_t bytes) {
 
 void BM_LongLine(benchmark::State& state) {
     static QuietHost host;
-    SearchNames names = {};
+    ItemNames names = {};
     const std::string file = LongLineMonth(static_cast<std::size_t>(state.range(0)));
     long long hits = 0;
     const MonthFileSearch search{"塔", names, host, nullptr, [&](const CString&) { ++hits; }};

@@ -8,12 +8,12 @@
 #include <algorithm>
 #include <iterator>
 
-void MonthBook::LayOutCalendar(BookServices& calendar, int year, int month) {
+void MonthBook::LayOutCalendar(BookServices& services, int year, int month) {
     for (int& cell : m_anCalendar) cell = 0;
     // A book without days shows nothing.
     if (m_nDayCount <= 0) return;
 
-    const int monthLength = calendar.DaysInMonth(year, month);
+    const int monthLength = services.DaysInMonth(year, month);
     const int weekday = m_nWeekday >= 0 && m_nWeekday <= 6 ? m_nWeekday : 0;
     int day = m_nStartDay;
     bool rolled = false;
@@ -88,16 +88,16 @@ constexpr int ANCHOR_WEEKDAY = 1;
 
 // The calendar answers month lengths only, so the days are counted month by month
 // from the anchor: a few hundred questions for the years people keep books of.
-int WeekdayOfDate(BookServices& calendar, int year, int month, int day) {
+int WeekdayOfDate(BookServices& services, int year, int month, int day) {
     if (year < 1 || year > 9999 || month < 1 || month > 12) return -1;
-    if (day < 1 || day > calendar.DaysInMonth(year, month)) return -1;
+    if (day < 1 || day > services.DaysInMonth(year, month)) return -1;
     long long days = day - 1; // from 1 January of the year
-    for (int m = 1; m < month; ++m) days += calendar.DaysInMonth(year, m);
+    for (int m = 1; m < month; ++m) days += services.DaysInMonth(year, m);
     for (int y = ANCHOR_YEAR; y < year; ++y) {
-        for (int m = 1; m <= 12; ++m) days += calendar.DaysInMonth(y, m);
+        for (int m = 1; m <= 12; ++m) days += services.DaysInMonth(y, m);
     }
     for (int y = year; y < ANCHOR_YEAR; ++y) {
-        for (int m = 1; m <= 12; ++m) days -= calendar.DaysInMonth(y, m);
+        for (int m = 1; m <= 12; ++m) days -= services.DaysInMonth(y, m);
     }
     return static_cast<int>(((ANCHOR_WEEKDAY + days) % 7 + 7) % 7);
 }

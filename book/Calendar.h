@@ -6,4 +6,4 @@ class BookServices;
 // The weekday (0 Sunday .. 6 Saturday) of a date, counted in the calendar's month
 // lengths from a day whose weekday is known; -1 for a day the calendar's month does
 // not have, or a year outside 1..9999.
-int WeekdayOfDate(BookServices& calendar, int year, int month, int day);
+int WeekdayOfDate(BookServices& services, int year, int month, int day);

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-const char DEFAULT_ITEM_NAMES[BOOK_ITEM_COUNT][ITEM_NAME_SIZE] = {
+const ItemNames DEFAULT_ITEM_NAMES = {
     "お給料",
     "おこづかい",
     "貯金",

@@ -28,8 +28,12 @@ struct GridLayout {
     WORD nCols;
 };
 
-// The sixteen built-in item names, zero-padded so the table copies as one block.
-extern const char DEFAULT_ITEM_NAMES[BOOK_ITEM_COUNT][ITEM_NAME_SIZE];
+// The item names of a book's rows (Shift-JIS), one fixed slot each, zero-padded so
+// the table copies as one block.
+using ItemNames = char[BOOK_ITEM_COUNT][ITEM_NAME_SIZE];
+
+// The sixteen built-in item names.
+extern const ItemNames DEFAULT_ITEM_NAMES;
 
 struct MonthBook {
     int m_nExtra3 = 0; // carried through the file as "#3", not interpreted
@@ -45,7 +49,7 @@ struct MonthBook {
     // shown there, or 0.
     int m_anCalendar[CALENDAR_CELLS] = {};
     GridLayout m_layout = {};
-    char m_szItemNames[BOOK_ITEM_COUNT][ITEM_NAME_SIZE] = {};
+    ItemNames m_szItemNames = {};
     // Totals are 64-bit: sixteen or thirty-four amounts of 32 bits never overflow them.
     long long m_anItemTotal[ITEM_TOTAL_SLOTS] = {};
     long long m_anDayTotal[BOOK_MAX_DAYS] = {};
@@ -64,7 +68,7 @@ struct MonthBook {
     void ClearDays();
 
     // Lays the book days out on m_anCalendar for the book of year and month.
-    void LayOutCalendar(BookServices& calendar, int year, int month);
+    void LayOutCalendar(BookServices& services, int year, int month);
     // The day of month of book day n (1-based), 0 when the book has fewer days.
     int GetCalendarDay(int n) const;
     // The book day (1-based) dated day of month, or the book's last day when none is.

@@ -85,37 +85,37 @@ void AppendText(std::string& out, const char* text, int bufferSize) {
 // days of two months only. A start day the book month lacks (a hand-made file)
 // starts the walk on the 1st of the following month. The length never exceeds
 // BOOK_MAX_DAYS, and a book has at least one day.
-int GeneratedBookLength(const MonthBook& book, BookServices& calendar, int year, int month) {
+int GeneratedBookLength(const MonthBook& book, BookServices& services, int year, int month) {
     int endYear = year, endMonth = month;
     NextMonth(endYear, endMonth);
-    const int endMonthLength = calendar.DaysInMonth(endYear, endMonth);
+    const int endMonthLength = services.DaysInMonth(endYear, endMonth);
     const int endDay = book.m_nStartDay < endMonthLength ? book.m_nStartDay : endMonthLength;
     const auto end = std::make_tuple(endYear, endMonth, endDay);
     const auto last = std::make_tuple(endYear, endMonth, endMonthLength);
 
     int y = year, m = month, day = book.m_nStartDay < 1 ? 1 : book.m_nStartDay;
     int weekday = ((book.m_nWeekday % 7) + 7) % 7;
-    int monthLength = calendar.DaysInMonth(y, m);
+    int monthLength = services.DaysInMonth(y, m);
     if (day > monthLength) {
         day = 1;
         NextMonth(y, m);
-        monthLength = calendar.DaysInMonth(y, m);
+        monthLength = services.DaysInMonth(y, m);
     }
 
     for (int k = 1; k <= BOOK_MAX_DAYS; ++k) {
         if (k > 1 && std::make_tuple(y, m, day) > last) return k - 1;
-        calendar.BeginHolidays(y);
+        services.BeginHolidays(y);
         const bool workday = weekday != 0 && weekday != 6;
-        if (k > 1 && std::make_tuple(y, m, day) >= end && workday && !calendar.IsHoliday(y, m, day)) {
-            calendar.EndHolidays(y);
+        if (k > 1 && std::make_tuple(y, m, day) >= end && workday && !services.IsHoliday(y, m, day)) {
+            services.EndHolidays(y);
             return k - 1;
         }
-        calendar.EndHolidays(y);
+        services.EndHolidays(y);
 
         if (++day > monthLength) {
             day = 1;
             NextMonth(y, m);
-            monthLength = calendar.DaysInMonth(y, m);
+            monthLength = services.DaysInMonth(y, m);
         }
         weekday = (weekday + 1) % 7;
     }

@@ -110,7 +110,7 @@ template <class Open> auto OpenWhenFree(Open open) {
 std::string FormatMonthBook(const MonthBook& book, BookServices& services, int year, int month);
 
 // The length a book with m_nDayCount 0 is written with, asking the calendar as it goes.
-int GeneratedBookLength(const MonthBook& book, BookServices& calendar, int year, int month);
+int GeneratedBookLength(const MonthBook& book, BookServices& services, int year, int month);
 
 // Reads the month's file into the book: BOOK_LOADED, BOOK_MISSING, BOOK_INVALID or
 // BOOK_BUSY; BOOK_MISSING without looking for a month that IsBookMonth refuses.

@@ -7,7 +7,7 @@ const CString KeyTable[KEY_COUNT] = {
     "Item9",   "Item10",  "Item11", "Item12", "Item13", "Item14", "Item15", "Item16", "Item17", " ",
 };
 
-void ReadItemNameSettings(BookServices& services, char (&names)[BOOK_ITEM_COUNT][ITEM_NAME_SIZE]) {
+void ReadItemNameSettings(BookServices& services, ItemNames& names) {
     for (int n = 0; n < BOOK_ITEM_COUNT; ++n) {
         char buffer[SETTING_TEXT_SIZE] = {};
         services.ReadSetting(KeyTable[KEY_ITEM1 + n], buffer);

@@ -20,4 +20,4 @@ extern const CString KeyTable[KEY_COUNT];
 // Replaces each of the sixteen names whose stored "Item<n>" text is not empty,
 // cut to 31 bytes; the others keep what they hold. The names dialog and whoever
 // labels cells with the names the search used read them so.
-void ReadItemNameSettings(BookServices& services, char (&names)[BOOK_ITEM_COUNT][ITEM_NAME_SIZE]);
+void ReadItemNameSettings(BookServices& services, ItemNames& names);

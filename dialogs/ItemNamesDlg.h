@@ -15,8 +15,6 @@ constexpr int ItemNameEditId(int item) {
     return item < 4 ? 1106 + item : 1107 + item;
 }
 
-using ItemNames = char[BOOK_ITEM_COUNT][ITEM_NAME_SIZE];
-
 class CItemNamesDlg : public CDialog {
 public:
     CItemNamesDlg() : CDialog(ITEM_NAMES_TEMPLATE_ID) {}
@@ -33,7 +31,7 @@ public:
     CEdit m_edits[BOOK_ITEM_COUNT];
     ItemNames m_szNamesAtOpen = {};
     ItemNames m_szNames = {};
-    BookServices* m_pHost = nullptr; // the tool's host, as the book asks it
+    BookServices* m_pHost = nullptr; // the tool's host, as the book sees it (its BookServices)
 
 protected:
     void DoDataExchange(CDataExchange* dx) override;

@@ -35,7 +35,7 @@ public:
     CComboBox m_month;
     CString m_strHeading;
     BookSettings m_settings{};
-    BookServices* m_pHost = nullptr; // the tool's host, as the book asks it
+    BookServices* m_pHost = nullptr; // the tool's host, as the book sees it (its BookServices)
     bool m_bProposeWeekday = false;
     bool m_bWeekdayFollows = false; // during a run: proposing, and no weekday picked yet
 

@@ -23,7 +23,7 @@ public:
 
     int m_nYear = 0;
     int m_nMonth = 0;
-    BookServices* m_pHost = nullptr; // the tool's host, as the book asks it
+    BookServices* m_pHost = nullptr; // the tool's host, as the book sees it (its BookServices)
 
 protected:
     BOOL OnInitDialog() override;

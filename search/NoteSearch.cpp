@@ -562,7 +562,7 @@ bool MonthFileSearch::RunPiece(TextLines& lines, int year, int month, MonthFileS
         // Hand-made numbers can be anything: the sum is taken wide.
         long long day = static_cast<long long>(at.bookDay) + state.startDay - 1;
         int hitYear = year, hitMonth = month;
-        if (state.monthLength == 0) state.monthLength = calendar.DaysInMonth(year, month);
+        if (state.monthLength == 0) state.monthLength = services.DaysInMonth(year, month);
         if (day > state.monthLength) {
             day -= state.monthLength;
             if (++hitMonth > 12) {

@@ -17,8 +17,6 @@
 class BookServices;
 struct SearchWords;
 
-using SearchNames = char[BOOK_ITEM_COUNT][ITEM_NAME_SIZE];
-
 // True when the line's first length bytes hold one of the words of text
 // (separated by single spaces), each found only where a character of the line
 // begins, case counting. An empty text, or an empty word left by a trailing
@@ -118,8 +116,8 @@ private:
 // One month file's search: year and month come from the file's name.
 struct MonthFileSearch {
     const char* text;
-    const SearchNames& names;
-    BookServices& calendar;       // the month lengths that date a hit
+    const ItemNames& names;
+    BookServices& services;       // the month lengths that date a hit
     const std::atomic<int>* stop; // may be null
     std::function<void(const CString&)> report;
 

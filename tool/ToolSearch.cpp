@@ -26,7 +26,7 @@ int CMonthBookTool::Search(SearchRequest* request, const char* words) {
         SendResult(resultWindow, CString("非対応の検索モードです。"));
         return 0;
     }
-    SearchNames names;
+    ItemNames names;
     std::memcpy(names, DEFAULT_ITEM_NAMES, sizeof names);
     m_itemNamesHelper.ReadNameSettings(names, &m_services);
 

@@ -121,7 +121,7 @@ void DrawDayColumn(CDC& dc, const LedgerScene& scene, int k, int x, Labels& labe
     if (d <= 0 || n > BOOK_MAX_DAYS) return;
 
     const int weekday = ((book.m_nWeekday + n - 1) % 7 + 7) % 7;
-    const bool holiday = scene.calendar.AskHoliday(label.year, label.month, d);
+    const bool holiday = scene.services.AskHoliday(label.year, label.month, d);
     COLORREF colour = RGB(0, 0, 0);
     if (holiday || weekday == 0) {
         colour = kSundayText;
@@ -131,7 +131,7 @@ void DrawDayColumn(CDC& dc, const LedgerScene& scene, int k, int x, Labels& labe
     dc.SetTextColor(colour);
     dc.SelectObject(&scene.fonts[FONT_HEADER]);
     dc.SetTextAlign(TA_LEFT | TA_TOP);
-    const char* weekdayLabel = scene.calendar.WeekdayLabel(weekday);
+    const char* weekdayLabel = scene.services.WeekdayLabel(weekday);
     CString header;
     header.Format("%2d/%2d%s", label.month, d, weekdayLabel ? weekdayLabel : "");
     dc.TextOut(x + 6, 8, header);
@@ -151,7 +151,7 @@ void DrawDayColumn(CDC& dc, const LedgerScene& scene, int k, int x, Labels& labe
         }
     }
 
-    if (scene.calendar.IsFuture(label.year, label.month, d)) return;
+    if (scene.services.IsFuture(label.year, label.month, d)) return;
     WriteTotal(dc, scene, x + kTextRight, kTotalsTop, book.m_anDayTotal[n - 1]);
 }
 

@@ -54,7 +54,7 @@ struct LedgerScene {
     int firstDay;
     GridLayout layout;
     CFont* fonts; // FONT_COUNT of them
-    BookServices& calendar;
+    BookServices& services;
 };
 
 // Draws the whole ledger into dc (the image's corner cell and bottom strip are

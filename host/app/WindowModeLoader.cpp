@@ -19,7 +19,7 @@ std::string WindowModulePath() {
 
 } // namespace
 
-int RunWindowMode(const Options& options, QuillionHost& services, WindowClaim* claim) {
+int RunWindowMode(const Options& options, HostServices& services, WindowClaim* claim) {
     const std::string path = WindowModulePath();
     // Kept loaded for the life of the process: the display's threads and handlers
     // live in it.

@@ -4,7 +4,7 @@
 #include "host/cli/ExitStatus.h"
 #include "host/cli/Options.h"
 #include "host/history/HistoryCommands.h"
-#include "host/session/SingleInstance.h"
+#include "host/session/WindowClaim.h"
 #include "host/window/HostSession.h"
 #include "host/window/Script.h"
 #include "host/window/WindowMode.h"
@@ -231,7 +231,7 @@ int main(int argc, char** argv) {
     const bool onlyReading = searching || yearCommand || historyCommand;
     const std::string configPath =
         options->configFile.empty() ? SettingsStore::DefaultPath() : options->configFile;
-    const std::string dataPath = QuillionHost::DataFolderPath(options->dataFolder);
+    const std::string dataPath = HostServices::DataFolderPath(options->dataFolder);
     if (!UsableName("settings file", configPath) || !UsableName("data folder", dataPath)) return kExitError;
     std::error_code ignored;
     if (!onlyReading && std::filesystem::is_directory(configPath, ignored)) {
@@ -248,7 +248,7 @@ int main(int argc, char** argv) {
         }
         dataFolder = dataPath;
     } else {
-        dataFolder = QuillionHost::PrepareDataFolder(options->dataFolder);
+        dataFolder = HostServices::PrepareDataFolder(options->dataFolder);
         if (dataFolder.empty()) {
             std::fprintf(stderr, "quillion: cannot make the data folder %s (give one with --data DIR)\n",
                          dataPath.c_str());
@@ -265,7 +265,7 @@ int main(int argc, char** argv) {
 
     SettingsStore settings(configPath);
     if (!settings.Problem().empty()) std::fprintf(stderr, "quillion: %s\n", settings.Problem().c_str());
-    QuillionHost host(settings, HostCalendar(options->today.value_or(LocalToday())), dataFolder);
+    HostServices host(settings, HostCalendar(options->today.value_or(LocalToday())), dataFolder);
 
     // The window mode opens its display before anything else, so that a missing
     // one is said at once.

@@ -1,7 +1,7 @@
 // The command line of quillion.
 #pragma once
 
-#include "host/session/Calendar.h"
+#include "host/session/HostCalendar.h"
 
 #include <optional>
 #include <string>

@@ -43,10 +43,10 @@ const char* RefusalText(HistoryRefusal refusal) {
 }
 
 // The month's versions, or a line saying why its history is not read.
-bool ListOrRefuse(const Options& options, BookServices& books, std::vector<MonthVersion>& versions,
+bool ListOrRefuse(const Options& options, BookServices& services, std::vector<MonthVersion>& versions,
                   std::FILE* err) {
     HistoryRefusal refused = HistoryRefusal::None;
-    versions = ListMonthVersions(books, options.historyYear, options.historyMonth, &refused);
+    versions = ListMonthVersions(services, options.historyYear, options.historyMonth, &refused);
     if (refused == HistoryRefusal::None) return true;
     std::fprintf(err, "quillion: the history of %s is not read: %s\n", options.monthFile.c_str(),
                  RefusalText(refused));
@@ -55,9 +55,9 @@ bool ListOrRefuse(const Options& options, BookServices& books, std::vector<Month
 
 } // namespace
 
-int RunHistory(const Options& options, BookServices& books, std::FILE* out, std::FILE* err) {
+int RunHistory(const Options& options, BookServices& services, std::FILE* out, std::FILE* err) {
     std::vector<MonthVersion> versions;
-    if (!ListOrRefuse(options, books, versions, err)) return kExitNotDone;
+    if (!ListOrRefuse(options, services, versions, err)) return kExitNotDone;
     if (versions.empty()) {
         std::fprintf(err, "quillion: %s has no kept versions\n", options.monthFile.c_str());
         return kExitNotDone;
@@ -65,7 +65,7 @@ int RunHistory(const Options& options, BookServices& books, std::FILE* out, std:
     std::string text;
     for (const MonthVersion& version : versions) {
         const MonthVersionSummary summary =
-            SummarizeMonthVersion(books, options.historyYear, options.historyMonth, version);
+            SummarizeMonthVersion(services, options.historyYear, options.historyMonth, version);
         text += LocalTime(version.time) + "  " + version.time + "  ";
         if (summary.status == BOOK_LOADED) {
             text += "total " + GroupDigits(summary.grandTotal) + "  filled cells " +
@@ -81,9 +81,9 @@ int RunHistory(const Options& options, BookServices& books, std::FILE* out, std:
     return kExitDone;
 }
 
-int RunRestore(const Options& options, BookServices& books, std::FILE* out, std::FILE* err) {
+int RunRestore(const Options& options, BookServices& services, std::FILE* out, std::FILE* err) {
     std::vector<MonthVersion> versions;
-    if (!ListOrRefuse(options, books, versions, err)) return kExitNotDone;
+    if (!ListOrRefuse(options, services, versions, err)) return kExitNotDone;
     const MonthVersion* chosen = nullptr;
     for (const MonthVersion& version : versions)
         if (version.time == options.versionTime) chosen = &version;
@@ -92,7 +92,7 @@ int RunRestore(const Options& options, BookServices& books, std::FILE* out, std:
                      options.monthFile.c_str(), options.versionTime.c_str(), options.monthFile.c_str());
         return kExitError;
     }
-    if (SummarizeMonthVersion(books, options.historyYear, options.historyMonth, *chosen).status !=
+    if (SummarizeMonthVersion(services, options.historyYear, options.historyMonth, *chosen).status !=
         BOOK_LOADED) {
         std::fprintf(err,
                      "quillion: the version %s of %s cannot be read as a month book; nothing was restored\n",
@@ -100,7 +100,7 @@ int RunRestore(const Options& options, BookServices& books, std::FILE* out, std:
         return kExitNotDone;
     }
     HistoryRefusal refused = HistoryRefusal::None;
-    if (!RestoreMonthVersion(books, options.historyYear, options.historyMonth, options.versionTime,
+    if (!RestoreMonthVersion(services, options.historyYear, options.historyMonth, options.versionTime,
                              &refused)) {
         std::fprintf(err, "quillion: %s could not be restored from %s: %s; the month file is as it was\n",
                      options.monthFile.c_str(), options.versionTime.c_str(),

@@ -14,6 +14,6 @@
 
 // The versions of options' month, newest first, one a line to out: the local
 // time, the version's name for restore, the grand total and the filled cells.
-int RunHistory(const Options& options, BookServices& books, std::FILE* out, std::FILE* err);
+int RunHistory(const Options& options, BookServices& services, std::FILE* out, std::FILE* err);
 // Puts options' version back as its month's file; the file it replaces is kept first.
-int RunRestore(const Options& options, BookServices& books, std::FILE* out, std::FILE* err);
+int RunRestore(const Options& options, BookServices& services, std::FILE* out, std::FILE* err);

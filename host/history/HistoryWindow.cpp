@@ -69,8 +69,8 @@ std::string MonthLabel(const OfferedMonth& m) {
 
 } // namespace
 
-HistoryWindow::HistoryWindow(QuillionHost& services, Restorer restore)
-    : m_book(&services), m_restore(std::move(restore)) {}
+HistoryWindow::HistoryWindow(HostServices& services, Restorer restore)
+    : m_bookServices(&services), m_restore(std::move(restore)) {}
 
 HistoryWindow::~HistoryWindow() {
     Close();
@@ -183,7 +183,7 @@ void HistoryWindow::OnInit() {
 // The chooser anew, from the folder as it is now; the shown month is in it even
 // when it has neither a file nor a history.
 void HistoryWindow::FillMonths() {
-    m_months = MonthsToOffer(m_book);
+    m_months = MonthsToOffer(m_bookServices);
     const auto shown = std::find_if(m_months.begin(), m_months.end(), [&](const OfferedMonth& m) {
         return m.year == m_year && m.month == m_month;
     });
@@ -232,7 +232,7 @@ void HistoryWindow::SetMonth(int year, int month) {
 // chosen when it is still there, else the newest is.
 void HistoryWindow::ListVersions(const std::string& keep) {
     FillMonths();
-    m_versions = SummarizeVersions(m_book, m_year, m_month, &m_refused);
+    m_versions = SummarizeVersions(m_bookServices, m_year, m_month, &m_refused);
     const HWND list = ::GetDlgItem(m_hwnd, IDC_HISTORY_VERSIONS);
     ::SendMessage(list, WM_SETREDRAW, FALSE, 0);
     ::SendMessage(list, LB_RESETCONTENT, 0, 0);
@@ -271,7 +271,7 @@ void HistoryWindow::OnVersionChosen() {
     m_preview = MonthBook{};
     m_previewDay = 0;
     if (chosen >= 0) {
-        const int result = ReadVersion(m_book, m_versions[static_cast<std::size_t>(chosen)].version, m_year,
+        const int result = ReadVersion(m_bookServices, m_versions[static_cast<std::size_t>(chosen)].version, m_year,
                                        m_month, m_preview);
         m_previewDay = result == BOOK_LOADED ? 1 : result;
     }
@@ -354,7 +354,7 @@ void HistoryWindow::PaintPreview(HWND pane) {
         RECT frame{0, 0, GRID_IMAGE_WIDTH, GRID_IMAGE_HEIGHT};
         image.FillSolidRect(&frame, RGB(222, 222, 222));
         PaintLedger(
-            image, LedgerScene{m_preview, m_previewDay, {BOOK_ITEM_COUNT, kPreviewColumns}, m_fonts, m_book});
+            image, LedgerScene{m_preview, m_previewDay, {BOOK_ITEM_COUNT, kPreviewColumns}, m_fonts, m_bookServices});
         image.DrawEdge(&frame, EDGE_ETCHED, BF_RECT);
         dc.BitBlt(0, 0, GRID_IMAGE_WIDTH, GRID_IMAGE_HEIGHT, &image, 0, 0, SRCCOPY);
         image.SelectObject(previous);

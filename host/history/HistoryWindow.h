@@ -37,7 +37,7 @@ public:
     // Puts the version back as the month's file, with whatever the tool needs around it.
     using Restorer = std::function<RestoreResult(int year, int month, const std::string& time)>;
 
-    HistoryWindow(QuillionHost& services, Restorer restore);
+    HistoryWindow(HostServices& services, Restorer restore);
     HistoryWindow(const HistoryWindow&) = delete;
     HistoryWindow& operator=(const HistoryWindow&) = delete;
     ~HistoryWindow();
@@ -69,7 +69,7 @@ private:
     int ChosenVersion() const;
     std::string ChosenTime() const;
 
-    HostBookServices m_book;
+    HostBookServices m_bookServices;
     Restorer m_restore;
     HWND m_hwnd = nullptr;
     int m_year = 0, m_month = 0;

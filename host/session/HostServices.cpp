@@ -16,44 +16,44 @@ std::string SjisFolder(const std::string& folder) {
 
 } // namespace
 
-QuillionHost::QuillionHost(SettingsStore& settings, const HostCalendar& calendar, std::string dataFolder)
+HostServices::HostServices(SettingsStore& settings, const HostCalendar& calendar, std::string dataFolder)
     : m_settings(settings), m_calendar(calendar), m_dataFolderUtf8(dataFolder),
       m_dataFolder(SjisFolder(dataFolder)) {}
 
-int QuillionHost::GetToolSetting(int nToolId, LPCSTR pszKey, LPSTR pszBuffer) {
+int HostServices::GetToolSetting(int nToolId, LPCSTR pszKey, LPSTR pszBuffer) {
     if (!pszBuffer) return 0;
     m_settings.Get(nToolId, pszKey ? pszKey : "", pszBuffer);
     return 1;
 }
 
-int QuillionHost::SetToolSetting(int nToolId, LPCSTR pszKey, LPCSTR pszValue) {
+int HostServices::SetToolSetting(int nToolId, LPCSTR pszKey, LPCSTR pszValue) {
     return m_settings.Set(nToolId, pszKey ? pszKey : "", pszValue ? pszValue : "") ? 1 : 0;
 }
 
-LPCSTR QuillionHost::GetDataFolder(int, int) {
+LPCSTR HostServices::GetDataFolder(int, int) {
     return m_dataFolder.c_str();
 }
 
-INT_PTR QuillionHost::GetCalendarInfo(int nCode, INT_PTR a, INT_PTR b) {
+INT_PTR HostServices::GetCalendarInfo(int nCode, INT_PTR a, INT_PTR b) {
     std::lock_guard lock(m_calendarMutex);
     return m_calendar.Info(nCode, a, b);
 }
 
-Date QuillionHost::Today() const {
+Date HostServices::Today() const {
     std::lock_guard lock(m_calendarMutex);
     return m_calendar.Today();
 }
 
-void QuillionHost::SetToday(Date today) {
+void HostServices::SetToday(Date today) {
     std::lock_guard lock(m_calendarMutex);
     m_calendar = HostCalendar(today);
 }
 
-int QuillionHost::QueryHoliday(int nCode, int a, int b, int c) {
+int HostServices::QueryHoliday(int nCode, int a, int b, int c) {
     return HostCalendar::Holiday(nCode, a, b, c);
 }
 
-std::string QuillionHost::DataFolderPath(const std::string& requested) {
+std::string HostServices::DataFolderPath(const std::string& requested) {
     std::string folder = requested;
     if (folder.empty()) {
         const std::string data = XdgDataHome();
@@ -65,7 +65,7 @@ std::string QuillionHost::DataFolderPath(const std::string& requested) {
     return folder;
 }
 
-std::string QuillionHost::PrepareDataFolder(const std::string& requested) {
+std::string HostServices::PrepareDataFolder(const std::string& requested) {
     // A person's money records: the folder, and any folder made above it, is theirs alone.
     const std::string folder = DataFolderPath(requested);
     return MakePrivateFolders(folder) ? folder : std::string{};

@@ -3,18 +3,18 @@
 #pragma once
 
 #include "contract/ToolHost.h"
-#include "host/session/Calendar.h"
+#include "host/session/HostCalendar.h"
 #include "host/session/Settings.h"
 
 #include <mutex>
 #include <string>
 
-class QuillionHost : public CToolHost {
+class HostServices : public CToolHost {
 public:
     // dataFolder must exist; the host makes it (0700) before it builds this. Its
     // name must have a Shift-JIS form (the host refuses others at start): the tool
     // is told it in Shift-JIS, and a lossy form would be another folder.
-    QuillionHost(SettingsStore& settings, const HostCalendar& calendar, std::string dataFolder);
+    HostServices(SettingsStore& settings, const HostCalendar& calendar, std::string dataFolder);
 
     int GetToolSetting(int nToolId, LPCSTR pszKey, LPSTR pszBuffer) override;
     int SetToolSetting(int nToolId, LPCSTR pszKey, LPCSTR pszValue) override;

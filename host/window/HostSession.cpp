@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-HostSession::HostSession(QuillionHost& services, bool followLocalDate)
+HostSession::HostSession(HostServices& services, bool followLocalDate)
     : m_services(services), m_followLocalDate(followLocalDate) {}
 
 HostSession::~HostSession() {

@@ -13,7 +13,7 @@
 
 class HostSession {
 public:
-    HostSession(QuillionHost& services, bool followLocalDate);
+    HostSession(HostServices& services, bool followLocalDate);
     HostSession(const HostSession&) = delete;
     HostSession& operator=(const HostSession&) = delete;
     // Deletes the tool unless its window's thread still runs (see Finish).
@@ -51,7 +51,7 @@ public:
 private:
     static DWORD WindowThread(LPVOID self);
 
-    QuillionHost& m_services;
+    HostServices& m_services;
     const bool m_followLocalDate;
     CWnd m_frame;
     std::unique_ptr<CToolBase> m_tool;

@@ -95,7 +95,7 @@ std::string ListLine(HWND list, LRESULT index) {
 
 } // namespace
 
-HostWindow::HostWindow(CToolBase& tool, CWnd& frame, QuillionHost& services, bool followLocalDate)
+HostWindow::HostWindow(CToolBase& tool, CWnd& frame, HostServices& services, bool followLocalDate)
     : m_tool(tool), m_frame(frame), m_services(services), m_followLocalDate(followLocalDate),
       m_recovery(services.DataFolderUtf8(), RecoveryStore::DefaultStateHome()), m_yearView(services),
       m_historyView(services, [this](int year, int month, const std::string& time) {

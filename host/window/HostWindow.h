@@ -40,7 +40,7 @@ public:
     // frame is the window object the tool was made with as its parent: the host
     // window attaches to it, so the tool's notifications reach this window.
     // followLocalDate: the host's today follows the local clock (no --today).
-    HostWindow(CToolBase& tool, CWnd& frame, QuillionHost& services, bool followLocalDate);
+    HostWindow(CToolBase& tool, CWnd& frame, HostServices& services, bool followLocalDate);
     HostWindow(const HostWindow&) = delete;
     HostWindow& operator=(const HostWindow&) = delete;
     ~HostWindow();
@@ -106,7 +106,7 @@ private:
 
     CToolBase& m_tool;
     CWnd& m_frame;
-    QuillionHost& m_services;
+    HostServices& m_services;
     const bool m_followLocalDate;
 
     bool m_toolOpen = false;          // the tool window exists (between opened and closing)

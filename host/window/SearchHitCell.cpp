@@ -81,7 +81,7 @@ bool ReadHitDate(std::string_view line, int& year, int& month, int& day) {
 HitLookup FindHitCell(BookServices& services, std::string_view line, int occurrence, HitCell& cell) {
     RealDate date{};
     if (!ReadHitDate(line, date.year, date.month, date.day)) return HitLookup::NotAHit;
-    char names[BOOK_ITEM_COUNT][ITEM_NAME_SIZE];
+    ItemNames names;
     std::memcpy(names, DEFAULT_ITEM_NAMES, sizeof names);
     ReadItemNameSettings(services, names);
 

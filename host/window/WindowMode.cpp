@@ -34,7 +34,7 @@ constexpr int kWindowIconSize = 64;
 
 } // namespace
 
-extern "C" int QuillionWindowMode(const Options& options, QuillionHost& services, WindowClaim* claim) {
+extern "C" int QuillionWindowMode(const Options& options, HostServices& services, WindowClaim* claim) {
     platform::SdlDisplay display("Quillion");
     display.SetApplicationId(QUILLION_APP_ID); // the launcher entry's name
     if (!display.Open(kScreenWidth, kScreenHeight, AskedWindowScale(std::getenv("QUILLION_SCALE")))) {

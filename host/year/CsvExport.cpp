@@ -5,10 +5,10 @@
 
 #include <cstdio>
 
-BookDate DateOfBookDay(BookServices& calendar, int year, int month, int startDay, int bookDay) {
+BookDate DateOfBookDay(BookServices& services, int year, int month, int startDay, int bookDay) {
     BookDate date{year, month, startDay + bookDay - 1};
     // A month length the calendar cannot give stops the walk rather than looping.
-    for (int length = 0; (length = calendar.DaysInMonth(date.year, date.month)) > 0 && date.day > length;) {
+    for (int length = 0; (length = services.DaysInMonth(date.year, date.month)) > 0 && date.day > length;) {
         date.day -= length;
         if (++date.month > 12) {
             date.month = 1;
@@ -40,13 +40,13 @@ std::string CsvHeader() {
     return "日付,帳簿の月,項目,金額,メモ\r\n";
 }
 
-std::string CsvRecords(const BookMonth& month, BookServices& calendar) {
+std::string CsvRecords(const MonthRead& month, BookServices& services) {
     std::string records;
     if (month.status != BOOK_LOADED) return records;
     const MonthBook& book = month.book;
     for (int d = 0; d < book.m_nDayCount; ++d) {
         const DayEntry& entry = book.m_days[d];
-        const BookDate date = DateOfBookDay(calendar, month.year, month.month, book.m_nStartDay, d + 1);
+        const BookDate date = DateOfBookDay(services, month.year, month.month, book.m_nStartDay, d + 1);
         for (int item = 0; item < BOOK_ITEM_COUNT; ++item) {
             if (entry.nAmount[item] == 0 && entry.szMemo[item][0] == '\0') continue;
             char head[64];

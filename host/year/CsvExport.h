@@ -4,7 +4,7 @@
 #pragma once
 
 #include "book/BookServices.h"
-#include "host/year/BookYear.h"
+#include "host/year/YearTotals.h"
 
 #include <string>
 #include <string_view>
@@ -19,7 +19,7 @@ enum class CsvEncoding {
 struct BookDate {
     int year = 0, month = 0, day = 0;
 };
-BookDate DateOfBookDay(BookServices& calendar, int year, int month, int startDay, int bookDay);
+BookDate DateOfBookDay(BookServices& services, int year, int month, int startDay, int bookDay);
 
 // A field as RFC 4180 writes it: quoted, its quotes doubled, when it holds a
 // comma, a quote, CR or LF; as it is otherwise.
@@ -35,7 +35,7 @@ std::string CsvHeader();
 // The records of a month that was read (Shift-JIS, each ending in CR LF), in the
 // order of its days and, within a day, of its grid rows; nothing for a month
 // that is not BOOK_LOADED.
-std::string CsvRecords(const BookMonth& month, BookServices& calendar);
+std::string CsvRecords(const MonthRead& month, BookServices& services);
 
 // The whole text in the encoding asked for: Shift-JIS as it is, or UTF-8 after a
 // byte-order mark.

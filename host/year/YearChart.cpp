@@ -35,12 +35,12 @@ int LineHeight(CDC& dc) {
     return tm.tmHeight > 0 ? tm.tmHeight : 12;
 }
 
-bool Counted(const YearSummary& s, int m) {
+bool Counted(const YearTotals& s, int m) {
     return s.hasMonth[m] && !s.busyMonth[m];
 }
 
 // The rows that have an amount in a counted month: those the bars and the legend show.
-std::vector<int> DrawnRows(const YearSummary& s) {
+std::vector<int> DrawnRows(const YearTotals& s) {
     std::vector<int> rows;
     for (int i = 0; i < static_cast<int>(s.rows.size()); ++i) {
         for (int m = 0; m < 12; ++m) {
@@ -77,12 +77,12 @@ int YearChartGeometry::BarHalfWidth() const {
     return std::max(2, (plot.right - plot.left) * 3 / 12 / 10);
 }
 
-YearChartGeometry LayOutYearChart(CDC& dc, const RECT& area, const YearSummary& summary) {
+YearChartGeometry LayOutYearChart(CDC& dc, const RECT& area, const YearTotals& summary) {
     YearChartGeometry g;
     for (int m = 0; m < 12; ++m) {
         if (!Counted(summary, m)) continue;
         long long up = 0, down = 0;
-        for (const YearSummary::Row& row : summary.rows) {
+        for (const YearTotals::Row& row : summary.rows) {
             if (row.amount[m] > 0) up += row.amount[m];
             if (row.amount[m] < 0) down -= row.amount[m];
         }
@@ -113,7 +113,7 @@ YearChartGeometry LayOutYearChart(CDC& dc, const RECT& area, const YearSummary& 
     return g;
 }
 
-void DrawYearChart(CDC& dc, const RECT& area, const YearSummary& summary) {
+void DrawYearChart(CDC& dc, const RECT& area, const YearTotals& summary) {
     const YearChartGeometry g = LayOutYearChart(dc, area, summary);
     const int line = LineHeight(dc);
     const double range = static_cast<double>(g.up) + static_cast<double>(g.down);
@@ -148,7 +148,7 @@ void DrawYearChart(CDC& dc, const RECT& area, const YearSummary& summary) {
         if (!Counted(summary, m)) continue;
         long long up = 0, down = 0;
         bool both[2] = {};
-        for (const YearSummary::Row& row : summary.rows) {
+        for (const YearTotals::Row& row : summary.rows) {
             const long long amount = row.amount[m];
             if (amount == 0) continue;
             RECT r{center - half, 0, center + half, 0};
@@ -192,7 +192,7 @@ void DrawYearChart(CDC& dc, const RECT& area, const YearSummary& summary) {
             Text(dc, left, y, more, TA_LEFT | TA_TOP);
             break;
         }
-        const YearSummary::Row& row = summary.rows[rows[k]];
+        const YearTotals::Row& row = summary.rows[rows[k]];
         const RECT swatch{left, y + (line - kSwatch) / 2, left + kSwatch, y + (line - kSwatch) / 2 + kSwatch};
         dc.FillSolidRect(&swatch, BookRowBand(row.gridRow));
         Frame(dc, swatch, kSegmentEdge);
@@ -208,7 +208,7 @@ BOOL CreateYearViewFont(CFont& font, int weight) {
                            "ＭＳ Ｐゴシック");
 }
 
-bool SaveYearChartPng(const YearSummary& summary, int width, int height, const char* path) {
+bool SaveYearChartPng(const YearTotals& summary, int width, int height, const char* path) {
     CDC dc;
     CBitmap bitmap;
     CFont font;

@@ -10,7 +10,7 @@
 // elsewhere or one the book refuses has no bar; the last two are named under it.
 #pragma once
 
-#include "host/year/BookYear.h"
+#include "host/year/YearTotals.h"
 #include "platform/toolkit/Gdi.h"
 
 // Where the chart puts its parts inside the area it is given.
@@ -26,13 +26,13 @@ struct YearChartGeometry {
 };
 
 // The geometry for summary in area; dc's selected font measures the labels.
-YearChartGeometry LayOutYearChart(CDC& dc, const RECT& area, const YearSummary& summary);
+YearChartGeometry LayOutYearChart(CDC& dc, const RECT& area, const YearTotals& summary);
 // Draws the chart into area with the font selected in dc.
-void DrawYearChart(CDC& dc, const RECT& area, const YearSummary& summary);
+void DrawYearChart(CDC& dc, const RECT& area, const YearTotals& summary);
 // The font the year view draws its table and chart with: the host window's 9-point Gothic.
 BOOL CreateYearViewFont(CFont& font, int weight = FW_NORMAL);
 // The chart alone, width x height pixels on the window colour, as a PNG file at
 // path (as the kernel takes it: UTF-8), made new as one of the book's files
 // (0600: it shows the book's figures); false when it cannot be drawn or written
 // (then no file is left).
-bool SaveYearChartPng(const YearSummary& summary, int width, int height, const char* path);
+bool SaveYearChartPng(const YearTotals& summary, int width, int height, const char* path);

@@ -2,7 +2,7 @@
 #include "host/year/YearCommands.h"
 
 #include "book/RecordFiles.h"
-#include "host/year/BookYear.h"
+#include "host/year/YearTotals.h"
 #include "host/year/CsvExport.h"
 #include "host/year/YearChart.h"
 #include "host/year/YearTableText.h"
@@ -98,12 +98,12 @@ bool ReplaceFileWhole(const std::string& path, const std::string& bytes, std::st
     return false;
 }
 
-int RunExport(const Options& options, int todayYear, BookServices& books, std::FILE* out, std::FILE* err) {
+int RunExport(const Options& options, int todayYear, BookServices& services, std::FILE* out, std::FILE* err) {
     const MonthRange range = options.months.value_or(MonthRange{todayYear, 1, todayYear, 12});
     std::string text = CsvHeader();
     bool failed = false, anyMonth = false;
-    ForEachBookMonth(
-        books, range.fromYear, range.fromMonth, range.toYear, range.toMonth, [&](const BookMonth& month) {
+    ReadEachMonth(
+        services, range.fromYear, range.fromMonth, range.toYear, range.toMonth, [&](const MonthRead& month) {
             if (month.status == BOOK_BUSY) {
                 SayMonth(err, month.year, month.month, "is held elsewhere and could not be read");
                 failed = true;
@@ -113,7 +113,7 @@ int RunExport(const Options& options, int todayYear, BookServices& books, std::F
             }
             SayPassedOver(err, month.year, month.month, month.passedOver);
             anyMonth = anyMonth || month.status == BOOK_LOADED;
-            text += CsvRecords(month, books);
+            text += CsvRecords(month, services);
         });
     // A spreadsheet without a month would pass for the whole range.
     if (failed) {
@@ -144,9 +144,9 @@ int RunExport(const Options& options, int todayYear, BookServices& books, std::F
     return anyMonth ? kExitDone : kExitNotDone;
 }
 
-int RunSummary(const Options& options, int todayYear, BookServices& books, std::FILE* out, std::FILE* err) {
+int RunSummary(const Options& options, int todayYear, BookServices& services, std::FILE* out, std::FILE* err) {
     const int year = options.months ? options.months->fromYear : todayYear;
-    const YearSummary summary = SummarizeYear(books, year);
+    const YearTotals summary = TotalYear(services, year);
     bool failed = false, anyMonth = false;
     for (int m = 0; m < 12; ++m) {
         if (summary.busyMonth[m]) SayMonth(err, year, m + 1, "is held elsewhere and could not be read");

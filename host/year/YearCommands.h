@@ -14,9 +14,9 @@
 
 // The export of the months options name (the year of today's date when none),
 // to the output file or out. Errors are said on err, one line each.
-int RunExport(const Options& options, int todayYear, BookServices& books, std::FILE* out, std::FILE* err);
+int RunExport(const Options& options, int todayYear, BookServices& services, std::FILE* out, std::FILE* err);
 // The year table of the year options name (today's year when none), to out.
-int RunSummary(const Options& options, int todayYear, BookServices& books, std::FILE* out, std::FILE* err);
+int RunSummary(const Options& options, int todayYear, BookServices& services, std::FILE* out, std::FILE* err);
 
 // Writes bytes as the file at path (UTF-8) through a temporary beside it and a
 // rename, so the file is either the old one or the whole new one. False, with

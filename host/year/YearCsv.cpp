@@ -5,7 +5,7 @@
 YearCsvResult SaveYearCsv(BookServices& services, int year, CsvEncoding encoding, const char* path) {
     YearCsvResult result;
     std::string text = CsvHeader();
-    ForEachBookMonth(services, year, 1, year, 12, [&](const BookMonth& month) {
+    ReadEachMonth(services, year, 1, year, 12, [&](const MonthRead& month) {
         if (month.status == BOOK_BUSY) result.busyMonths.push_back(month.month);
         if (month.status == BOOK_INVALID) result.invalidMonths.push_back(month.month);
         text += CsvRecords(month, services);

@@ -19,7 +19,7 @@ int TextWidth(CDC& dc, const std::string& text) {
     return size.cx;
 }
 
-bool Counted(const YearSummary& s, int m) {
+bool Counted(const YearTotals& s, int m) {
     return s.hasMonth[m] && !s.busyMonth[m];
 }
 
@@ -31,11 +31,11 @@ std::string MonthHeading(int m) {
 
 // The text of an item's cell: empty for a month that was not read and where the
 // item holds nothing (a name may not even be in that month's file).
-std::string Cell(const YearSummary& s, const YearSummary::Row& row, int m) {
+std::string Cell(const YearTotals& s, const YearTotals::Row& row, int m) {
     return Counted(s, m) && row.amount[m] != 0 ? GroupDigits(row.amount[m]) : std::string();
 }
 
-std::string TotalCell(const YearSummary& s, int m) {
+std::string TotalCell(const YearTotals& s, int m) {
     return Counted(s, m) ? GroupDigits(s.MonthTotal(m)) : std::string();
 }
 
@@ -51,13 +51,13 @@ int YearTableLayout::Height() const {
     return (static_cast<int>(rows.size()) + 2) * lineHeight;
 }
 
-YearTableLayout LayOutYearTable(CDC& dc, const YearSummary& summary, CFont& bold) {
+YearTableLayout LayOutYearTable(CDC& dc, const YearTotals& summary, CFont& bold) {
     YearTableLayout t;
     TEXTMETRIC tm{};
     ::GetTextMetrics(dc, &tm);
     t.lineHeight = (tm.tmHeight > 0 ? tm.tmHeight : 12) + 6;
     for (int i = 0; i < static_cast<int>(summary.rows.size()); ++i) {
-        const YearSummary::Row& row = summary.rows[i];
+        const YearTotals::Row& row = summary.rows[i];
         bool held = false;
         for (int m = 0; m < 12; ++m) held = held || (Counted(summary, m) && row.amount[m] != 0);
         if (!held) continue;
@@ -69,7 +69,7 @@ YearTableLayout LayOutYearTable(CDC& dc, const YearSummary& summary, CFont& bold
         const bool total = m == 12;
         int width = 0;
         for (int i : t.rows) {
-            const YearSummary::Row& row = summary.rows[i];
+            const YearTotals::Row& row = summary.rows[i];
             width = std::max(width, TextWidth(dc, total ? GroupDigits(row.Total()) : Cell(summary, row, m)));
         }
         t.columnWidth[m] = width;
@@ -87,7 +87,7 @@ YearTableLayout LayOutYearTable(CDC& dc, const YearSummary& summary, CFont& bold
     return t;
 }
 
-void DrawYearTable(CDC& dc, const RECT& area, const YearSummary& summary, CFont& bold) {
+void DrawYearTable(CDC& dc, const RECT& area, const YearTotals& summary, CFont& bold) {
     const YearTableLayout t = LayOutYearTable(dc, summary, bold);
     const int saved = ::SaveDC(dc);
     ::IntersectClipRect(dc, area.left, area.top, area.right, area.bottom);
@@ -124,7 +124,7 @@ void DrawYearTable(CDC& dc, const RECT& area, const YearSummary& summary, CFont&
     y += t.lineHeight;
     rule(y - 1);
     for (int k = 0; k < shown; ++k, y += t.lineHeight) {
-        const YearSummary::Row& row = summary.rows[t.rows[k]];
+        const YearTotals::Row& row = summary.rows[t.rows[k]];
         drawLine(y, row.name,
                  [&](int m) { return m == 12 ? GroupDigits(row.Total()) : Cell(summary, row, m); });
         rule(y + t.lineHeight - 1);

@@ -4,7 +4,7 @@
 // (a month read shows its total, 0 too), amounts right-aligned in digit groups.
 #pragma once
 
-#include "host/year/BookYear.h"
+#include "host/year/YearTotals.h"
 #include "platform/toolkit/Gdi.h"
 
 #include <vector>
@@ -20,8 +20,8 @@ struct YearTableLayout {
 
 // Columns as wide as their widest text, measured with dc's selected font and,
 // for the heading and the total row, with bold.
-YearTableLayout LayOutYearTable(CDC& dc, const YearSummary& summary, CFont& bold);
+YearTableLayout LayOutYearTable(CDC& dc, const YearTotals& summary, CFont& bold);
 // Draws the table from the top left of area, clipped to it: when rows do not
 // fit, the last line that fits counts those left out. bold is the font of the
 // heading and total row.
-void DrawYearTable(CDC& dc, const RECT& area, const YearSummary& summary, CFont& bold);
+void DrawYearTable(CDC& dc, const RECT& area, const YearTotals& summary, CFont& bold);

@@ -50,7 +50,7 @@ int TerminalWidth(std::u32string_view text) {
     return width;
 }
 
-std::string FormatYearTable(const YearSummary& summary) {
+std::string FormatYearTable(const YearTotals& summary) {
     // What a month's column shows where a number would be: blank without a file.
     auto monthCell = [&](int m, long long value) -> std::string {
         if (summary.busyMonth[m]) return "使用中";
@@ -62,7 +62,7 @@ std::string FormatYearTable(const YearSummary& summary) {
     for (int m = 0; m < 12; ++m) header.push_back({std::to_string(m + 1) + "月"});
     header.push_back({"合計"});
     lines.push_back(header);
-    for (const YearSummary::Row& row : summary.rows) {
+    for (const YearTotals::Row& row : summary.rows) {
         std::vector<Cell> line{{row.name, false}};
         for (int m = 0; m < 12; ++m)
             line.push_back({summary.hasMonth[m] ? GroupDigits(row.amount[m]) : std::string()});

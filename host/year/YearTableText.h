@@ -2,7 +2,7 @@
 // total column and a total row, numbers right-aligned with digit grouping.
 #pragma once
 
-#include "host/year/BookYear.h"
+#include "host/year/YearTotals.h"
 
 #include <string>
 #include <string_view>
@@ -17,4 +17,4 @@ int TerminalWidth(std::u32string_view text);
 // The table in UTF-8, each line ending in LF. A month without a file has blank
 // cells; a month held elsewhere shows "使用中" and one the book refuses "読めません"
 // in its total, with a note under the table.
-std::string FormatYearTable(const YearSummary& summary);
+std::string FormatYearTable(const YearTotals& summary);

@@ -78,7 +78,7 @@ void DrawArrowButton(const DRAWITEMSTRUCT& item, bool left) {
 
 } // namespace
 
-YearWindow::YearWindow(QuillionHost& services) : m_book(&services) {}
+YearWindow::YearWindow(HostServices& services) : m_bookServices(&services) {}
 
 YearWindow::~YearWindow() {
     Close();
@@ -199,7 +199,7 @@ bool YearWindow::TakeStamps(platform::FileIdentity (&stamps)[12], bool (&present
     bool changed = false;
     for (int m = 0; m < 12; ++m) {
         stamps[m] = {};
-        present[m] = platform::IdentifyFile(MonthBookPath(m_book, m_year, m + 1), stamps[m]);
+        present[m] = platform::IdentifyFile(MonthBookPath(m_bookServices, m_year, m + 1), stamps[m]);
         changed = changed || present[m] != m_present[m] || (present[m] && !(stamps[m] == m_stamps[m]));
     }
     return changed;
@@ -208,7 +208,7 @@ bool YearWindow::TakeStamps(platform::FileIdentity (&stamps)[12], bool (&present
 void YearWindow::Reload() {
     // The stamps are taken before the reading: a save in between is seen at the next look.
     TakeStamps(m_stamps, m_present);
-    m_summary = SummarizeYear(m_book, m_year);
+    m_summary = TotalYear(m_bookServices, m_year);
     int read = 0;
     CString busy, invalid;
     auto name = [](CString& list, int m) {
@@ -308,11 +308,11 @@ void YearWindow::PaintPane(HWND pane) {
 
 // The CSV goes where the person says; what happened is said in the status line.
 void YearWindow::OnSaveCsv() {
-    CsvSaveChoice choice{DefaultCsvPath(m_year, m_book.DataFolder()), m_csvShiftJis};
+    CsvSaveChoice choice{DefaultCsvPath(m_year, m_bookServices.DataFolder()), m_csvShiftJis};
     if (!AskCsvSave(m_hwnd, choice)) return;
     SetStatus("CSVを書いています…");
     const YearCsvResult result =
-        SaveYearCsv(m_book, m_year, choice.shiftJis ? CsvEncoding::ShiftJis : CsvEncoding::Utf8WithBom,
+        SaveYearCsv(m_bookServices, m_year, choice.shiftJis ? CsvEncoding::ShiftJis : CsvEncoding::Utf8WithBom,
                     choice.path.c_str());
     CString status;
     auto months = [](const std::vector<int>& list) {

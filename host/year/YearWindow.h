@@ -11,7 +11,7 @@
 
 #include "contract/HostBookServices.h"
 #include "host/session/HostServices.h"
-#include "host/year/BookYear.h"
+#include "host/year/YearTotals.h"
 #include "platform/core/Files.h"
 #include "platform/toolkit/Afx.h"
 
@@ -26,7 +26,7 @@ enum YearControlId : int {
 
 class YearWindow {
 public:
-    explicit YearWindow(QuillionHost& services);
+    explicit YearWindow(HostServices& services);
     YearWindow(const YearWindow&) = delete;
     YearWindow& operator=(const YearWindow&) = delete;
     ~YearWindow();
@@ -36,7 +36,7 @@ public:
     void Close();
     HWND Handle() const { return m_hwnd; }
     int Year() const { return m_year; }
-    const YearSummary& Summary() const { return m_summary; }
+    const YearTotals& Summary() const { return m_summary; }
     // Takes the window's keys before anyone else: true when msg was handled.
     bool PreTranslate(MSG& msg);
 
@@ -54,10 +54,10 @@ private:
     void SetStatus(const char* sjis);
     bool TakeStamps(platform::FileIdentity (&stamps)[12], bool (&present)[12]);
 
-    HostBookServices m_book;
+    HostBookServices m_bookServices;
     HWND m_hwnd = nullptr;
     int m_year = 0;
-    YearSummary m_summary;
+    YearTotals m_summary;
     // What each month file of the year was when it was last read: its identity,
     // or that there was none.
     platform::FileIdentity m_stamps[12];

@@ -35,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     text = text.substr(0, std::strlen(text.c_str()));
 
     static QuietHost host;
-    SearchNames names;
+    ItemNames names;
     for (int i = 0; i < BOOK_ITEM_COUNT; ++i) std::snprintf(names[i], ITEM_NAME_SIZE, "item%d", i);
     int reported = 0;
     std::vector<std::string> results;

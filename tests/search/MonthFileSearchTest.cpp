@@ -37,7 +37,7 @@ void PrintTo(const Found& found, std::ostream* out) {
 // Runs a search for words with run(search), item n named "item<n>".
 template <class Run> Found Search(const std::string& words, Run run, const std::atomic<int>* stop = nullptr) {
     static QuietHost host;
-    SearchNames names;
+    ItemNames names;
     for (int i = 0; i < BOOK_ITEM_COUNT; ++i) std::snprintf(names[i], ITEM_NAME_SIZE, "item%d", i);
     Found found;
     const MonthFileSearch search{words.c_str(), names, host, stop, [&](const CString& line) {
@@ -289,7 +289,7 @@ TEST(MonthFileSearch, TheStopFlagEndsTheReadingInPieces) {
     std::string file = "$a\n\n#01 0\n@1\n";
     for (int i = 0; i < 1000; ++i) file += "0,abc\n";
     QuietHost host;
-    SearchNames names = {};
+    ItemNames names = {};
     std::atomic<int> stop = 0;
     int reported = 0;
     const MonthFileSearch search{"abc", names, host, &stop, [&](const CString&) {

@@ -4,7 +4,7 @@
 #include "book/MonthBookSave.h"
 #include "book/RowBands.h"
 #include "host/cli/Options.h"
-#include "host/session/SingleInstance.h"
+#include "host/session/WindowClaim.h"
 #include "host/session/UserFolders.h"
 #include "host/year/YearChart.h"
 #include "platform/core/StdioFile.h"
@@ -63,7 +63,7 @@ TEST(QuillionCli, SummaryDrawsTheYearsChartToAPng) {
     platform::Surface chart;
     ASSERT_TRUE(platform::LoadPng(png.c_str(), chart)) << run.out;
 
-    YearSummary year = SummarizeYear(host, FIXTURE_YEAR);
+    YearTotals year = TotalYear(host, FIXTURE_YEAR);
     CDC dc;
     CFont font;
     ASSERT_TRUE(dc.CreateCompatibleDC(nullptr) && CreateYearViewFont(font));

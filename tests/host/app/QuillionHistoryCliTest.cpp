@@ -3,7 +3,7 @@
 // restore refused while a window holds the data folder.
 #include "book/MonthBookSave.h"
 #include "book/MonthHistory.h"
-#include "host/session/SingleInstance.h"
+#include "host/session/WindowClaim.h"
 #include "tests/support/BookBuilder.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/TempDir.h"

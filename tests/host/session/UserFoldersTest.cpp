@@ -20,7 +20,7 @@ TEST(UserFolders, AbsoluteXdgValuesAreTakenOthersIgnored) {
         const char* under;     // what the host adds to the base
     };
     const Folder folders[] = {
-        {"XDG_DATA_HOME", [] { return QuillionHost::DataFolderPath(""); }, "/.local/share", "/quillion"},
+        {"XDG_DATA_HOME", [] { return HostServices::DataFolderPath(""); }, "/.local/share", "/quillion"},
         {"XDG_CONFIG_HOME", [] { return SettingsStore::DefaultPath(); }, "/.config",
          "/quillion/settings.ini"},
         {"XDG_STATE_HOME", [] { return RecoveryStore::DefaultStateHome(); }, "/.local/state", ""},
@@ -78,7 +78,7 @@ TEST(UserFolders, WithoutHomeThePasswordDatabasesHomeServesAll) {
         const ScopedEnv data("XDG_DATA_HOME", c.xdg);
         const ScopedEnv state("XDG_STATE_HOME", c.xdg);
         EXPECT_EQ(SettingsStore::DefaultPath(), c.config);
-        EXPECT_EQ(QuillionHost::DataFolderPath(""), c.data);
+        EXPECT_EQ(HostServices::DataFolderPath(""), c.data);
         EXPECT_EQ(RecoveryStore::DefaultStateHome(), c.state);
     }
 }

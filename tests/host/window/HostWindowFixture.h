@@ -18,11 +18,11 @@ class HostWindowFixture : public ::testing::Test {
 protected:
     TempDir folder;
     SettingsStore settings{folder.File("settings.ini")};
-    QuillionHost services{settings, HostCalendar(Date{2010, 3, 20}), PreparedData()};
+    HostServices services{settings, HostCalendar(Date{2010, 3, 20}), PreparedData()};
     HostBookServices bookServices{&services}; // the host's answers as the book asks them
     std::unique_ptr<HostSession> session;
 
-    std::string PreparedData() { return QuillionHost::PrepareDataFolder(folder.File("data")); }
+    std::string PreparedData() { return HostServices::PrepareDataFolder(folder.File("data")); }
 
     void SetUp() override {
         // Books a failed save leaves go to the test's own state folder.

@@ -73,8 +73,8 @@ TEST(CsvExport, AMonthGivesOneRecordPerCellWithAnAmountOrAMemo) {
     TestHost host;
     ASSERT_TRUE(WriteFixtureYear(host));
     std::string text = CsvHeader();
-    ForEachBookMonth(host, FIXTURE_YEAR, 1, FIXTURE_YEAR, 12,
-                     [&](const BookMonth& month) { text += CsvRecords(month, host); });
+    ReadEachMonth(host, FIXTURE_YEAR, 1, FIXTURE_YEAR, 12,
+                     [&](const MonthRead& month) { text += CsvRecords(month, host); });
     EXPECT_EQ(text, "日付,帳簿の月,項目,金額,メモ\r\n"
                     "2026-01-01,2026-01,お給料,2147483647,\r\n"
                     "2026-01-02,2026-01,お給料,2147483647,\r\n"

@@ -51,7 +51,7 @@ TEST(YearTableText, WideCharactersCountTwoColumns) {
 TEST(YearTableText, ColumnsLineUpAndMonthsWithoutAFileAreBlank) {
     TestHost host;
     ASSERT_TRUE(WriteFixtureYear(host));
-    YearSummary summary = SummarizeYear(host, FIXTURE_YEAR);
+    YearTotals summary = TotalYear(host, FIXTURE_YEAR);
     summary.busyMonth[3] = true; // as if April's file had been held the whole time
     const std::vector<std::string> lines = Lines(FormatYearTable(summary));
     // The year, the header, a rule, 17 rows, a rule, the total row, April's note.

@@ -39,8 +39,8 @@ std::string BuildDir() {
 // A year as the months' own files would give it: 食費 in row 0 all year; row 1
 // was おやつ in January and February and is 本 from March on; 返金 (row 2) takes
 // money back in March; April has no file and May is held elsewhere.
-YearSummary FixtureYear() {
-    YearSummary s;
+YearTotals FixtureYear() {
+    YearTotals s;
     s.year = 2026;
     s.rows.push_back({"食費", 0, {}});
     s.rows.push_back({"おやつ", 1, {}});
@@ -92,7 +92,7 @@ protected:
     TempDir folder;
     void SetUp() override { headless::Start(); }
 
-    DrawnChart Draw(const YearSummary& summary, const std::string& name) {
+    DrawnChart Draw(const YearTotals& summary, const std::string& name) {
         const int width = 900, height = 320;
         const std::string path = folder.File(name);
         EXPECT_TRUE(SaveYearChartPng(summary, width, height, path.c_str()));
@@ -144,12 +144,12 @@ TEST_F(YearChartTest, BarsStackEachItemInItsRowColourToScale) {
 // smallest cells (more than 32 bits) against February's and December's few yen.
 TEST_F(YearChartTest, TheFixtureYearsExtremeAmountsStayInsideThePlot) {
     SettingsStore settings{folder.File("settings.ini")};
-    QuillionHost services{settings, HostCalendar(Date{FIXTURE_YEAR, 3, 1}),
-                          QuillionHost::PrepareDataFolder(folder.File("data"))};
+    HostServices services{settings, HostCalendar(Date{FIXTURE_YEAR, 3, 1}),
+                          HostServices::PrepareDataFolder(folder.File("data"))};
     HostBookServices book{&services};
     std::filesystem::create_directories(folder.File("data/Kuribox"));
     ASSERT_TRUE(WriteFixtureYear(book));
-    const YearSummary year = SummarizeYear(book, FIXTURE_YEAR);
+    const YearTotals year = TotalYear(book, FIXTURE_YEAR);
     const DrawnChart chart = Draw(year, "year_chart_fixture.png");
 
     const auto [upTop, upBottom] = chart.Extent(0, 0);     // お給料, 2 x INT_MAX
@@ -197,7 +197,7 @@ protected:
     // Pixels darker than the table's fills inside a cell of the year view's table
     // (column 0 the names, 1..12 the months, 13 the total; line 0 the heading).
     int InkInCell(HWND view, int column, int line, int year = 2010) {
-        const YearSummary summary = SummarizeYear(bookServices, year);
+        const YearTotals summary = TotalYear(bookServices, year);
         CDC dc;
         CFont font, bold;
         EXPECT_TRUE(dc.CreateCompatibleDC(nullptr) && CreateYearViewFont(font) &&
@@ -288,7 +288,7 @@ TEST_F(YearWindowTest, ReadsTheYearAgainWhenAMonthIsSaved) {
     // January saved again with a new amount: the same size, another stamp.
     WriteBook(2010, 1, {{0, {"食費", 9900}}});
     PassTime(1000);
-    EXPECT_EQ(SummarizeYear(bookServices, 2010).MonthTotal(0), 9900);
+    EXPECT_EQ(TotalYear(bookServices, 2010).MonthTotal(0), 9900);
     headless::SaveDesktopPng(BuildDir() + "/year_view_refreshed.png");
     // What the view drew is the new total: the cell is as wide as "9,900" and not "1,200".
     EXPECT_GT(InkInCell(view, 1, 2), 0);
@@ -369,7 +369,7 @@ TEST_F(YearWindowTest, TheFixtureYearsExtremeAmountsShowWhole) {
     EXPECT_EQ(Status(view), "2026年: 3か月分");
     headless::SaveDesktopPng(BuildDir() + "/year_view_fixture.png");
 
-    const YearSummary summary = SummarizeYear(bookServices, FIXTURE_YEAR);
+    const YearTotals summary = TotalYear(bookServices, FIXTURE_YEAR);
     CDC dc;
     CFont font, bold;
     ASSERT_TRUE(dc.CreateCompatibleDC(nullptr) && CreateYearViewFont(font) &&

@@ -14,7 +14,7 @@
 // One month as the host reads it: like the search, the file is opened for
 // exclusive reading (a busy month tried again as OpenWhenFree does), read whole,
 // let go, then parsed by the book's own reader with its totals and calendar.
-struct BookMonth {
+struct MonthRead {
     int year = 0, month = 0;
     int status = BOOK_MISSING; // BOOK_LOADED, BOOK_MISSING, BOOK_INVALID or BOOK_BUSY
     unsigned passedOver = 0;   // loaded, with what the book cannot hold left out (BookReadNote)
@@ -24,13 +24,13 @@ struct BookMonth {
 // Calls visit for each month from (fromYear, fromMonth) to (toYear, toMonth),
 // both included, oldest first, with the month read as above. Nothing when the
 // range is empty or reversed; months that IsBookMonth refuses come as BOOK_MISSING.
-void ForEachBookMonth(BookServices& services, int fromYear, int fromMonth, int toYear, int toMonth,
-                      const std::function<void(const BookMonth&)>& visit);
+void ReadEachMonth(BookServices& services, int fromYear, int fromMonth, int toYear, int toMonth,
+                      const std::function<void(const MonthRead&)>& visit);
 
 // The year table: one row per item name (Shift-JIS) as each month's own file
 // names it, in order of first appearance (month, then grid row), one column per
 // book month. Sums are 64-bit, so no total wraps however large the cells.
-struct YearSummary {
+struct YearTotals {
     struct Row {
         std::string name;
         int gridRow = 0;           // the grid row (0-based) the name first had
@@ -49,4 +49,4 @@ struct YearSummary {
 
 // Every item row of every month of the year that has a file is a row of the
 // table, even one that holds nothing, so the table shows the grid's items.
-YearSummary SummarizeYear(BookServices& services, int year);
+YearTotals TotalYear(BookServices& services, int year);

@@ -2,7 +2,7 @@
 // to come to the front; every spelling of a folder is one folder; a killed holder's
 // lock is taken over; a holder that does not answer is not; an unsafe place for the
 // claims is passed over for the next, and with none left the window opens unprotected.
-#include "host/session/SingleInstance.h"
+#include "host/session/WindowClaim.h"
 
 #include "host/session/UserFolders.h"
 #include "tests/support/ScopedEnv.h"

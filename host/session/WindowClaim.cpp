@@ -1,4 +1,4 @@
-#include "host/session/SingleInstance.h"
+#include "host/session/WindowClaim.h"
 
 #include "host/session/UserFolders.h"
 

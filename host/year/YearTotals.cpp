@@ -1,12 +1,12 @@
 // The host's reading of the tool's months and its year table.
-#include "host/year/BookYear.h"
+#include "host/year/YearTotals.h"
 
 #include <memory>
 
-void ForEachBookMonth(BookServices& services, int fromYear, int fromMonth, int toYear, int toMonth,
-                      const std::function<void(const BookMonth&)>& visit) {
+void ReadEachMonth(BookServices& services, int fromYear, int fromMonth, int toYear, int toMonth,
+                      const std::function<void(const MonthRead&)>& visit) {
     // A month book is some 35 KB: one is kept for the whole walk.
-    const auto month = std::make_unique<BookMonth>();
+    const auto month = std::make_unique<MonthRead>();
     for (int y = fromYear, m = fromMonth; y * 12 + m <= toYear * 12 + toMonth;) {
         month->year = y;
         month->month = m;
@@ -19,29 +19,29 @@ void ForEachBookMonth(BookServices& services, int fromYear, int fromMonth, int t
     }
 }
 
-long long YearSummary::Row::Total() const {
+long long YearTotals::Row::Total() const {
     long long total = 0;
     for (const long long a : amount) total += a;
     return total;
 }
 
-long long YearSummary::MonthTotal(int monthIndex) const {
+long long YearTotals::MonthTotal(int monthIndex) const {
     long long total = 0;
     if (monthIndex < 0 || monthIndex >= 12) return 0;
     for (const Row& row : rows) total += row.amount[monthIndex];
     return total;
 }
 
-long long YearSummary::Total() const {
+long long YearTotals::Total() const {
     long long total = 0;
     for (const Row& row : rows) total += row.Total();
     return total;
 }
 
-YearSummary SummarizeYear(BookServices& services, int year) {
-    YearSummary summary;
+YearTotals TotalYear(BookServices& services, int year) {
+    YearTotals summary;
     summary.year = year;
-    ForEachBookMonth(services, year, 1, year, 12, [&](const BookMonth& month) {
+    ReadEachMonth(services, year, 1, year, 12, [&](const MonthRead& month) {
         const int index = month.month - 1;
         summary.busyMonth[index] = month.status == BOOK_BUSY;
         summary.invalidMonth[index] = month.status == BOOK_INVALID;
@@ -51,8 +51,8 @@ YearSummary SummarizeYear(BookServices& services, int year) {
         const MonthBook& book = month.book;
         for (int item = 0; item < BOOK_ITEM_COUNT; ++item) {
             const std::string name = book.m_szItemNames[item];
-            YearSummary::Row* row = nullptr;
-            for (YearSummary::Row& existing : summary.rows)
+            YearTotals::Row* row = nullptr;
+            for (YearTotals::Row& existing : summary.rows)
                 if (existing.name == name) row = &existing;
             if (!row) {
                 row = &summary.rows.emplace_back();

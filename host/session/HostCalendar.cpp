@@ -1,4 +1,4 @@
-#include "host/session/Calendar.h"
+#include "host/session/HostCalendar.h"
 
 #include "contract/ToolHost.h"
 

@@ -1,7 +1,7 @@
 // The host's calendar answers and the national holidays of Japan. The holiday
 // tables are the published lists of those years (the Cabinet Office's from
 // 1955); every other day of each year must be a working day.
-#include "host/session/Calendar.h"
+#include "host/session/HostCalendar.h"
 
 #include "book/MonthBookFile.h"
 #include "contract/HostBookServices.h"

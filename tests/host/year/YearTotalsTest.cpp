@@ -1,5 +1,5 @@
 // The host's reading of the months and its year table over a fixture year.
-#include "host/year/BookYear.h"
+#include "host/year/YearTotals.h"
 
 #include "tests/host/year/YearFixture.h"
 #include "tests/support/TempDir.h"
@@ -12,17 +12,17 @@
 
 namespace {
 
-const YearSummary::Row* RowNamed(const YearSummary& summary, const std::string& name) {
+const YearTotals::Row* RowNamed(const YearTotals& summary, const std::string& name) {
     for (const auto& row : summary.rows)
         if (row.name == name) return &row;
     return nullptr;
 }
 
-TEST(BookYear, MonthsAreVisitedOldestFirstAcrossTheYearEnd) {
+TEST(YearTotals, MonthsAreVisitedOldestFirstAcrossTheYearEnd) {
     TestHost host;
     ASSERT_TRUE(WriteFixtureYear(host));
     std::vector<int> seen, loaded;
-    ForEachBookMonth(host, FIXTURE_YEAR - 1, 11, FIXTURE_YEAR, 2, [&](const BookMonth& m) {
+    ReadEachMonth(host, FIXTURE_YEAR - 1, 11, FIXTURE_YEAR, 2, [&](const MonthRead& m) {
         seen.push_back(m.year * 100 + m.month);
         if (m.status == BOOK_LOADED) loaded.push_back(m.book.m_nDayCount);
         EXPECT_EQ(m.status == BOOK_LOADED, m.month != 12) << m.year << "-" << m.month;
@@ -30,14 +30,14 @@ TEST(BookYear, MonthsAreVisitedOldestFirstAcrossTheYearEnd) {
     EXPECT_EQ(seen, (std::vector<int>{202511, 202512, 202601, 202602}));
     EXPECT_EQ(loaded, (std::vector<int>{30, 31, 28}));
     seen.clear();
-    ForEachBookMonth(host, FIXTURE_YEAR, 2, FIXTURE_YEAR, 1, [&](const BookMonth&) { seen.push_back(0); });
+    ReadEachMonth(host, FIXTURE_YEAR, 2, FIXTURE_YEAR, 1, [&](const MonthRead&) { seen.push_back(0); });
     EXPECT_TRUE(seen.empty());
 }
 
-TEST(BookYear, RowsFollowEachMonthsNamesAndSumWithoutWrap) {
+TEST(YearTotals, RowsFollowEachMonthsNamesAndSumWithoutWrap) {
     TestHost host;
     ASSERT_TRUE(WriteFixtureYear(host));
-    const YearSummary summary = SummarizeYear(host, FIXTURE_YEAR);
+    const YearTotals summary = TotalYear(host, FIXTURE_YEAR);
     EXPECT_EQ(summary.year, FIXTURE_YEAR);
     for (int m = 0; m < 12; ++m) {
         EXPECT_EQ(summary.hasMonth[m], m == 0 || m == 1 || m == 11) << m;
@@ -67,13 +67,13 @@ TEST(BookYear, RowsFollowEachMonthsNamesAndSumWithoutWrap) {
     EXPECT_EQ(summary.Total(), -2 - 200 + 15);
 }
 
-TEST(BookYear, AMonthHeldElsewhereIsBusyAndNotCounted) {
+TEST(YearTotals, AMonthHeldElsewhereIsBusyAndNotCounted) {
     TestHost host;
     ASSERT_TRUE(WriteFixtureYear(host));
     // Even a reader that lets others read keeps the host's exclusive open out.
     FILE* holder = _fsopen(host.BookFile(FIXTURE_YEAR, 2).c_str(), "rb", _SH_DENYNO);
     ASSERT_NE(holder, nullptr);
-    const YearSummary summary = SummarizeYear(host, FIXTURE_YEAR);
+    const YearTotals summary = TotalYear(host, FIXTURE_YEAR);
     std::fclose(holder);
     EXPECT_TRUE(summary.busyMonth[1]);
     EXPECT_FALSE(summary.hasMonth[1]);
@@ -82,11 +82,11 @@ TEST(BookYear, AMonthHeldElsewhereIsBusyAndNotCounted) {
     EXPECT_EQ(summary.MonthTotal(1), 0);
 }
 
-TEST(BookYear, ARefusedMonthIsMarkedAndNotCounted) {
+TEST(YearTotals, ARefusedMonthIsMarkedAndNotCounted) {
     TestHost host;
     ASSERT_TRUE(WriteFixtureYear(host));
     WriteWholeFile(host.BookFile(FIXTURE_YEAR, 5), "$a\n\n#032 1\n");
-    const YearSummary summary = SummarizeYear(host, FIXTURE_YEAR);
+    const YearTotals summary = TotalYear(host, FIXTURE_YEAR);
     EXPECT_TRUE(summary.invalidMonth[4]);
     EXPECT_FALSE(summary.hasMonth[4]);
     EXPECT_EQ(RowNamed(summary, "a"), nullptr);
