@@ -15,6 +15,7 @@
 #include "platform/module/Module.h"
 #include "platform/toolkit/Controls.h"
 #include "platform/toolkit/Dialog.h"
+#include "platform/toolkit/FileFind.h"
 #include "platform/toolkit/Gdi.h"
 #include "platform/toolkit/WinApp.h"
 #include "platform/toolkit/Wnd.h"
