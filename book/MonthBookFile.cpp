@@ -4,6 +4,7 @@
 #include "book/DecimalText.h"
 #include "book/FieldText.h"
 #include "platform/core/Files.h"
+#include "platform/toolkit/FileFind.h"
 
 #include <algorithm>
 #include <charconv>
@@ -45,6 +46,21 @@ bool ParseMonthBookFileName(const char* name, int& year, int& month) {
     year = y;
     month = m;
     return true;
+}
+
+std::vector<std::pair<int, int>> MonthsWithFile(BookServices& services) {
+    std::vector<std::pair<int, int>> months;
+    CFileFind finder;
+    // The finder gives its names in byte order, which for these names is the months' order.
+    BOOL more = finder.FindFile(BookFolderPath(services) + "\\money*.dat");
+    while (more) {
+        more = finder.FindNextFile();
+        int year = 0, month = 0;
+        if (!finder.IsDirectory() && ParseMonthBookFileName(finder.GetFileName(), year, month))
+            months.emplace_back(year, month);
+    }
+    finder.Close();
+    return months;
 }
 
 // ---------------------------------------------------------------------------

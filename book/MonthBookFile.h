@@ -20,6 +20,8 @@
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 class BookServices;
 
@@ -63,6 +65,12 @@ CString MonthBookPath(BookServices& services, int year, int month);
 // money<four digits>_<two digits>.dat, of a month that IsBookMonth takes; false
 // for any other name. Everything that lists month files asks this.
 bool ParseMonthBookFileName(const char* name, int& year, int& month);
+// The months (year, month), oldest first, whose month file lies in the book
+// folder: its entries that are not folders and whose names ParseMonthBookFileName
+// takes. The open dialog and the history's chooser list these; the search lists
+// the folder through Scanlister.dll (the same finder's entries that are not
+// folders) and asks ParseMonthBookFileName of each name, which comes to the same.
+std::vector<std::pair<int, int>> MonthsWithFile(BookServices& services);
 
 // What a month file held when the tool last read or wrote it. The next save
 // compares the file with it first: another writer (a second window, a sync

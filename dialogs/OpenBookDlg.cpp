@@ -23,21 +23,13 @@ BOOL COpenBookDlg::OnInitDialog() {
     };
     toList(LB_RESETCONTENT, 0, 0);
     if (!m_pHost) return TRUE;
-    const CString pattern = BookFolderPath(*m_pHost) + "\\money*.dat";
-    CFileFind finder;
-    BOOL more = finder.FindFile(pattern);
-    while (more) {
-        more = finder.FindNextFile();
-        int year = 0, month = 0;
-        if (finder.IsDirectory() || !ParseMonthBookFileName(finder.GetFileName(), year, month)) continue;
-        const CString title = finder.GetFileTitle();
+    // "2003年 06月": the year's four digits and the month's two, as the file name has them.
+    for (const auto& [year, month] : MonthsWithFile(*m_pHost)) {
         CString line;
-        line.Format("%s年 %s月", static_cast<const char*>(title.Mid(5, 4)),
-                    static_cast<const char*>(title.Right(2)));
+        line.Format("%04d年 %02d月", year, month);
         const auto index = toList(LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(static_cast<const char*>(line)));
         if (index >= 0) toList(LB_SETCURSEL, static_cast<WPARAM>(index), 0);
     }
-    finder.Close();
     return TRUE;
 }
 

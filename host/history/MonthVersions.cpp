@@ -1,7 +1,6 @@
 #include "host/history/MonthVersions.h"
 
 #include "host/year/YearTableText.h"
-#include "platform/toolkit/Afx.h"
 
 #include <cstdio>
 #include <ctime>
@@ -53,15 +52,7 @@ std::string VersionLine(const VersionSummary& summary) {
 
 std::vector<OfferedMonth> MonthsToOffer(BookServices& services) {
     std::map<std::pair<int, int>, bool> months; // (year, month) -> has a file
-    CFileFind finder;
-    BOOL more = finder.FindFile(BookFolderPath(services) + "\\money*.dat");
-    while (more) {
-        more = finder.FindNextFile();
-        int year = 0, month = 0;
-        if (!finder.IsDirectory() && ParseMonthBookFileName(finder.GetFileName(), year, month))
-            months[{year, month}] = true;
-    }
-    finder.Close();
+    for (const auto& month : MonthsWithFile(services)) months[month] = true;
     for (const auto& [year, month] : MonthsWithHistory(services)) months.try_emplace({year, month}, false);
     std::vector<OfferedMonth> offered;
     for (const auto& [key, hasFile] : months) offered.push_back({key.first, key.second, hasFile});

@@ -940,4 +940,18 @@ TEST(MonthBookFileName, OnlyTheWritersNamesAreRead) {
     EXPECT_FALSE(ParseMonthBookFileName(nullptr, year, month));
 }
 
+// The book folder's month files, oldest first: what else lies there (a conflict
+// copy, the history, a name the writer never gives, a folder named as a month) is
+// no month of the list.
+TEST_F(BookTest, MonthsWithFileAreTheBookFoldersMonthFilesOldestFirst) {
+    EXPECT_TRUE(MonthsWithFile(host).empty());
+    std::filesystem::create_directories(host.BookFolder() + "/history/money2012_01.dat");
+    for (const char* name :
+         {"money2010_03.dat", "money2009_12.dat", "money2010_03.dat.conflict-20100301-120000",
+          "money_old.dat", "Money2010_04.dat", "money2010_13.dat"})
+        WriteWholeFile(host.BookFolder() + "/" + name, "");
+    std::filesystem::create_directories(host.BookFolder() + "/money2011_01.dat");
+    EXPECT_EQ(MonthsWithFile(host), (std::vector<std::pair<int, int>>{{2009, 12}, {2010, 3}}));
+}
+
 } // namespace
