@@ -1,5 +1,5 @@
-// The calendar layout of a book's days (six weeks of seven cells, Sunday first)
-// and the weekday of a date by the calendar's month lengths.
+// The calendar layout of a book's days (six weeks of seven cells, Sunday first),
+// the weekday of a date by the calendar's month lengths, and the dates of book days.
 #include "book/Calendar.h"
 
 #include "book/BookServices.h"
@@ -100,4 +100,33 @@ int WeekdayOfDate(BookServices& services, int year, int month, int day) {
         for (int m = 1; m <= 12; ++m) days -= services.DaysInMonth(y, m);
     }
     return static_cast<int>(((ANCHOR_WEEKDAY + days) % 7 + 7) % 7);
+}
+
+namespace {
+
+void NextMonth(BookDate& date) {
+    if (++date.month > 12) {
+        date.month = 1;
+        ++date.year;
+    }
+}
+
+} // namespace
+
+BookDate SearchDateOfBookDay(int year, int month, int monthLength, int startDay, int bookDay) {
+    BookDate date{year, month, static_cast<long long>(bookDay) + startDay - 1};
+    if (date.day > monthLength) {
+        date.day -= monthLength;
+        NextMonth(date);
+    }
+    return date;
+}
+
+BookDate RealDateOfBookDay(BookServices& services, int year, int month, int startDay, int bookDay) {
+    BookDate date{year, month, static_cast<long long>(startDay) + bookDay - 1};
+    for (int length = 0; (length = services.DaysInMonth(date.year, date.month)) > 0 && date.day > length;) {
+        date.day -= length;
+        NextMonth(date);
+    }
+    return date;
 }

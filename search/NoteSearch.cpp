@@ -1,6 +1,7 @@
 #include "search/NoteSearch.h"
 
 #include "book/BookServices.h"
+#include "book/Calendar.h"
 #include "book/DecimalText.h"
 #include "book/FieldText.h"
 #include "platform/core/Sjis.h"
@@ -559,18 +560,9 @@ bool MonthFileSearch::RunPiece(TextLines& lines, int year, int month, MonthFileS
 
     CString result;
     auto reportHit = [&](const DayPosition& at, const char* hitLine, int hitLength) {
-        // Hand-made numbers can be anything: the sum is taken wide.
-        long long day = static_cast<long long>(at.bookDay) + state.startDay - 1;
-        int hitYear = year, hitMonth = month;
         if (state.monthLength == 0) state.monthLength = services.DaysInMonth(year, month);
-        if (day > state.monthLength) {
-            day -= state.monthLength;
-            if (++hitMonth > 12) {
-                hitMonth = 1;
-                ++hitYear;
-            }
-        }
-        WriteResultLine(result, hitYear, hitMonth, day, names[at.item], hitLine, hitLength);
+        const BookDate date = SearchDateOfBookDay(year, month, state.monthLength, state.startDay, at.bookDay);
+        WriteResultLine(result, date.year, date.month, date.day, names[at.item], hitLine, hitLength);
         report(result);
     };
 

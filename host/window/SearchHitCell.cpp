@@ -1,6 +1,7 @@
 #include "host/window/SearchHitCell.h"
 
 #include "book/BookServices.h"
+#include "book/Calendar.h"
 #include "book/DecimalText.h"
 #include "book/MonthBookFile.h"
 #include "book/SettingKeys.h"
@@ -29,32 +30,13 @@ bool TakeText(std::string_view& text, std::string_view expected) {
     return true;
 }
 
-struct RealDate {
-    int year, month, day;
-    bool operator==(const RealDate&) const = default;
-};
-
-// The real date the search gives book day n of a book: from the start day on, a
-// day past the month's length in the following month.
-RealDate SearchDate(int year, int month, int monthLength, int startDay, int n) {
-    RealDate date{year, month, n + startDay - 1};
-    if (date.day > monthLength) {
-        date.day -= monthLength;
-        if (++date.month > 12) {
-            date.month = 1;
-            ++date.year;
-        }
-    }
-    return date;
-}
-
 // Whether the search reports the cell with this line: the date, the row's name and
 // then the cell's line with its separating comma made a tab. The amount is read
 // from its text as the reader reads it, the memo cut as the reader cuts it.
-bool ReportsCell(std::string_view line, const RealDate& date, const char* name, int amount,
+bool ReportsCell(std::string_view line, const BookDate& date, const char* name, int amount,
                  const char* memo) {
     CString prefix;
-    prefix.Format("%d/%02d/%02d [ %s ] : ", date.year, date.month, date.day, name);
+    prefix.Format("%d/%02d/%02lld [ %s ] : ", date.year, date.month, date.day, name);
     if (!TakeText(line, std::string_view(prefix.GetString(), static_cast<std::size_t>(prefix.GetLength()))))
         return false;
     const std::size_t tab = line.find('\t');
@@ -79,25 +61,26 @@ bool ReadHitDate(std::string_view line, int& year, int& month, int& day) {
 }
 
 HitLookup FindHitCell(BookServices& services, std::string_view line, int occurrence, HitCell& cell) {
-    RealDate date{};
-    if (!ReadHitDate(line, date.year, date.month, date.day)) return HitLookup::NotAHit;
+    int year = 0, month = 0, day = 0;
+    if (!ReadHitDate(line, year, month, day)) return HitLookup::NotAHit;
+    const BookDate date{year, month, day};
     ItemNames names;
     std::memcpy(names, DEFAULT_ITEM_NAMES, sizeof names);
     ReadItemNameSettings(services, names);
 
-    const RealDate before =
-        date.month == 1 ? RealDate{date.year - 1, 12, 1} : RealDate{date.year, date.month - 1, 1};
-    const RealDate months[2] = {before, date}; // oldest first, as the search goes
+    const BookDate before =
+        date.month == 1 ? BookDate{date.year - 1, 12, 1} : BookDate{date.year, date.month - 1, 1};
+    const BookDate months[2] = {before, date}; // oldest first, as the search goes
     const auto book = std::make_unique<MonthBook>();
     int matches = 0;
     bool busy = false;
-    for (const RealDate& month : months) {
+    for (const BookDate& month : months) {
         const int result = ReadMonthBook(*book, services, month.year, month.month);
         busy = busy || result == BOOK_BUSY;
         if (result != BOOK_LOADED) continue;
         const int length = services.DaysInMonth(month.year, month.month);
         for (int n = 1; n <= book->m_nDayCount; ++n) {
-            if (SearchDate(month.year, month.month, length, book->m_nStartDay, n) != date) continue;
+            if (SearchDateOfBookDay(month.year, month.month, length, book->m_nStartDay, n) != date) continue;
             const DayEntry& day = book->m_days[n - 1];
             for (int row = 0; row < BOOK_ITEM_COUNT; ++row) {
                 if (!ReportsCell(line, date, names[row], day.nAmount[row], day.szMemo[row])) continue;

@@ -1,22 +1,10 @@
 // The tool's months as CSV records.
 #include "host/year/CsvExport.h"
 
+#include "book/Calendar.h"
 #include "platform/core/Sjis.h"
 
 #include <cstdio>
-
-BookDate DateOfBookDay(BookServices& services, int year, int month, int startDay, int bookDay) {
-    BookDate date{year, month, startDay + bookDay - 1};
-    // A month length the calendar cannot give stops the walk rather than looping.
-    for (int length = 0; (length = services.DaysInMonth(date.year, date.month)) > 0 && date.day > length;) {
-        date.day -= length;
-        if (++date.month > 12) {
-            date.month = 1;
-            ++date.year;
-        }
-    }
-    return date;
-}
 
 std::string CsvField(std::string_view text) {
     // Shift-JIS trail bytes are 0x40 and above, so these bytes are always characters.
@@ -46,11 +34,12 @@ std::string CsvRecords(const MonthRead& month, BookServices& services) {
     const MonthBook& book = month.book;
     for (int d = 0; d < book.m_nDayCount; ++d) {
         const DayEntry& entry = book.m_days[d];
-        const BookDate date = DateOfBookDay(services, month.year, month.month, book.m_nStartDay, d + 1);
+        // A real date, which a spreadsheet can read, even where the search's date is none.
+        const BookDate date = RealDateOfBookDay(services, month.year, month.month, book.m_nStartDay, d + 1);
         for (int item = 0; item < BOOK_ITEM_COUNT; ++item) {
             if (entry.nAmount[item] == 0 && entry.szMemo[item][0] == '\0') continue;
             char head[64];
-            std::snprintf(head, sizeof head, "%04d-%02d-%02d,%04d-%02d,", date.year, date.month, date.day,
+            std::snprintf(head, sizeof head, "%04d-%02d-%02lld,%04d-%02d,", date.year, date.month, date.day,
                           month.year, month.month);
             records += head;
             records += CsvTextField(book.m_szItemNames[item]);

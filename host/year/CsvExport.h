@@ -1,5 +1,5 @@
 // The months of the tool's book as CSV for a spreadsheet: one record per cell
-// that holds an amount or a memo, with its real date, the book month, the item
+// that holds an amount or a memo, with its real date (RealDateOfBookDay), the book month, the item
 // name the month's own file gives its row, the amount and the memo.
 #pragma once
 
@@ -13,13 +13,6 @@ enum class CsvEncoding {
     Utf8WithBom, // what Excel and LibreOffice open as UTF-8 without asking
     ShiftJis,    // code page 932, no byte-order mark
 };
-
-// The date a book day falls on: the start day plus the book day less one, days
-// past the month's end in the following months by the calendar's month lengths.
-struct BookDate {
-    int year = 0, month = 0, day = 0;
-};
-BookDate DateOfBookDay(BookServices& services, int year, int month, int startDay, int bookDay);
 
 // A field as RFC 4180 writes it: quoted, its quotes doubled, when it holds a
 // comma, a quote, CR or LF; as it is otherwise.

@@ -1,6 +1,10 @@
 #include "book/Calendar.h"
+
+#include "book/BookServices.h"
 #include "tests/book/BookFixture.h"
 
+#include <climits>
+#include <string>
 #include <vector>
 
 namespace {
@@ -147,6 +151,44 @@ TEST_F(BookTest, WeekdayOfDateCountsTheHostsMonths) {
     for (const auto& [year, month, day] : none) {
         EXPECT_EQ(WeekdayOfDate(host, year, month, day), -1) << year << "-" << month << "-" << day;
     }
+}
+
+// A book day by both rules at once: the search's, which rolls a day past the
+// month's end over once, and the export's real date, which walks on. They agree
+// but for a book past the following month's end, which only a hand-made file
+// holds. A start day the month lacks is counted on from by both (the grid lays
+// such a book out from the 1st of the following month).
+TEST_F(BookTest, BookDaysAreDatedByTheSearchsRuleAndByTheRealDate) {
+    const struct {
+        int year, month, startDay, bookDay;
+        BookDate search, real;
+    } cases[] = {
+        {2010, 1, 25, 10, {2010, 2, 3}, {2010, 2, 3}},     // past the month end
+        {2010, 1, 25, 12, {2010, 2, 5}, {2010, 2, 5}},     // from the book's own month each time
+        {2010, 12, 25, 8, {2011, 1, 1}, {2011, 1, 1}},     // past the year end
+        {2009, 12, 1, 31, {2009, 12, 31}, {2009, 12, 31}}, // the last day stays in its month
+        {2012, 2, 28, 3, {2012, 3, 1}, {2012, 3, 1}},      // a leap February
+        {2011, 2, 28, 2, {2011, 3, 1}, {2011, 3, 1}},
+        {2026, 1, 31, 34, {2026, 2, 33}, {2026, 3, 5}},  // hand-made: past the following month
+        {2010, 12, 31, 34, {2011, 1, 33}, {2011, 2, 2}}, // ... and past the year end
+        {2010, 2, 31, 1, {2010, 3, 3}, {2010, 3, 3}},    // a start day February lacks
+        {2010, 2, 31, 30, {2010, 3, 32}, {2010, 4, 1}},  // ... and its last day
+        {2010, 4, 31, 1, {2010, 5, 1}, {2010, 5, 1}},    // one past the month's end: the 1st
+    };
+    BookServices& services = host;
+    auto text = [](const BookDate& d) {
+        return std::to_string(d.year) + "/" + std::to_string(d.month) + "/" + std::to_string(d.day);
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.year) + "/" + std::to_string(c.month) + " from " +
+                     std::to_string(c.startDay) + ", book day " + std::to_string(c.bookDay));
+        const int length = services.DaysInMonth(c.year, c.month);
+        EXPECT_EQ(text(SearchDateOfBookDay(c.year, c.month, length, c.startDay, c.bookDay)), text(c.search));
+        EXPECT_EQ(text(RealDateOfBookDay(host, c.year, c.month, c.startDay, c.bookDay)), text(c.real));
+    }
+    // The search dates whatever day numbers a file holds, without overflow.
+    EXPECT_EQ(text(SearchDateOfBookDay(2010, 1, 31, INT_MAX, INT_MAX)),
+              "2010/2/" + std::to_string(2LL * INT_MAX - 1 - 31));
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // The CSV records of the tool's months: dates past the month and the year end,
-// quoting, and both encodings.
+// quoting, and both encodings. How a book day is dated is the book's
+// (RealDateOfBookDay, tests/book/CalendarTest.cpp).
 #include "host/year/CsvExport.h"
 
 #include "platform/core/Sjis.h"
@@ -10,29 +11,6 @@
 #include <string>
 
 namespace {
-
-TEST(CsvExport, BookDaysAreDatedPastTheMonthAndYearEnd) {
-    TestHost host;
-    struct Case {
-        int year, month, startDay, bookDay;
-        BookDate date;
-    } const cases[] = {
-        {2010, 1, 25, 10, {2010, 2, 3}},   // past the month end
-        {2010, 1, 25, 12, {2010, 2, 5}},   // from the book's own month each time
-        {2010, 12, 25, 8, {2011, 1, 1}},   // past the year end
-        {2009, 12, 1, 31, {2009, 12, 31}}, // the last day stays in its month
-        {2012, 2, 28, 3, {2012, 3, 1}},    // a leap February
-        {2011, 2, 28, 2, {2011, 3, 1}},
-        // Only a hand-made book runs past the following month: still a real date.
-        {2026, 1, 31, 34, {2026, 3, 5}},
-    };
-    for (const Case& c : cases) {
-        const BookDate date = DateOfBookDay(host, c.year, c.month, c.startDay, c.bookDay);
-        EXPECT_EQ(date.year * 10000 + date.month * 100 + date.day,
-                  c.date.year * 10000 + c.date.month * 100 + c.date.day)
-            << c.year << "-" << c.month << " start " << c.startDay << " day " << c.bookDay;
-    }
-}
 
 TEST(CsvExport, FieldsAreQuotedOnlyWhereTheyMustBe) {
     struct Case {
@@ -74,7 +52,7 @@ TEST(CsvExport, AMonthGivesOneRecordPerCellWithAnAmountOrAMemo) {
     ASSERT_TRUE(WriteFixtureYear(host));
     std::string text = CsvHeader();
     ReadEachMonth(host, FIXTURE_YEAR, 1, FIXTURE_YEAR, 12,
-                     [&](const MonthRead& month) { text += CsvRecords(month, host); });
+                  [&](const MonthRead& month) { text += CsvRecords(month, host); });
     EXPECT_EQ(text, "日付,帳簿の月,項目,金額,メモ\r\n"
                     "2026-01-01,2026-01,お給料,2147483647,\r\n"
                     "2026-01-02,2026-01,お給料,2147483647,\r\n"
