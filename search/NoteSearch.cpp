@@ -5,12 +5,12 @@
 #include "book/DecimalText.h"
 #include "book/FieldText.h"
 #include "platform/core/Sjis.h"
+#include "search/HitLine.h"
 
 #include <algorithm>
 #include <array>
 #include <bit>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -22,46 +22,6 @@
 #endif
 
 namespace {
-
-// Writes value in decimal at out[at], at least two digits, as "%02lld" writes it
-// (at most 20 characters); returns the end.
-int AppendDecimal(char* out, int at, long long value) {
-    if (value >= 0 && value < 100) {
-        out[at++] = static_cast<char>('0' + value / 10);
-        out[at++] = static_cast<char>('0' + value % 10);
-        return at;
-    }
-    return at + std::snprintf(out + at, 21, "%02lld", value);
-}
-
-// "%d/%02d/%02lld [ %s ] : %s" of the hit, written without the formatter into a
-// text reused from hit to hit: a search can report tens of thousands of lines.
-void WriteResultLine(CString& out, int year, int month, long long day, const char* name, const char* line,
-                     int length) {
-    char head[64]; // the widest year, month and day fit
-    int n = 0;
-    if (year >= 1000 && year <= 9999) {
-        n = AppendDecimal(head, AppendDecimal(head, 0, year / 100), year % 100);
-    } else {
-        n = std::snprintf(head, sizeof head, "%d", year);
-    }
-    head[n++] = '/';
-    n = AppendDecimal(head, n, month);
-    head[n++] = '/';
-    n = AppendDecimal(head, n, day);
-    const std::size_t nameLength = strnlen(name, ITEM_NAME_SIZE);
-    const int total = n + 3 + static_cast<int>(nameLength) + 5 + length;
-    char* p = out.GetBufferSetLength(total); // keeps its room from the last hit
-    std::memcpy(p, head, static_cast<std::size_t>(n));
-    p += n;
-    std::memcpy(p, " [ ", 3);
-    p += 3;
-    std::memcpy(p, name, nameLength);
-    p += nameLength;
-    std::memcpy(p, " ] : ", 5);
-    p += 5;
-    std::memcpy(p, line, static_cast<std::size_t>(length));
-}
 
 void ReplaceSeparator(char* line, int length) {
     const int comma = FindSeparator(line, length, ',');
@@ -562,7 +522,7 @@ bool MonthFileSearch::RunPiece(TextLines& lines, int year, int month, MonthFileS
     auto reportHit = [&](const DayPosition& at, const char* hitLine, int hitLength) {
         if (state.monthLength == 0) state.monthLength = services.DaysInMonth(year, month);
         const BookDate date = SearchDateOfBookDay(year, month, state.monthLength, state.startDay, at.bookDay);
-        WriteResultLine(result, date.year, date.month, date.day, names[at.item], hitLine, hitLength);
+        WriteHitLine(result, date.year, date.month, date.day, names[at.item], hitLine, hitLength);
         report(result);
     };
 

@@ -5,6 +5,7 @@
 #include "book/DecimalText.h"
 #include "book/MonthBookFile.h"
 #include "book/SettingKeys.h"
+#include "search/HitLine.h"
 
 #include <algorithm>
 #include <cstring>
@@ -12,33 +13,13 @@
 
 namespace {
 
-// digits decimal digits at the front of text, taken off it.
-bool TakeDigits(std::string_view& text, std::size_t digits, int& value) {
-    if (text.size() < digits) return false;
-    value = 0;
-    for (std::size_t i = 0; i < digits; ++i) {
-        if (text[i] < '0' || text[i] > '9') return false;
-        value = value * 10 + (text[i] - '0');
-    }
-    text.remove_prefix(digits);
-    return true;
-}
-
-bool TakeText(std::string_view& text, std::string_view expected) {
-    if (!text.starts_with(expected)) return false;
-    text.remove_prefix(expected.size());
-    return true;
-}
-
-// Whether the search reports the cell with this line: the date, the row's name and
-// then the cell's line with its separating comma made a tab. The amount is read
-// from its text as the reader reads it, the memo cut as the reader cuts it.
-bool ReportsCell(std::string_view line, const BookDate& date, const char* name, int amount,
-                 const char* memo) {
-    CString prefix;
-    prefix.Format("%d/%02d/%02lld [ %s ] : ", date.year, date.month, date.day, name);
-    if (!TakeText(line, std::string_view(prefix.GetString(), static_cast<std::size_t>(prefix.GetLength()))))
-        return false;
+// Whether the search reports the cell with the line (its date already found to be
+// the cell's): the row's name, then the cell's line with its separating comma made
+// a tab. The amount is read from its text as the reader reads it, the memo cut as
+// the reader cuts it.
+bool ReportsCell(const HitLine& hit, const char* name, int amount, const char* memo) {
+    std::string_view line;
+    if (!hit.CellOf(std::string_view(name, strnlen(name, ITEM_NAME_SIZE)), line)) return false;
     const std::size_t tab = line.find('\t');
     const std::string_view amountText = line.substr(0, tab);
     const std::string_view memoText =
@@ -52,18 +33,10 @@ bool ReportsCell(std::string_view line, const BookDate& date, const char* name, 
 
 } // namespace
 
-bool ReadHitDate(std::string_view line, int& year, int& month, int& day) {
-    std::size_t digits = 0;
-    while (digits < line.size() && digits < 9 && line[digits] >= '0' && line[digits] <= '9') ++digits;
-    return digits > 0 && TakeDigits(line, digits, year) && TakeText(line, "/") &&
-           TakeDigits(line, 2, month) && TakeText(line, "/") && TakeDigits(line, 2, day) &&
-           TakeText(line, " [ ");
-}
-
 HitLookup FindHitCell(BookServices& services, std::string_view line, int occurrence, HitCell& cell) {
-    int year = 0, month = 0, day = 0;
-    if (!ReadHitDate(line, year, month, day)) return HitLookup::NotAHit;
-    const BookDate date{year, month, day};
+    HitLine hit;
+    if (!ReadHitLine(line, hit)) return HitLookup::NotAHit;
+    const BookDate date{hit.year, hit.month, hit.day};
     ItemNames names;
     std::memcpy(names, DEFAULT_ITEM_NAMES, sizeof names);
     ReadItemNameSettings(services, names);
@@ -83,7 +56,7 @@ HitLookup FindHitCell(BookServices& services, std::string_view line, int occurre
             if (SearchDateOfBookDay(month.year, month.month, length, book->m_nStartDay, n) != date) continue;
             const DayEntry& day = book->m_days[n - 1];
             for (int row = 0; row < BOOK_ITEM_COUNT; ++row) {
-                if (!ReportsCell(line, date, names[row], day.nAmount[row], day.szMemo[row])) continue;
+                if (!ReportsCell(hit, names[row], day.nAmount[row], day.szMemo[row])) continue;
                 cell = HitCell{month.year, month.month, n, row};
                 if (matches++ == occurrence) return HitLookup::Found;
             }

@@ -1,6 +1,6 @@
 // Where a line of the search's list came from: the book month, book day and item
-// row of the cell it reports. The line holds only the cell's real date, its row's
-// name as the item-name settings give it, and the cell's text; so the cell is
+// row of the cell it reports. The line (search/HitLine.h) holds only the cell's date,
+// its row's name as the item-name settings give it, and the cell's text; so the cell is
 // looked up in the month files that can hold that date (the date's month, and the
 // month before, whose book runs past its month's end), read with the book's own
 // reader, as the search dated and labelled them.
@@ -22,10 +22,6 @@ enum class HitLookup {
     Gone,    // no cell of those months is reported so any more
     Busy,    // not found, and a month that may hold it was held by another open
 };
-
-// The date that begins a hit line "<year>/<mm>/<dd> [ <name> ] : <text>"; false
-// for any other line.
-bool ReadHitDate(std::string_view line, int& year, int& month, int& day);
 
 // The cell of the occurrence-th (0-based) of the identical lines in the list, counted
 // from its top: the search reports the months oldest first, their days and rows in

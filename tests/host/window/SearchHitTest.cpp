@@ -2,7 +2,6 @@
 // headless display: the right book month, the day scrolled into view, the cell
 // selected, as the tool's state and its pixels show.
 #include "book/MonthBookFile.h"
-#include "host/window/SearchHitCell.h"
 #include "platform/display/Headless.h"
 #include "platform/window/Input.h"
 #include "tests/host/window/HostWindowFixture.h"
@@ -326,31 +325,6 @@ TEST_F(SearchHitTest, LinesAlikeGoneCellsAndOtherLines) {
     OpenLine(0);
     EXPECT_EQ(Status(), "この行の記録は、もうありません");
     EXPECT_EQ(ToolWindow(), nullptr);
-}
-
-// The lookup alone, over lines the search could not have made.
-TEST(SearchHitLine, OnlyAHitsDateIsRead) {
-    struct Case {
-        const char* line;
-        bool hit;
-        int year, month, day;
-    };
-    const Case cases[] = {
-        {"2010/02/03 [ ガソリン ] : 3000\tx", true, 2010, 2, 3},
-        {"2011/01/01 [  ] : 0\t", true, 2011, 1, 1},
-        {"2010/02 : 使用中のため検索できませんでした", false, 0, 0, 0},
-        {"非対応の検索モードです。", false, 0, 0, 0},
-        {"2010/2/03 [ a ] : 1", false, 0, 0, 0},
-        {"2010/02/03 a", false, 0, 0, 0},
-        {"", false, 0, 0, 0},
-    };
-    for (const Case& c : cases) {
-        int year = 0, month = 0, day = 0;
-        EXPECT_EQ(ReadHitDate(c.line, year, month, day), c.hit) << c.line;
-        if (c.hit) {
-            EXPECT_EQ(year * 10000 + month * 100 + day, c.year * 10000 + c.month * 100 + c.day) << c.line;
-        }
-    }
 }
 
 } // namespace
