@@ -1,5 +1,6 @@
 #include "book/DecimalText.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 
@@ -32,4 +33,20 @@ const char* ReadDecimalPrefix(const char* begin, const char* end, int& result) {
 
 int ParseDecimalPrefix(const char* text) {
     return text ? ParseDecimalPrefix(text, text + std::strlen(text)) : 0;
+}
+
+std::string GroupDigits(long long value) {
+    // Through the unsigned magnitude: the most negative value has no positive twin.
+    unsigned long long magnitude = value < 0 ? 0ull - static_cast<unsigned long long>(value) : value;
+    std::string digits;
+    int count = 0;
+    do {
+        if (count > 0 && count % 3 == 0) digits += ',';
+        digits += static_cast<char>('0' + magnitude % 10);
+        magnitude /= 10;
+        ++count;
+    } while (magnitude > 0);
+    if (value < 0) digits += '-';
+    std::reverse(digits.begin(), digits.end());
+    return digits;
 }

@@ -1,8 +1,8 @@
 // The history and restore commands of quillion.
 #include "host/history/HistoryCommands.h"
 
+#include "book/DecimalText.h"
 #include "book/MonthHistory.h"
-#include "host/year/YearTableText.h"
 
 #include <cerrno>
 #include <cstring>

@@ -1,6 +1,6 @@
 #include "host/history/MonthVersions.h"
 
-#include "host/year/YearTableText.h"
+#include "book/DecimalText.h"
 
 #include <cstdio>
 #include <ctime>

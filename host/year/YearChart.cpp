@@ -1,8 +1,8 @@
 #include "host/year/YearChart.h"
 
+#include "book/DecimalText.h"
 #include "book/RecordFiles.h"
 #include "book/RowBands.h"
-#include "host/year/YearTableText.h"
 #include "platform/graphics/DeviceContext.h"
 #include "platform/graphics/Png.h"
 

@@ -1,6 +1,6 @@
 #include "host/year/YearTable.h"
 
-#include "host/year/YearTableText.h"
+#include "book/DecimalText.h"
 
 #include <algorithm>
 #include <cstdio>

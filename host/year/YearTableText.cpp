@@ -1,27 +1,12 @@
 // The year table laid out in columns for a terminal.
 #include "host/year/YearTableText.h"
 
+#include "book/DecimalText.h"
 #include "platform/core/Sjis.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <vector>
-
-std::string GroupDigits(long long value) {
-    // Through the unsigned magnitude: the most negative value has no positive twin.
-    unsigned long long magnitude = value < 0 ? 0ull - static_cast<unsigned long long>(value) : value;
-    std::string digits;
-    int count = 0;
-    do {
-        if (count > 0 && count % 3 == 0) digits += ',';
-        digits += static_cast<char>('0' + magnitude % 10);
-        magnitude /= 10;
-        ++count;
-    } while (magnitude > 0);
-    if (value < 0) digits += '-';
-    std::reverse(digits.begin(), digits.end());
-    return digits;
-}
 
 namespace {
 

@@ -1,14 +1,11 @@
 // The year table as text for a terminal: a row per item, a column per month, a
-// total column and a total row, numbers right-aligned with digit grouping.
+// total column and a total row, numbers right-aligned with digit grouping (GroupDigits).
 #pragma once
 
 #include "host/year/YearTotals.h"
 
 #include <string>
 #include <string_view>
-
-// 1234567 as "1,234,567", -1234 as "-1,234".
-std::string GroupDigits(long long value);
 
 // The columns a text takes on a terminal: East Asian wide and full-width
 // characters two, others one.

@@ -111,4 +111,21 @@ TEST(DecimalPrefix, ReadsAsTheRunTimeDoesWithoutWrapping) {
     EXPECT_EQ(ParseDecimalPrefix(bounded, bounded + 3), 123);
 }
 
+TEST(DecimalText, DigitsAreGroupedInThrees) {
+    struct Case {
+        long long value;
+        const char* text;
+    } const cases[] = {
+        {0, "0"},
+        {999, "999"},
+        {1000, "1,000"},
+        {-1000, "-1,000"},
+        {-999, "-999"},
+        {1234567, "1,234,567"},
+        {LLONG_MIN, "-9,223,372,036,854,775,808"},
+        {LLONG_MAX, "9,223,372,036,854,775,807"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(GroupDigits(c.value), c.text) << c.value;
+}
+
 } // namespace

@@ -1,11 +1,10 @@
-// The year table as a terminal shows it: grouping, widths, blank and busy months.
+// The year table as a terminal shows it: widths, blank and busy months.
 #include "host/year/YearTableText.h"
 
 #include "platform/core/Sjis.h"
 #include "tests/host/year/YearFixture.h"
 #include "tests/support/TestHost.h"
 
-#include <climits>
 #include <gtest/gtest.h>
 #include <sstream>
 #include <string>
@@ -22,23 +21,6 @@ std::vector<std::string> Lines(const std::string& text) {
     std::istringstream in(text);
     for (std::string line; std::getline(in, line);) lines.push_back(line);
     return lines;
-}
-
-TEST(YearTableText, DigitsAreGroupedInThrees) {
-    struct Case {
-        long long value;
-        const char* text;
-    } const cases[] = {
-        {0, "0"},
-        {999, "999"},
-        {1000, "1,000"},
-        {-1000, "-1,000"},
-        {-999, "-999"},
-        {1234567, "1,234,567"},
-        {LLONG_MIN, "-9,223,372,036,854,775,808"},
-        {LLONG_MAX, "9,223,372,036,854,775,807"},
-    };
-    for (const Case& c : cases) EXPECT_EQ(GroupDigits(c.value), c.text) << c.value;
 }
 
 TEST(YearTableText, WideCharactersCountTwoColumns) {
