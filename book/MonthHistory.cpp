@@ -407,7 +407,7 @@ int ReadMonthVersion(MonthBook& book, BookServices& services, int year, int mont
 
 MonthVersionSummary SummarizeMonthVersion(BookServices& services, int year, int month,
                                           const MonthVersion& version) {
-    MonthVersionSummary summary;
+    MonthVersionSummary summary{version};
     const auto book = std::make_unique<MonthBook>();
     book->m_layout = {BOOK_ITEM_COUNT, 7};
     summary.status = ReadMonthVersion(*book, services, year, month, version);

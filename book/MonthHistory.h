@@ -80,10 +80,12 @@ bool ReplaceMonthFile(BookServices& services, int year, int month, std::string_v
 int ReadMonthVersion(MonthBook& book, BookServices& services, int year, int month,
                      const MonthVersion& version);
 
-// What a version holds, as the history shows it, read with the book's own reader:
-// the read's result (BOOK_LOADED or why not), the grand total as the grid shows it
-// and the number of filled cells (an amount other than 0 or a memo).
+// A version and what it holds, as the history shows it (the 履歴 window, quillion
+// history), read with the book's own reader: the read's result (BOOK_LOADED or why
+// not), the grand total as the grid shows it and the number of filled cells (an
+// amount other than 0 or a memo).
 struct MonthVersionSummary {
+    MonthVersion version;
     int status = BOOK_MISSING;
     long long grandTotal = 0;
     int filledCells = 0;

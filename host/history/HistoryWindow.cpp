@@ -232,7 +232,9 @@ void HistoryWindow::SetMonth(int year, int month) {
 // chosen when it is still there, else the newest is.
 void HistoryWindow::ListVersions(const std::string& keep) {
     FillMonths();
-    m_versions = SummarizeVersions(m_bookServices, m_year, m_month, &m_refused);
+    m_versions.clear();
+    for (const MonthVersion& version : ListMonthVersions(m_bookServices, m_year, m_month, &m_refused))
+        m_versions.push_back(SummarizeMonthVersion(m_bookServices, m_year, m_month, version));
     const HWND list = ::GetDlgItem(m_hwnd, IDC_HISTORY_VERSIONS);
     ::SendMessage(list, WM_SETREDRAW, FALSE, 0);
     ::SendMessage(list, LB_RESETCONTENT, 0, 0);

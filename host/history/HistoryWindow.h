@@ -48,7 +48,7 @@ public:
     HWND Handle() const { return m_hwnd; }
     int Year() const { return m_year; }
     int Month() const { return m_month; }
-    const std::vector<VersionSummary>& Versions() const { return m_versions; }
+    const std::vector<MonthVersionSummary>& Versions() const { return m_versions; }
     // Takes the window's keys before anyone else: true when msg was handled.
     bool PreTranslate(MSG& msg);
 
@@ -74,7 +74,7 @@ private:
     HWND m_hwnd = nullptr;
     int m_year = 0, m_month = 0;
     std::vector<OfferedMonth> m_months; // as the chooser lists them
-    std::vector<VersionSummary> m_versions;
+    std::vector<MonthVersionSummary> m_versions;
     HistoryRefusal m_refused = HistoryRefusal::None; // why the month's history was not read
     MonthBook m_preview;                             // the chosen version as read
     int m_previewDay = 0; // its first day shown, or the reader's status (0: nothing chosen)

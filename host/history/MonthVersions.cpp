@@ -15,16 +15,6 @@ int ReadVersion(BookServices& services, const MonthVersion& version, int year, i
     return ReadMonthVersion(book, services, year, month, version);
 }
 
-std::vector<VersionSummary> SummarizeVersions(BookServices& services, int year, int month,
-                                              HistoryRefusal* refused) {
-    std::vector<VersionSummary> summaries;
-    for (MonthVersion& version : ListMonthVersions(services, year, month, refused)) {
-        const MonthVersionSummary read = SummarizeMonthVersion(services, year, month, version);
-        summaries.push_back({std::move(version), read.status, read.grandTotal, read.filledCells});
-    }
-    return summaries;
-}
-
 std::string VersionLocalTime(const std::string& time) {
     std::time_t utc = 0;
     std::tm local{};
@@ -38,11 +28,11 @@ std::string VersionLocalTime(const std::string& time) {
     return line;
 }
 
-std::string VersionLine(const VersionSummary& summary) {
+std::string VersionLine(const MonthVersionSummary& summary) {
     std::string line = VersionLocalTime(summary.version.time) + "\t";
     switch (summary.status) {
     case BOOK_LOADED:
-        return line + std::to_string(summary.filledCells) + " 件\t合計 " + GroupDigits(summary.total);
+        return line + std::to_string(summary.filledCells) + " 件\t合計 " + GroupDigits(summary.grandTotal);
     case BOOK_INVALID:
         return line + "読めません";
     default:

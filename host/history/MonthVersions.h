@@ -1,7 +1,6 @@
-// The kept versions of a month as the 履歴 window shows them: each read with the
-// book's own reader, with its grand total and its filled cells (as quillion history
-// lists them), and the months
-// that have something to show (a file, a history, or both).
+// The kept versions of a month as the 履歴 window shows them, each summarised with
+// the book's own reader (SummarizeMonthVersion, as quillion history lists them), and
+// the months that have something to show (a file, a history, or both).
 #pragma once
 
 #include "book/BookServices.h"
@@ -12,19 +11,6 @@
 #include <string>
 #include <vector>
 
-struct VersionSummary {
-    MonthVersion version;
-    // As SummarizeMonthVersion reads it: BOOK_LOADED or why not, the grand total as
-    // the grid shows it, the cells with an amount or a memo.
-    int status = BOOK_MISSING;
-    long long total = 0;
-    int filledCells = 0;
-};
-
-// The month's versions, newest first, each read whole; refused as ListMonthVersions says it.
-std::vector<VersionSummary> SummarizeVersions(BookServices& services, int year, int month,
-                                              HistoryRefusal* refused = nullptr);
-
 // A version read into book as its month's book, for the preview; the reader's result.
 int ReadVersion(BookServices& services, const MonthVersion& version, int year, int month, MonthBook& book);
 
@@ -34,7 +20,7 @@ std::string VersionLocalTime(const std::string& time);
 
 // The list line of a version: its local time, its filled cells and its grand total in
 // digit groups, Shift-JIS, tab-separated; a version that cannot be read says so.
-std::string VersionLine(const VersionSummary& summary);
+std::string VersionLine(const MonthVersionSummary& summary);
 
 struct OfferedMonth {
     int year = 0, month = 0;
