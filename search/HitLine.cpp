@@ -18,6 +18,24 @@ int AppendDecimal(char* out, int at, long long value) {
     return at + std::snprintf(out + at, 21, "%02lld", value);
 }
 
+// digits decimal digits at the front of text, taken off it.
+bool TakeDigits(std::string_view& text, std::size_t digits, int& value) {
+    if (text.size() < digits) return false;
+    value = 0;
+    for (std::size_t i = 0; i < digits; ++i) {
+        if (text[i] < '0' || text[i] > '9') return false;
+        value = value * 10 + (text[i] - '0');
+    }
+    text.remove_prefix(digits);
+    return true;
+}
+
+bool TakeText(std::string_view& text, std::string_view expected) {
+    if (!text.starts_with(expected)) return false;
+    text.remove_prefix(expected.size());
+    return true;
+}
+
 } // namespace
 
 // Without the formatter: a search can report tens of thousands of lines.
@@ -47,28 +65,6 @@ void WriteHitLine(CString& out, int year, int month, long long day, const char* 
     p += 5;
     std::memcpy(p, cell, static_cast<std::size_t>(length));
 }
-
-namespace {
-
-// digits decimal digits at the front of text, taken off it.
-bool TakeDigits(std::string_view& text, std::size_t digits, int& value) {
-    if (text.size() < digits) return false;
-    value = 0;
-    for (std::size_t i = 0; i < digits; ++i) {
-        if (text[i] < '0' || text[i] > '9') return false;
-        value = value * 10 + (text[i] - '0');
-    }
-    text.remove_prefix(digits);
-    return true;
-}
-
-bool TakeText(std::string_view& text, std::string_view expected) {
-    if (!text.starts_with(expected)) return false;
-    text.remove_prefix(expected.size());
-    return true;
-}
-
-} // namespace
 
 bool ReadHitLine(std::string_view line, HitLine& hit) {
     std::size_t digits = 0;

@@ -1,9 +1,9 @@
-// The search's result line for a matching cell: "<year>/<mm>/<dd> [ <name> ] : <cell>",
-// the hit's date as the search dates it (SearchDateOfBookDay), the name of the
-// cell's row as the item-name settings give it, and the cell's line as the file
-// holds it with its separating comma made a tab: the amount, a tab, the memo. The
-// search writes it and the host reads it back to find the cell again, both with
-// the one copy of this in libkuribox_book.so.
+// The search's result line for a matching cell, "<year>/<mm>/<dd> [ <name> ] : <cell>":
+// the hit's date as the search dates it (SearchDateOfBookDay, book/Calendar.h),
+// the name of the cell's row as the item-name settings give it, and the cell's
+// line as the file holds it with its separating comma made a tab: the amount, a
+// tab, the memo. The search writes it and the host reads it back to find the
+// cell again, both with the one copy of this in libkuribox_book.so.
 #pragma once
 
 #include "platform/core/CString.h"

@@ -1,9 +1,9 @@
 // Where a line of the search's list came from: the book month, book day and item
-// row of the cell it reports. The line (search/HitLine.h) holds only the cell's date,
-// its row's name as the item-name settings give it, and the cell's text; so the cell is
-// looked up in the month files that can hold that date (the date's month, and the
-// month before, whose book runs past its month's end), read with the book's own
-// reader, as the search dated and labelled them.
+// row of the cell it reports. The line (search/HitLine.h) holds only the cell's
+// date, its row's name as the item-name settings give it, and the cell's text; so
+// the cell is looked up in the month files that can hold that date (the date's
+// month, and the month before, whose book runs past its month's end), read with
+// the book's own reader, as the search dated and labelled them.
 #pragma once
 
 #include <string_view>

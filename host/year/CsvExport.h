@@ -1,6 +1,7 @@
 // The months of the tool's book as CSV for a spreadsheet: one record per cell
-// that holds an amount or a memo, with its real date (RealDateOfBookDay), the book month, the item
-// name the month's own file gives its row, the amount and the memo.
+// that holds an amount or a memo, with its real date (RealDateOfBookDay), the
+// book month, the item name the month's own file gives its row, the amount and
+// the memo.
 #pragma once
 
 #include "book/BookServices.h"

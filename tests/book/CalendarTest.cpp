@@ -184,7 +184,7 @@ TEST_F(BookTest, BookDaysAreDatedByTheSearchsRuleAndByTheRealDate) {
                      std::to_string(c.startDay) + ", book day " + std::to_string(c.bookDay));
         const int length = services.DaysInMonth(c.year, c.month);
         EXPECT_EQ(text(SearchDateOfBookDay(c.year, c.month, length, c.startDay, c.bookDay)), text(c.search));
-        EXPECT_EQ(text(RealDateOfBookDay(host, c.year, c.month, c.startDay, c.bookDay)), text(c.real));
+        EXPECT_EQ(text(RealDateOfBookDay(services, c.year, c.month, c.startDay, c.bookDay)), text(c.real));
     }
     // The search dates whatever day numbers a file holds, without overflow.
     EXPECT_EQ(text(SearchDateOfBookDay(2010, 1, 31, INT_MAX, INT_MAX)),
