@@ -32,38 +32,6 @@ constexpr UINT_PTR kSearchListTimer = 5; // puts the hits that came meanwhile in
 constexpr UINT kSearchListPoll = 100;
 constexpr std::size_t kSearchListBatch = 4096; // hits that go into the list at once
 
-constexpr DWORD kButton = WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON;
-
-// The host window, in dialog units of its 9-point Gothic.
-const DialogTemplate kHostWindow{
-    WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | DS_SETFONT,
-    0,
-    0,
-    0,
-    259,
-    300,
-    "Quillion",
-    "ＭＳ Ｐゴシック",
-    9,
-    FW_NORMAL,
-    0,
-    SHIFTJIS_CHARSET,
-    {
-        {IDC_HOST_OPEN_TOOL, "BUTTON", "おこづかい帳", kButton, 0, 7, 7, 62, 16},
-        {IDC_HOST_ITEM_NAMES, "BUTTON", "項目名の設定", kButton | WS_DISABLED, 0, 73, 7, 64, 16},
-        {IDC_HOST_SAVE, "BUTTON", "保存", kButton | WS_DISABLED, 0, 141, 7, 34, 16},
-        {IDC_HOST_YEAR_VIEW, "BUTTON", "年間集計", kButton, 0, 179, 7, 42, 16},
-        {IDC_HOST_HISTORY, "BUTTON", "履歴", kButton, 0, 225, 7, 27, 16},
-        {IDC_HOST_SEARCH_TEXT, "EDIT", "", WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE, 7, 32,
-         150, 14},
-        {IDC_HOST_SEARCH, "BUTTON", "検索", kButton | BS_DEFPUSHBUTTON, 0, 161, 31, 45, 16},
-        {IDC_HOST_STOP, "BUTTON", "中止", kButton | WS_DISABLED, 0, 210, 31, 42, 16},
-        {IDC_HOST_RESULTS, "LISTBOX", "",
-         WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | LBS_USETABSTOPS,
-         WS_EX_CLIENTEDGE, 7, 53, 245, 222},
-        {IDC_HOST_STATUS, "STATIC", "", WS_VISIBLE | SS_LEFTNOWORDWRAP, 0, 7, 282, 245, 10},
-    }};
-
 // Up to the top of the desktop (restored first when minimised).
 void BringUp(HWND window) {
     if (::IsIconic(window)) ::ShowWindow(window, SW_RESTORE);
@@ -96,7 +64,8 @@ std::string ListLine(HWND list, LRESULT index) {
 } // namespace
 
 HostWindow::HostWindow(CToolBase& tool, CWnd& frame, HostServices& services, bool followLocalDate)
-    : m_tool(tool), m_frame(frame), m_services(services), m_followLocalDate(followLocalDate),
+    : ModelessWindow(IDC_HOST_STATUS), m_tool(tool), m_frame(frame), m_services(services),
+      m_followLocalDate(followLocalDate),
       m_recovery(services.DataFolderUtf8(), RecoveryStore::DefaultStateHome()), m_yearView(services),
       m_historyView(services, [this](int year, int month, const std::string& time) {
           return RestoreVersion(year, month, time);
@@ -108,34 +77,29 @@ HostWindow::~HostWindow() {
 }
 
 bool HostWindow::Create() {
-    HWND hwnd = ::CreateDialogIndirectParam(nullptr, &kHostWindow, nullptr, &HostWindow::DialogProc,
-                                            reinterpret_cast<LPARAM>(this));
-    if (!hwnd) return false;
+    if (!MakeWindow(IDD_HOST_WINDOW)) return false;
     // Top right of the screen, beside where the tool window opens by default.
-    RECT r{};
-    ::GetWindowRect(hwnd, &r);
-    const int width = r.right - r.left;
-    const int x = ::GetSystemMetrics(SM_CXSCREEN) - width - 8;
-    ::MoveWindow(hwnd, x > 0 ? x : 0, 8, width, r.bottom - r.top, FALSE);
-    ::ShowWindow(hwnd, SW_SHOW);
+    const SIZE size = Size();
+    ShowAt(::GetSystemMetrics(SM_CXSCREEN) - size.cx - 8, 8, size);
     return true;
 }
 
 void HostWindow::RunMessageLoop() {
     MSG msg{};
     while (::GetMessage(&msg, nullptr, 0, 0)) {
-        if (m_yearView.PreTranslate(msg) || m_historyView.PreTranslate(msg)) continue;
-        HWND hwnd = m_frame.GetSafeHwnd();
-        // Return on a line of the results opens its hit, instead of searching again.
-        if (hwnd && msg.message == WM_KEYDOWN && msg.wParam == VK_RETURN &&
-            msg.hwnd == ::GetDlgItem(hwnd, IDC_HOST_RESULTS)) {
-            OnOpenHit();
-            continue;
-        }
-        if (hwnd && ::IsDialogMessage(hwnd, &msg)) continue;
+        if (m_yearView.PreTranslate(msg) || m_historyView.PreTranslate(msg) || PreTranslate(msg)) continue;
         ::TranslateMessage(&msg);
         ::DispatchMessage(&msg);
     }
+}
+
+// Return on a line of the results opens its hit, instead of searching again.
+bool HostWindow::OnKey(const MSG& msg) {
+    if (msg.message != WM_KEYDOWN || msg.wParam != VK_RETURN ||
+        msg.hwnd != ::GetDlgItem(Handle(), IDC_HOST_RESULTS))
+        return false;
+    OnOpenHit();
+    return true;
 }
 
 void HostWindow::RequestQuit(HWND window, bool forced) {
@@ -146,19 +110,7 @@ void HostWindow::RequestRaise(HWND window) {
     ::PostMessage(window, WM_HOST_RAISE, 0, 0);
 }
 
-INT_PTR HostWindow::DialogProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_INITDIALOG) {
-        auto* self = reinterpret_cast<HostWindow*>(lParam);
-        ::SetWindowLongPtr(hwnd, DWLP_USER, lParam);
-        self->m_frame.Attach(hwnd);
-        self->OnInit();
-        return TRUE;
-    }
-    auto* self = reinterpret_cast<HostWindow*>(::GetWindowLongPtr(hwnd, DWLP_USER));
-    return self ? self->Handle(message, wParam, lParam) : FALSE;
-}
-
-INT_PTR HostWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
+INT_PTR HostWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_COMMAND:
         switch (LOWORD(wParam)) {
@@ -260,7 +212,8 @@ INT_PTR HostWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     return FALSE;
 }
 
-void HostWindow::OnInit() {
+BOOL HostWindow::OnInit() {
+    m_frame.Attach(Handle());
     SetStatus("「おこづかい帳」で、くりばこを開きます");
     if (m_followLocalDate) ::SetTimer(m_frame, kLocalDateTimer, kLocalDatePoll, nullptr);
     ::PostMessage(m_frame, WM_HOST_OFFER_RECOVERY, 0, 0); // once the window is up
@@ -269,6 +222,7 @@ void HostWindow::OnInit() {
     const HWND window = m_frame.GetSafeHwnd();
     m_services.Settings().SetFailureListener(
         [window](const std::string&) { ::PostMessage(window, WM_HOST_SETTINGS_FAILED, 0, 0); });
+    return TRUE;
 }
 
 // The tool could not write a month: its book is kept to be offered back at the
@@ -364,10 +318,6 @@ void HostWindow::EnableToolButtons() {
     // While the tool asks something, its names dialog would stand on top of that.
     ::EnableWindow(::GetDlgItem(m_frame, IDC_HOST_ITEM_NAMES), m_toolOpen && !m_tool.m_bModal);
     ::EnableWindow(::GetDlgItem(m_frame, IDC_HOST_SAVE), m_toolOpen);
-}
-
-void HostWindow::SetStatus(const char* sjis) {
-    ::SetDlgItemText(m_frame, IDC_HOST_STATUS, sjis);
 }
 
 void HostWindow::OnOpenTool() {

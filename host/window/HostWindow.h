@@ -13,6 +13,7 @@
 #include "host/history/HistoryWindow.h"
 #include "host/session/HostServices.h"
 #include "host/session/Recovery.h"
+#include "host/ui/ModelessWindow.h"
 #include "host/window/SearchHitCell.h"
 #include "host/year/YearWindow.h"
 #include "platform/toolkit/Afx.h"
@@ -21,35 +22,18 @@
 #include <string>
 #include <vector>
 
-// Control ids of the host window.
-enum HostControlId : int {
-    IDC_HOST_OPEN_TOOL = 1001,  // "おこづかい帳"
-    IDC_HOST_ITEM_NAMES = 1002, // "項目名の設定"
-    IDC_HOST_SAVE = 1003,       // "保存"
-    IDC_HOST_YEAR_VIEW = 1004,  // "年間集計"
-    IDC_HOST_HISTORY = 1005,    // "履歴"
-    IDC_HOST_SEARCH_TEXT = 1010,
-    IDC_HOST_SEARCH = 1011, // "検索"
-    IDC_HOST_STOP = 1012,   // "中止"
-    IDC_HOST_RESULTS = 1020,
-    IDC_HOST_STATUS = 1030,
-};
-
-class HostWindow {
+class HostWindow : public ModelessWindow {
 public:
     // frame is the window object the tool was made with as its parent: the host
     // window attaches to it, so the tool's notifications reach this window.
     // followLocalDate: the host's today follows the local clock (no --today).
     HostWindow(CToolBase& tool, CWnd& frame, HostServices& services, bool followLocalDate);
-    HostWindow(const HostWindow&) = delete;
-    HostWindow& operator=(const HostWindow&) = delete;
-    ~HostWindow();
+    ~HostWindow() override;
 
     // Makes and shows the window on the calling thread; false when it could not.
     bool Create();
     // Handles messages until the window is gone (it was closed, or quit asked).
     void RunMessageLoop();
-    HWND Handle() const { return m_frame.GetSafeHwnd(); }
     // The year view, open or not.
     YearWindow& YearView() { return m_yearView; }
     // The history window, open or not.
@@ -68,10 +52,10 @@ public:
     bool ToolStillRunning() const { return m_toolThreadRunning; }
 
 private:
-    static INT_PTR DialogProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
-    INT_PTR Handle(UINT message, WPARAM wParam, LPARAM lParam);
+    BOOL OnInit() override;
+    INT_PTR OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+    bool OnKey(const MSG& msg) override;
 
-    void OnInit();
     void OnOpenTool();
     void OnToolOpened();
     void OnToolClosing();
@@ -99,7 +83,6 @@ private:
     void CheckLocalDate();
 
     void EnableToolButtons();
-    void SetStatus(const char* sjis);
     HWND ToolWindow() const;
     static DWORD SearchThread(LPVOID self);
     static LRESULT CollectHitProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
