@@ -63,7 +63,7 @@ std::string ListLine(HWND list, LRESULT index) {
 
 } // namespace
 
-HostWindow::HostWindow(CToolBase& tool, CWnd& frame, HostServices& services, bool followLocalDate)
+HostWindow::HostWindow(ToolLife& tool, CWnd& frame, HostServices& services, bool followLocalDate)
     : ModelessWindow(IDC_HOST_STATUS), m_tool(tool), m_frame(frame), m_services(services),
       m_followLocalDate(followLocalDate),
       m_recovery(services.DataFolderUtf8(), RecoveryStore::DefaultStateHome()), m_yearView(services),
@@ -73,7 +73,6 @@ HostWindow::HostWindow(CToolBase& tool, CWnd& frame, HostServices& services, boo
 
 HostWindow::~HostWindow() {
     m_services.Settings().SetFailureListener(nullptr);
-    if (m_toolThread) ::CloseHandle(m_toolThread);
 }
 
 bool HostWindow::Create() {
@@ -145,15 +144,15 @@ INT_PTR HostWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         }
         return FALSE;
     case WM_TOOL_OPENED:
-        if (static_cast<int>(wParam) == m_tool.m_nToolId) OnToolOpened();
+        if (m_tool.Sent(wParam)) OnToolOpened();
         return TRUE;
     case WM_TOOL_ACTIVATED:
         return TRUE;
     case WM_TOOL_SAVEREQUEST: // Ctrl+S in the tool window
-        if (static_cast<int>(wParam) == m_tool.m_nToolId) OnSave();
+        if (m_tool.Sent(wParam)) OnSave();
         return TRUE;
     case WM_TOOL_CLOSING:
-        if (static_cast<int>(wParam) == m_tool.m_nToolId) OnToolClosing();
+        if (m_tool.Sent(wParam)) OnToolClosing();
         return TRUE;
     case WM_TOOL_SEARCHRESULT:
         if (wParam) LineArrived(reinterpret_cast<const CString*>(wParam)->GetString(), lParam);
@@ -171,16 +170,14 @@ INT_PTR HostWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         OnSearchDone();
         return TRUE;
     case WM_TOOL_SAVEFAILED:
-        if (static_cast<int>(wParam) == m_tool.m_nToolId && lParam)
-            OnSaveFailed(*reinterpret_cast<const BookRecovery*>(lParam));
+        if (m_tool.Sent(wParam) && lParam) OnSaveFailed(*reinterpret_cast<const BookRecovery*>(lParam));
         return TRUE;
     case WM_TOOL_VERSIONNOTKEPT:
-        if (static_cast<int>(wParam) == m_tool.m_nToolId && lParam)
+        if (m_tool.Sent(wParam) && lParam)
             OnVersionNotKept(*reinterpret_cast<const BookVersionNotKept*>(lParam));
         return TRUE;
     case WM_TOOL_BOOKPASSEDOVER:
-        if (static_cast<int>(wParam) == m_tool.m_nToolId && lParam)
-            OnBookPassedOver(*reinterpret_cast<const BookPassedOver*>(lParam));
+        if (m_tool.Sent(wParam) && lParam) OnBookPassedOver(*reinterpret_cast<const BookPassedOver*>(lParam));
         return TRUE;
     case WM_HOST_OFFER_RECOVERY:
         OfferRecoveredBooks();
@@ -268,7 +265,7 @@ void HostWindow::OnVersionNotKept(const BookVersionNotKept& notice) {
 void HostWindow::OnBookPassedOver(const BookPassedOver& notice) {
     CString status;
     status.Format("%d年%d月は、ﾃﾞｰﾀﾌｧｲﾙの%sを読み飛ばして開きました", notice.year, notice.month, notice.what);
-    if (m_toolOpen)
+    if (m_tool.IsOpen())
         SetStatus(status);
     else
         m_openedNotice = status;
@@ -308,40 +305,34 @@ void HostWindow::OfferRecoveredBooks() {
     if (m_quitAfterOffer) OnQuit(m_forcedQuit);
 }
 
-HWND HostWindow::ToolWindow() const {
-    return m_toolOpen ? m_tool.GetSafeHwnd() : nullptr;
-}
-
 void HostWindow::EnableToolButtons() {
     // The tool opens again only once its last window's thread has ended.
-    ::EnableWindow(::GetDlgItem(m_frame, IDC_HOST_OPEN_TOOL), m_toolOpen || !m_toolThreadRunning);
+    ::EnableWindow(::GetDlgItem(m_frame, IDC_HOST_OPEN_TOOL), m_tool.IsOpen() || !m_tool.ThreadRunning());
     // While the tool asks something, its names dialog would stand on top of that.
-    ::EnableWindow(::GetDlgItem(m_frame, IDC_HOST_ITEM_NAMES), m_toolOpen && !m_tool.m_bModal);
-    ::EnableWindow(::GetDlgItem(m_frame, IDC_HOST_SAVE), m_toolOpen);
+    ::EnableWindow(::GetDlgItem(m_frame, IDC_HOST_ITEM_NAMES), m_tool.IsOpen() && !m_tool.Modal());
+    ::EnableWindow(::GetDlgItem(m_frame, IDC_HOST_SAVE), m_tool.IsOpen());
 }
 
 void HostWindow::OnOpenTool() {
     if (m_quitting) return;
-    if (HWND tool = ToolWindow()) {
+    if (HWND tool = m_tool.Window()) {
         ::SetForegroundWindow(tool);
         return;
     }
-    if (m_toolThreadRunning) return; // still opening, or still closing
-    m_toolThreadRunning = true;
+    if (m_tool.ThreadRunning()) return; // still opening, or still closing
+    m_openedNotice.Empty();
+    m_tool.Open();
     EnableToolButtons();
     SetStatus("くりばこを開いています…");
-    m_openedNotice.Empty();
-    m_tool.OpenTool();
 }
 
 void HostWindow::OnToolOpened() {
-    if (m_toolOpen || !m_tool.GetSafeHwnd()) return;
-    m_toolOpen = true;
+    if (!m_tool.Opened()) return;
     if (m_quitting) { // asked to quit while the tool was opening: it closes unseen
         ContinueQuit();
         return;
     }
-    ::ShowWindow(m_tool.GetSafeHwnd(), SW_SHOW);
+    m_tool.Show();
     EnableToolButtons();
     ::SetTimer(m_frame, kToolModalTimer, kToolModalPoll, nullptr);
     // A month the tool read only in part while it opened says so rather than this.
@@ -350,28 +341,20 @@ void HostWindow::OnToolOpened() {
     PostPendingHit();
 }
 
-// Sent by the tool window's thread while its window still exists: the only time
-// its thread object is sure to be there, so the host keeps its own handle to the
-// thread and watches it end. (Waiting here would hold up the very thread.)
+// Sent by the tool window's thread while its window still exists; its end is
+// watched on a timer. (Waiting here would hold up the very thread.)
 void HostWindow::OnToolClosing() {
-    m_toolOpen = false;
+    m_tool.Closing();
     m_reloadPending = false; // a tool that opens again reads the file anew
     ::KillTimer(m_frame, kToolModalTimer);
-    if (m_tool.m_pThread && !m_toolThread) {
-        ::DuplicateHandle(::GetCurrentProcess(), m_tool.m_pThread->m_hThread, ::GetCurrentProcess(),
-                          &m_toolThread, 0, FALSE, 0);
-    }
     EnableToolButtons();
     SetStatus("くりばこを閉じています…");
     ::SetTimer(m_frame, kToolThreadTimer, kToolThreadPoll, nullptr);
 }
 
 void HostWindow::CheckToolThread() {
-    if (m_toolThread && ::WaitForSingleObject(m_toolThread, 0) == WAIT_TIMEOUT) return;
+    if (!m_tool.ThreadEnded()) return;
     ::KillTimer(m_frame, kToolThreadTimer);
-    if (m_toolThread) ::CloseHandle(m_toolThread);
-    m_toolThread = nullptr;
-    m_toolThreadRunning = false;
     m_hitPending = false; // asked for while the tool closed: it did not open for it
     EnableToolButtons();
     SetStatus("くりばこを閉じました");
@@ -380,24 +363,23 @@ void HostWindow::CheckToolThread() {
 
 void HostWindow::OnItemNames() {
     // The tool brings itself to the front for its dialog.
-    if (HWND tool = ToolWindow()) ::PostMessage(tool, WM_EDIT_ITEMNAMES, 0, 0);
+    if (HWND tool = m_tool.Window()) ::PostMessage(tool, WM_EDIT_ITEMNAMES, 0, 0);
 }
 
 void HostWindow::OnSave() {
-    if (!ToolWindow()) return;
+    if (!m_tool.Window()) return;
     // The tool hands the save to its window's thread and answers when it is done;
     // a failure is told apart from a month that is not loaded by its notification.
     m_saveFailed = false;
     m_saveNoticed = false;
-    const int saved = m_tool.SaveState();
+    const int saved = m_tool.Tool().SaveState();
     if (m_saveFailed || m_saveNoticed) return;
     if (!saved) {
         SetStatus("保存する月がありません");
         return;
     }
     // The status names the month, so a save from the tool's keyboard is seen to have happened.
-    const LRESULT shown =
-        ::SendMessage(ToolWindow(), WM_RELOAD_BOOK, static_cast<WPARAM>(m_tool.m_nToolId), 0);
+    const LRESULT shown = m_tool.ReloadBook(0);
     CString status;
     if (shown > 0)
         status.Format("%d年%d月を保存しました", static_cast<int>(shown >> 4), static_cast<int>(shown & 15));
@@ -415,12 +397,9 @@ void HostWindow::OnYearView() {
 // On the month the tool shows, or without it, on the host's today (where the tool opens).
 void HostWindow::OnHistory() {
     int year = m_services.Today().year, month = m_services.Today().month;
-    if (HWND tool = ToolWindow()) {
-        const LRESULT shown = ::SendMessage(tool, WM_RELOAD_BOOK, static_cast<WPARAM>(m_tool.m_nToolId), 0);
-        if (shown > 0) {
-            year = static_cast<int>(shown >> 4);
-            month = static_cast<int>(shown & 15);
-        }
+    if (const LRESULT shown = m_tool.ReloadBook(0); shown > 0) {
+        year = static_cast<int>(shown >> 4);
+        month = static_cast<int>(shown & 15);
     }
     if (!m_historyView.Show(year, month)) SetStatus("履歴を開けませんでした");
 }
@@ -431,23 +410,22 @@ void HostWindow::OnHistory() {
 // the tool's is up nothing happens: the book under it must not change.
 HistoryWindow::RestoreResult HostWindow::RestoreVersion(int year, int month, const std::string& time) {
     HistoryWindow::RestoreResult result;
-    const HWND tool = ToolWindow();
-    if (m_quitting || (!tool && m_toolThreadRunning)) {
+    const HWND tool = m_tool.Window();
+    if (m_quitting || (!tool && m_tool.ThreadRunning())) {
         // The tool is opening (its reading may be before or after) or closing (its
         // last save is still to come): which book it ends with would be chance.
         result.status = "くりばこが開くか閉じるまで待ってから戻してください";
         return result;
     }
-    if (tool && m_tool.m_bModal) {
+    if (tool && m_tool.Modal()) {
         result.status = "くりばこのダイアログを閉じてから戻してください";
         return result;
     }
     const LPARAM restored = ReloadBookMonth(year, month);
-    const bool open =
-        tool && ::SendMessage(tool, WM_RELOAD_BOOK, static_cast<WPARAM>(m_tool.m_nToolId), 0) == restored;
+    const bool open = tool && m_tool.ReloadBook(0) == restored;
     if (open) {
         m_saveFailed = false;
-        m_tool.SaveState();
+        m_tool.Tool().SaveState();
         if (m_saveFailed) {
             result.status = "くりばこの内容を保存できなかったため、戻しませんでした";
             return result;
@@ -477,10 +455,9 @@ HistoryWindow::RestoreResult HostWindow::RestoreVersion(int year, int month, con
 }
 
 void HostWindow::ReloadRestoredMonth() {
-    const HWND tool = ToolWindow();
     m_reloadPending = false;
-    if (!tool) return;
-    if (::SendMessage(tool, WM_RELOAD_BOOK, static_cast<WPARAM>(m_tool.m_nToolId), m_reloadMonth) == 0)
+    if (!m_tool.Window()) return;
+    if (m_tool.ReloadBook(m_reloadMonth) == 0)
         m_reloadPending = true; // a dialog came up in between: once it has closed
 }
 
@@ -529,7 +506,7 @@ DWORD HostWindow::SearchThread(LPVOID param) {
         ::SetWindowLongPtr(collector.GetSafeHwnd(), GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
         self->m_search.pResultWnd = &collector;
     }
-    self->m_tool.Search(&self->m_search, self->m_searchText.c_str());
+    self->m_tool.Tool().Search(&self->m_search, self->m_searchText.c_str());
     if (collector.GetSafeHwnd()) ::DestroyWindow(collector.Detach());
     ::PostMessage(self->m_frame.GetSafeHwnd(), WM_HOST_SEARCH_DONE, 0, 0);
     return 0;
@@ -638,7 +615,7 @@ void HostWindow::OnOpenHit() {
     }
     m_pendingHit = cell;
     m_hitPending = true;
-    if (ToolWindow()) {
+    if (m_tool.Window()) {
         PostPendingHit();
         return;
     }
@@ -646,10 +623,10 @@ void HostWindow::OnOpenHit() {
 }
 
 void HostWindow::PostPendingHit() {
-    const HWND tool = ToolWindow();
+    const HWND tool = m_tool.Window();
     if (!m_hitPending || !tool) return;
     m_hitPending = false;
-    if (m_tool.m_bModal) { // the tool would not take it: its dialog comes first
+    if (m_tool.Modal()) { // the tool would not take it: its dialog comes first
         SetStatus("くりばこのダイアログを閉じてから開いてください");
         ::SetForegroundWindow(FrontOf(tool));
         return;
@@ -677,7 +654,7 @@ void HostWindow::OnTimer(UINT_PTR id) {
         // window goes all the same.
         if (++m_forcedTries > kForcedQuitTries) {
             ::KillTimer(m_frame, kForcedQuitTimer);
-            if (m_toolThreadRunning) ::DestroyWindow(m_frame);
+            if (m_tool.ThreadRunning()) Close();
         }
         break;
     case kSearchListTimer:
@@ -685,7 +662,7 @@ void HostWindow::OnTimer(UINT_PTR id) {
         break;
     case kToolModalTimer:
         EnableToolButtons();
-        if (m_reloadPending && !m_tool.m_bModal) ReloadRestoredMonth();
+        if (m_reloadPending && !m_tool.Modal()) ReloadRestoredMonth();
         break;
     }
 }
@@ -695,13 +672,13 @@ void HostWindow::CheckLocalDate() {
     const Date today = LocalToday();
     if (today == m_services.Today()) return;
     m_services.SetToday(today);
-    if (HWND tool = ToolWindow()) ::PostMessage(tool, WM_REDRAW_GRID, 0, 0);
+    if (HWND tool = m_tool.Window()) ::PostMessage(tool, WM_REDRAW_GRID, 0, 0);
 }
 
 void HostWindow::OnRaise() {
     HWND front = m_frame.GetSafeHwnd();
     BringUp(front);
-    if (HWND tool = ToolWindow()) {
+    if (HWND tool = m_tool.Window()) {
         BringUp(tool);
         front = tool;
     }
@@ -730,8 +707,8 @@ void HostWindow::ContinueQuit() {
         m_search.bStop = 1;
         return; // back from OnSearchDone
     }
-    if (HWND tool = ToolWindow()) {
-        if (m_tool.m_bModal) {
+    if (HWND tool = m_tool.Window()) {
+        if (m_tool.Modal()) {
             if (!m_forcedQuit) {
                 m_quitting = false;
                 SetStatus("くりばこのダイアログを閉じてから終了してください");
@@ -757,6 +734,6 @@ void HostWindow::ContinueQuit() {
         return; // back from CheckToolThread once the thread ended
     }
     ::KillTimer(m_frame, kForcedQuitTimer);
-    if (m_toolThreadRunning) return; // opening or closing: CheckToolThread comes back
-    ::DestroyWindow(m_frame);
+    if (m_tool.ThreadRunning()) return; // opening or closing: CheckToolThread comes back
+    Close();
 }

@@ -1,20 +1,20 @@
 // The Quillion host's own window: a small dialog that opens the tool (or brings
 // it to the front), asks it to rename its items, saves it, and searches all its
-// months, with a results list and a status line. It drives the tool in the order
-// a tool expects: OpenTool; the tool window shown when it reports itself set up;
-// messages to the tool window while it is open; and, once the tool window's
-// thread has ended, the tool's deletion by whoever owns it.
+// months, with a results list and a status line. The tool's life is a ToolLife;
+// the window wires it and the search to its buttons, puts versions
+// back for the history window, offers back books a failed save kept, follows the
+// local date, and closes step by step when asked to quit.
 //
 // The window lives on a thread of its own, which runs RunMessageLoop: the
 // process's main thread belongs to the display.
 #pragma once
 
-#include "contract/ToolBase.h"
 #include "host/history/HistoryWindow.h"
 #include "host/session/HostServices.h"
 #include "host/session/Recovery.h"
 #include "host/ui/ModelessWindow.h"
 #include "host/window/SearchHitCell.h"
+#include "host/window/ToolLife.h"
 #include "host/year/YearWindow.h"
 #include "platform/toolkit/Afx.h"
 
@@ -27,7 +27,7 @@ public:
     // frame is the window object the tool was made with as its parent: the host
     // window attaches to it, so the tool's notifications reach this window.
     // followLocalDate: the host's today follows the local clock (no --today).
-    HostWindow(CToolBase& tool, CWnd& frame, HostServices& services, bool followLocalDate);
+    HostWindow(ToolLife& tool, CWnd& frame, HostServices& services, bool followLocalDate);
     ~HostWindow() override;
 
     // Makes and shows the window on the calling thread; false when it could not.
@@ -46,10 +46,6 @@ public:
     // From any thread: the host window comes to the front, and the tool window (with
     // a dialog it shows) above it, as when another start on this data folder asks.
     static void RequestRaise(HWND window);
-
-    // True when the window had to go while the tool window's thread still ran (its
-    // dialog would not close): the tool must then not be deleted.
-    bool ToolStillRunning() const { return m_toolThreadRunning; }
 
 private:
     BOOL OnInit() override;
@@ -83,18 +79,14 @@ private:
     void CheckLocalDate();
 
     void EnableToolButtons();
-    HWND ToolWindow() const;
     static DWORD SearchThread(LPVOID self);
     static LRESULT CollectHitProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
-    CToolBase& m_tool;
+    ToolLife& m_tool;
     CWnd& m_frame;
     HostServices& m_services;
     const bool m_followLocalDate;
 
-    bool m_toolOpen = false;          // the tool window exists (between opened and closing)
-    bool m_toolThreadRunning = false; // from OpenTool until the tool window's thread ended
-    HANDLE m_toolThread = nullptr;    // our own handle to that thread, kept from its closing
     bool m_quitting = false;
     bool m_forcedQuit = false;
     int m_forcedTries = 0; // how long a forced quit has waited for the tool thread to end on its quit
