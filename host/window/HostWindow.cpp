@@ -9,16 +9,13 @@
 
 namespace {
 
-// Messages the host window sends itself.
-constexpr UINT WM_HOST_SEARCH_DONE = WM_APP + 1;     // the search thread ended
+// Messages the host window sends itself (WM_APP + 1 and + 6 are the search's).
 constexpr UINT WM_HOST_QUIT = WM_APP + 2;            // wParam 1: forced
 constexpr UINT WM_HOST_OFFER_RECOVERY = WM_APP + 3;  // once shown: books a failed save left
 constexpr UINT WM_HOST_RAISE = WM_APP + 4;           // another start asked for this window
 constexpr UINT WM_HOST_SETTINGS_FAILED = WM_APP + 5; // the settings store could not write
-constexpr UINT WM_HOST_SEARCH_HITS = WM_APP + 6;     // hits wait in m_arrivedHits
 
-constexpr const char* kHitCollectorClass = "QuillionSearchHits";
-
+// Timers (5 is the search's).
 constexpr UINT_PTR kToolThreadTimer = 1; // is the closed tool window's thread gone yet?
 constexpr UINT kToolThreadPoll = 20;
 constexpr UINT_PTR kLocalDateTimer = 2; // has the local date rolled over?
@@ -28,9 +25,6 @@ constexpr UINT kForcedQuitPoll = 200;
 constexpr int kForcedQuitTries = 15;
 constexpr UINT_PTR kToolModalTimer = 4; // does the open tool show a dialog (m_bModal)?
 constexpr UINT kToolModalPoll = 100;
-constexpr UINT_PTR kSearchListTimer = 5; // puts the hits that came meanwhile into the list
-constexpr UINT kSearchListPoll = 100;
-constexpr std::size_t kSearchListBatch = 4096; // hits that go into the list at once
 
 // Up to the top of the desktop (restored first when minimised).
 void BringUp(HWND window) {
@@ -67,9 +61,9 @@ HostWindow::HostWindow(ToolLife& tool, CWnd& frame, HostServices& services, bool
     : ModelessWindow(IDC_HOST_STATUS), m_tool(tool), m_frame(frame), m_services(services),
       m_followLocalDate(followLocalDate),
       m_recovery(services.DataFolderUtf8(), RecoveryStore::DefaultStateHome()), m_yearView(services),
-      m_historyView(services, [this](int year, int month, const std::string& time) {
-          return RestoreVersion(year, month, time);
-      }) {}
+      m_historyView(services, [this](int year, int month,
+                                     const std::string& time) { return RestoreVersion(year, month, time); }),
+      m_search(tool.Tool(), frame, IDC_HOST_RESULTS) {}
 
 HostWindow::~HostWindow() {
     m_services.Settings().SetFailureListener(nullptr);
@@ -137,7 +131,7 @@ INT_PTR HostWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             OnSearch();
             return TRUE;
         case IDC_HOST_STOP:
-            m_search.bStop = 1;
+            m_search.Stop();
             return TRUE;
         case IDCANCEL:
             return TRUE; // Escape does not close the host
@@ -154,19 +148,13 @@ INT_PTR HostWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_TOOL_CLOSING:
         if (m_tool.Sent(wParam)) OnToolClosing();
         return TRUE;
-    case WM_TOOL_SEARCHRESULT:
-        if (wParam) LineArrived(reinterpret_cast<const CString*>(wParam)->GetString(), lParam);
+    case WM_TOOL_SEARCHRESULT: // a line the search could not hand to a window of its own
+        if (wParam) m_search.LineArrived(reinterpret_cast<const CString*>(wParam)->GetString(), lParam);
         return TRUE;
-    case WM_HOST_SEARCH_HITS:
-        // A full batch goes into the list now; the first of a batch waits a tenth of
-        // a second for the others, so that the list takes many lines at a time and
-        // the search's thread is not held up by this one meanwhile.
-        if (wParam)
-            ShowArrivedHits();
-        else
-            ::SetTimer(m_frame, kSearchListTimer, kSearchListPoll, nullptr);
+    case SearchRun::kHitsMessage:
+        m_search.OnHitsWaiting(wParam != 0);
         return TRUE;
-    case WM_HOST_SEARCH_DONE:
+    case SearchRun::kDoneMessage:
         OnSearchDone();
         return TRUE;
     case WM_TOOL_SAVEFAILED:
@@ -462,22 +450,16 @@ void HostWindow::ReloadRestoredMonth() {
 }
 
 void HostWindow::OnSearch() {
-    if (m_searchThread || m_quitting) return;
+    if (m_search.Running() || m_quitting) return;
     char typed[256] = {};
     ::GetDlgItemText(m_frame, IDC_HOST_SEARCH_TEXT, typed, sizeof typed);
     CString text(typed);
     text.Trim(" \t"); // the tool splits the words at blanks
-    m_searchText = text.GetString();
-    if (m_searchText.empty()) {
+    if (text.IsEmpty()) {
         SetStatus("検索する語を入れてください");
         return;
     }
-    ::SendDlgItemMessage(m_frame, IDC_HOST_RESULTS, LB_RESETCONTENT, 0, 0);
-    m_searchHits = 0;
-    m_search.pResultWnd = &m_frame;
-    m_search.bStop = 0;
-    m_searchThread = ::CreateThread(nullptr, 0, &HostWindow::SearchThread, this, 0, nullptr);
-    if (!m_searchThread) {
+    if (!m_search.Start(text.GetString())) {
         SetStatus("検索を始められませんでした");
         return;
     }
@@ -486,105 +468,11 @@ void HostWindow::OnSearch() {
     SetStatus("検索しています…");
 }
 
-// The search reads the month files on a thread of its own, so the window keeps
-// answering (and the stop button works). It sends each line to a window of its own
-// thread, which keeps a copy and goes on: a send to the host window would wait for
-// this thread to be scheduled once a line.
-DWORD HostWindow::SearchThread(LPVOID param) {
-    auto* self = static_cast<HostWindow*>(param);
-    static const bool registered = [] {
-        WNDCLASS wc{};
-        wc.lpfnWndProc = &HostWindow::CollectHitProc;
-        wc.lpszClassName = kHitCollectorClass;
-        return ::RegisterClass(&wc) != 0;
-    }();
-    CWnd collector;
-    if (registered)
-        collector.Attach(::CreateWindowEx(0, kHitCollectorClass, "", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr,
-                                          nullptr, nullptr));
-    if (collector.GetSafeHwnd()) {
-        ::SetWindowLongPtr(collector.GetSafeHwnd(), GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
-        self->m_search.pResultWnd = &collector;
-    }
-    self->m_tool.Tool().Search(&self->m_search, self->m_searchText.c_str());
-    if (collector.GetSafeHwnd()) ::DestroyWindow(collector.Detach());
-    ::PostMessage(self->m_frame.GetSafeHwnd(), WM_HOST_SEARCH_DONE, 0, 0);
-    return 0;
-}
-
-LRESULT HostWindow::CollectHitProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    auto* self = reinterpret_cast<HostWindow*>(::GetWindowLongPtr(hwnd, GWLP_USERDATA));
-    if (message != WM_TOOL_SEARCHRESULT || !wParam || !self)
-        return ::DefWindowProc(hwnd, message, wParam, lParam);
-    self->LineArrived(reinterpret_cast<const CString*>(wParam)->GetString(), lParam);
-    return 0;
-}
-
-// A line is kept at once (the search goes on when this returns); the window's thread
-// is told of the first hit of each batch and of a full one. A busy month waits for
-// the search's end.
-void HostWindow::LineArrived(std::string line, LPARAM kind) {
-    std::size_t waiting = 0;
-    {
-        const std::lock_guard<std::mutex> lock(m_arrivedLock);
-        if (kind == SEARCH_LINE_BUSY) {
-            m_busyMonths.push_back(std::move(line));
-            return;
-        }
-        m_arrivedHits.push_back(std::move(line));
-        waiting = m_arrivedHits.size();
-    }
-    if (waiting == 1 || waiting == kSearchListBatch)
-        ::PostMessage(m_frame.GetSafeHwnd(), WM_HOST_SEARCH_HITS, waiting == kSearchListBatch, 0);
-}
-
-// The hits that arrived into the list with its drawing off, the last one scrolled
-// into view: one repaint for them all.
-void HostWindow::ShowArrivedHits() {
-    ::KillTimer(m_frame, kSearchListTimer);
-    std::vector<std::string> arrived;
-    {
-        const std::lock_guard<std::mutex> lock(m_arrivedLock);
-        arrived.swap(m_arrivedHits);
-    }
-    if (arrived.empty()) return;
-    m_searchHits += static_cast<int>(arrived.size());
-    const HWND list = ::GetDlgItem(m_frame, IDC_HOST_RESULTS);
-    ::SendMessage(list, WM_SETREDRAW, FALSE, 0);
-    LRESULT last = LB_ERR;
-    for (const std::string& hit : arrived)
-        last = ::SendMessage(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(hit.c_str()));
-    if (last >= 0) ::SendMessage(list, LB_SETTOPINDEX, last, 0);
-    ::SendMessage(list, WM_SETREDRAW, TRUE, 0);
-}
-
 void HostWindow::OnSearchDone() {
-    if (!m_searchThread) return;
-    ::WaitForSingleObject(m_searchThread, INFINITE);
-    ::CloseHandle(m_searchThread);
-    m_searchThread = nullptr;
-    ShowArrivedHits();
+    if (!m_search.Running()) return;
+    const CString status = m_search.Finish();
     ::EnableWindow(::GetDlgItem(m_frame, IDC_HOST_SEARCH), TRUE);
     ::EnableWindow(::GetDlgItem(m_frame, IDC_HOST_STOP), FALSE);
-    CString status;
-    if (m_search.bStop) {
-        status.Format("検索を中止しました（%d 行）", m_searchHits);
-    } else if (m_searchHits == 0) {
-        status = "見つかりませんでした";
-    } else {
-        status.Format("%d 行見つかりました", m_searchHits);
-    }
-    // A month that could not be read may hold hits: "none found" alone would say it holds none.
-    std::vector<std::string> busy;
-    {
-        const std::lock_guard<std::mutex> lock(m_arrivedLock);
-        busy.swap(m_busyMonths);
-    }
-    // Each is named as its line names it, by what stands before " : ".
-    for (std::size_t i = 0; i < busy.size(); ++i) {
-        status += i == 0 ? "。使用中で検索できず: " : "、";
-        status += busy[i].substr(0, busy[i].find(" : ")).c_str();
-    }
     SetStatus(status);
     if (m_quitting) ContinueQuit();
 }
@@ -657,8 +545,8 @@ void HostWindow::OnTimer(UINT_PTR id) {
             if (m_tool.ThreadRunning()) Close();
         }
         break;
-    case kSearchListTimer:
-        ShowArrivedHits();
+    case SearchRun::kListTimer:
+        m_search.ListArrived();
         break;
     case kToolModalTimer:
         EnableToolButtons();
@@ -703,8 +591,8 @@ void HostWindow::OnQuit(bool forced) {
 // its month), its thread ends; then the host window goes. Each step that has to
 // wait comes back here when it is done.
 void HostWindow::ContinueQuit() {
-    if (m_searchThread) {
-        m_search.bStop = 1;
+    if (m_search.Running()) {
+        m_search.Stop();
         return; // back from OnSearchDone
     }
     if (HWND tool = m_tool.Window()) {

@@ -1,9 +1,9 @@
 // The Quillion host's own window: a small dialog that opens the tool (or brings
 // it to the front), asks it to rename its items, saves it, and searches all its
-// months, with a results list and a status line. The tool's life is a ToolLife;
-// the window wires it and the search to its buttons, puts versions
-// back for the history window, offers back books a failed save kept, follows the
-// local date, and closes step by step when asked to quit.
+// months, with a results list and a status line. The tool's life is a ToolLife,
+// each search a SearchRun; the window wires them to its buttons, puts versions back
+// for the history window, offers back books a failed save kept, follows the local
+// date, and closes step by step when asked to quit.
 //
 // The window lives on a thread of its own, which runs RunMessageLoop: the
 // process's main thread belongs to the display.
@@ -14,13 +14,12 @@
 #include "host/session/Recovery.h"
 #include "host/ui/ModelessWindow.h"
 #include "host/window/SearchHitCell.h"
+#include "host/window/SearchRun.h"
 #include "host/window/ToolLife.h"
 #include "host/year/YearWindow.h"
 #include "platform/toolkit/Afx.h"
 
-#include <mutex>
 #include <string>
-#include <vector>
 
 class HostWindow : public ModelessWindow {
 public:
@@ -62,8 +61,6 @@ private:
     HistoryWindow::RestoreResult RestoreVersion(int year, int month, const std::string& time);
     void ReloadRestoredMonth();
     void OnSearch();
-    void LineArrived(std::string line, LPARAM kind);
-    void ShowArrivedHits();
     void OnSearchDone();
     void OnOpenHit();
     void PostPendingHit();
@@ -79,8 +76,6 @@ private:
     void CheckLocalDate();
 
     void EnableToolButtons();
-    static DWORD SearchThread(LPVOID self);
-    static LRESULT CollectHitProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
     ToolLife& m_tool;
     CWnd& m_frame;
@@ -106,18 +101,7 @@ private:
     bool m_reloadPending = false;
     LPARAM m_reloadMonth = 0;
 
-    SearchRequest m_search;
-    HANDLE m_searchThread = nullptr; // while a search runs
-    std::string m_searchText;        // Shift-JIS, what the running search looks for
-    int m_searchHits = 0;
-    // Hits not yet in the list, kept on the search's thread: the search hands each
-    // over without waiting for the window's thread, and they go into the list
-    // together, so that it is painted once for many lines rather than once a line.
-    std::mutex m_arrivedLock;
-    std::vector<std::string> m_arrivedHits;
-    // The lines of months the search could not read (another open held them),
-    // under the same lock: no hits, so never listed or counted; the status says them.
-    std::vector<std::string> m_busyMonths;
+    SearchRun m_search;
 
     // A hit's cell the tool is to show once its window has opened.
     bool m_hitPending = false;
