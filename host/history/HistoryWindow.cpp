@@ -5,37 +5,7 @@
 
 namespace {
 
-constexpr const char* kPreviewClass = "QuillionHistoryPreview";
-constexpr DWORD kButton = WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON;
 constexpr int kPreviewColumns = 7;
-
-// Laid out in pixels when it opens (the preview is the grid's own size); the
-// template gives the controls, their order for Tab, and the host's 9-point Gothic.
-const DialogTemplate kHistoryWindow{
-    WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | DS_SETFONT,
-    0,
-    0,
-    0,
-    600,
-    400,
-    "履歴",
-    "ＭＳ Ｐゴシック",
-    9,
-    FW_NORMAL,
-    0,
-    SHIFTJIS_CHARSET,
-    {
-        {IDC_HISTORY_MONTH, "COMBOBOX", "", WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST, 0, 0, 0,
-         10, 100},
-        {IDC_HISTORY_VERSIONS, "LISTBOX", "",
-         WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | LBS_USETABSTOPS,
-         WS_EX_CLIENTEDGE, 0, 0, 10, 10},
-        {IDC_HISTORY_RESTORE, "BUTTON", "この版に戻す", kButton | WS_DISABLED, 0, 0, 0, 10, 10},
-        {IDCANCEL, "BUTTON", "閉じる", kButton, 0, 0, 0, 10, 10},
-        {IDC_HISTORY_PREVIEW, kPreviewClass, "", WS_VISIBLE, 0, 0, 0, 10, 10},
-        {IDC_HISTORY_SCROLL, "SCROLLBAR", "", WS_VISIBLE | SBS_HORZ, 0, 0, 0, 10, 10},
-        {IDC_HISTORY_STATUS, "STATIC", "", WS_VISIBLE | SS_LEFTNOWORDWRAP, 0, 0, 0, 10, 10},
-    }};
 
 // Pixels of the client area.
 constexpr int kMargin = 8;
@@ -46,16 +16,6 @@ constexpr int kScrollTop = kMargin + GRID_IMAGE_HEIGHT + 2;
 constexpr int kStatusTop = kScrollTop + 16 + 8;
 constexpr int kClientWidth = kPreviewLeft + GRID_IMAGE_WIDTH + kMargin;
 constexpr int kClientHeight = kStatusTop + 18 + kMargin;
-
-bool RegisterPreview(WNDPROC proc) {
-    static const bool registered = [proc] {
-        WNDCLASS wc{};
-        wc.lpfnWndProc = proc;
-        wc.lpszClassName = kPreviewClass;
-        return ::RegisterClass(&wc) != 0;
-    }();
-    return registered;
-}
 
 void Place(HWND dialog, int id, int x, int y, int width, int height) {
     ::MoveWindow(::GetDlgItem(dialog, id), x, y, width, height, FALSE);
@@ -70,66 +30,37 @@ std::string MonthLabel(const OfferedMonth& m) {
 } // namespace
 
 HistoryWindow::HistoryWindow(HostServices& services, Restorer restore)
-    : m_bookServices(&services), m_restore(std::move(restore)) {}
+    : ModelessWindow(IDC_HISTORY_STATUS), m_bookServices(&services), m_restore(std::move(restore)) {}
 
 HistoryWindow::~HistoryWindow() {
     Close();
 }
 
 bool HistoryWindow::Show(int year, int month) {
-    if (m_hwnd) {
-        if (::IsIconic(m_hwnd)) ::ShowWindow(m_hwnd, SW_RESTORE);
+    if (Handle()) {
         SetMonth(year, month);
-        ::SetForegroundWindow(m_hwnd);
-        return true;
+        return BringForward();
     }
-    if (!RegisterPreview(&HistoryWindow::PreviewProc)) return false;
+    if (!RegisterPane()) return false;
     if (!m_fonts[0].GetSafeHandle()) CreateLedgerFonts(m_fonts);
     m_year = year;
     m_month = month;
-    HWND hwnd = ::CreateDialogIndirectParam(nullptr, &kHistoryWindow, nullptr, &HistoryWindow::DialogProc,
-                                            reinterpret_cast<LPARAM>(this));
-    if (!hwnd) return false;
-    RECT outer{0, 0, kClientWidth, kClientHeight};
-    ::AdjustWindowRectEx(&outer, static_cast<DWORD>(::GetWindowLongPtr(hwnd, GWL_STYLE)), FALSE,
-                         static_cast<DWORD>(::GetWindowLongPtr(hwnd, GWL_EXSTYLE)));
-    const int width = outer.right - outer.left, height = outer.bottom - outer.top;
-    const int x = (::GetSystemMetrics(SM_CXSCREEN) - width) / 2;
-    const int y = (::GetSystemMetrics(SM_CYSCREEN) - height) / 2;
-    ::MoveWindow(hwnd, std::max(0, x), std::max(0, y), width, height, FALSE);
-    ::ShowWindow(hwnd, SW_SHOW);
-    ::SetFocus(::GetDlgItem(hwnd, IDC_HISTORY_VERSIONS));
+    if (!MakeWindow(IDD_HISTORY_WINDOW)) return false;
+    ShowCentred(SizeForClient(kClientWidth, kClientHeight));
+    ::SetFocus(::GetDlgItem(Handle(), IDC_HISTORY_VERSIONS));
     return true;
 }
 
-void HistoryWindow::Close() {
-    if (m_hwnd) ::DestroyWindow(m_hwnd);
+// ← → move the preview's days, except in the month chooser.
+bool HistoryWindow::OnKey(const MSG& msg) {
+    if (msg.message != WM_KEYDOWN || (msg.wParam != VK_LEFT && msg.wParam != VK_RIGHT) ||
+        msg.hwnd == ::GetDlgItem(Handle(), IDC_HISTORY_MONTH))
+        return false;
+    OnScroll(msg.wParam == VK_LEFT ? SB_LINELEFT : SB_LINERIGHT, 0);
+    return true;
 }
 
-bool HistoryWindow::PreTranslate(MSG& msg) {
-    if (!m_hwnd || (msg.hwnd != m_hwnd && !::IsChild(m_hwnd, msg.hwnd))) return false;
-    // ← → move the preview's days, except in the month chooser.
-    if (msg.message == WM_KEYDOWN && (msg.wParam == VK_LEFT || msg.wParam == VK_RIGHT) &&
-        msg.hwnd != ::GetDlgItem(m_hwnd, IDC_HISTORY_MONTH)) {
-        OnScroll(msg.wParam == VK_LEFT ? SB_LINELEFT : SB_LINERIGHT, 0);
-        return true;
-    }
-    return ::IsDialogMessage(m_hwnd, &msg); // Tab, Escape (IDCANCEL)
-}
-
-INT_PTR HistoryWindow::DialogProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_INITDIALOG) {
-        auto* self = reinterpret_cast<HistoryWindow*>(lParam);
-        ::SetWindowLongPtr(hwnd, DWLP_USER, lParam);
-        self->m_hwnd = hwnd;
-        self->OnInit();
-        return FALSE; // the focus goes to the list
-    }
-    auto* self = reinterpret_cast<HistoryWindow*>(::GetWindowLongPtr(hwnd, DWLP_USER));
-    return self ? self->Handle(message, wParam, lParam) : FALSE;
-}
-
-INT_PTR HistoryWindow::Handle(UINT message, WPARAM wParam, LPARAM) {
+INT_PTR HistoryWindow::OnMessage(UINT message, WPARAM wParam, LPARAM) {
     switch (message) {
     case WM_COMMAND:
         switch (LOWORD(wParam)) {
@@ -159,25 +90,23 @@ INT_PTR HistoryWindow::Handle(UINT message, WPARAM wParam, LPARAM) {
     case WM_CLOSE:
         Close();
         return TRUE;
-    case WM_NCDESTROY:
-        m_hwnd = nullptr;
-        return FALSE;
     }
     return FALSE;
 }
 
-void HistoryWindow::OnInit() {
+BOOL HistoryWindow::OnInit() {
+    const HWND hwnd = Handle();
     const int buttonTop = kMargin + GRID_IMAGE_HEIGHT - kButtonHeight;
-    Place(m_hwnd, IDC_HISTORY_MONTH, kMargin, kMargin, kListWidth, 300);
-    Place(m_hwnd, IDC_HISTORY_VERSIONS, kMargin, kMargin + 30, kListWidth, buttonTop - kMargin - 38);
-    Place(m_hwnd, IDC_HISTORY_RESTORE, kMargin, buttonTop, 120, kButtonHeight);
-    Place(m_hwnd, IDCANCEL, kMargin + kListWidth - 90, buttonTop, 90, kButtonHeight);
-    Place(m_hwnd, IDC_HISTORY_PREVIEW, kPreviewLeft, kMargin, GRID_IMAGE_WIDTH, GRID_IMAGE_HEIGHT);
-    Place(m_hwnd, IDC_HISTORY_SCROLL, kPreviewLeft, kScrollTop, GRID_IMAGE_WIDTH, 16);
-    Place(m_hwnd, IDC_HISTORY_STATUS, kMargin, kStatusTop, kClientWidth - 2 * kMargin, 18);
-    ::SetWindowLongPtr(::GetDlgItem(m_hwnd, IDC_HISTORY_PREVIEW), GWLP_USERDATA,
-                       reinterpret_cast<LONG_PTR>(this));
+    Place(hwnd, IDC_HISTORY_MONTH, kMargin, kMargin, kListWidth, 300);
+    Place(hwnd, IDC_HISTORY_VERSIONS, kMargin, kMargin + 30, kListWidth, buttonTop - kMargin - 38);
+    Place(hwnd, IDC_HISTORY_RESTORE, kMargin, buttonTop, 120, kButtonHeight);
+    Place(hwnd, IDCANCEL, kMargin + kListWidth - 90, buttonTop, 90, kButtonHeight);
+    Place(hwnd, IDC_HISTORY_PREVIEW, kPreviewLeft, kMargin, GRID_IMAGE_WIDTH, GRID_IMAGE_HEIGHT);
+    Place(hwnd, IDC_HISTORY_SCROLL, kPreviewLeft, kScrollTop, GRID_IMAGE_WIDTH, 16);
+    Place(hwnd, IDC_HISTORY_STATUS, kMargin, kStatusTop, kClientWidth - 2 * kMargin, 18);
+    AttachPane(IDC_HISTORY_PREVIEW);
     SetMonth(m_year, m_month);
+    return FALSE; // the focus goes to the list once shown
 }
 
 // The chooser anew, from the folder as it is now; the shown month is in it even
@@ -195,7 +124,7 @@ void HistoryWindow::FillMonths() {
                                          }),
                         missing);
     }
-    const HWND combo = ::GetDlgItem(m_hwnd, IDC_HISTORY_MONTH);
+    const HWND combo = ::GetDlgItem(Handle(), IDC_HISTORY_MONTH);
     ::SendMessage(combo, CB_RESETCONTENT, 0, 0);
     for (std::size_t i = 0; i < m_months.size(); ++i) {
         const std::string label = MonthLabel(m_months[i]);
@@ -212,7 +141,7 @@ void HistoryWindow::SetMonth(int year, int month) {
     m_month = month;
     char caption[64];
     std::snprintf(caption, sizeof caption, "履歴 - %d年%d月", year, month);
-    ::SetWindowText(m_hwnd, caption);
+    ::SetWindowText(Handle(), caption);
     ListVersions({});
     char status[160];
     if (m_refused != HistoryRefusal::None) {
@@ -235,7 +164,7 @@ void HistoryWindow::ListVersions(const std::string& keep) {
     m_versions.clear();
     for (const MonthVersion& version : ListMonthVersions(m_bookServices, m_year, m_month, &m_refused))
         m_versions.push_back(SummarizeMonthVersion(m_bookServices, m_year, m_month, version));
-    const HWND list = ::GetDlgItem(m_hwnd, IDC_HISTORY_VERSIONS);
+    const HWND list = ::GetDlgItem(Handle(), IDC_HISTORY_VERSIONS);
     ::SendMessage(list, WM_SETREDRAW, FALSE, 0);
     ::SendMessage(list, LB_RESETCONTENT, 0, 0);
     WPARAM chosen = m_versions.empty() ? static_cast<WPARAM>(-1) : 0;
@@ -252,7 +181,7 @@ void HistoryWindow::ListVersions(const std::string& keep) {
 }
 
 void HistoryWindow::OnMonthChosen() {
-    const LRESULT index = ::SendDlgItemMessage(m_hwnd, IDC_HISTORY_MONTH, CB_GETCURSEL, 0, 0);
+    const LRESULT index = ::SendDlgItemMessage(Handle(), IDC_HISTORY_MONTH, CB_GETCURSEL, 0, 0);
     if (index < 0 || static_cast<std::size_t>(index) >= m_months.size()) return;
     SetMonth(m_months[static_cast<std::size_t>(index)].year, m_months[static_cast<std::size_t>(index)].month);
 }
@@ -263,7 +192,7 @@ std::string HistoryWindow::ChosenTime() const {
 }
 
 int HistoryWindow::ChosenVersion() const {
-    const LRESULT index = ::SendDlgItemMessage(m_hwnd, IDC_HISTORY_VERSIONS, LB_GETCURSEL, 0, 0);
+    const LRESULT index = ::SendDlgItemMessage(Handle(), IDC_HISTORY_VERSIONS, LB_GETCURSEL, 0, 0);
     return index >= 0 && static_cast<std::size_t>(index) < m_versions.size() ? static_cast<int>(index) : -1;
 }
 
@@ -284,9 +213,9 @@ void HistoryWindow::OnVersionChosen() {
     info.nMax = m_previewDay > 0 ? BOOK_MAX_DAYS : 1;
     info.nPage = m_previewDay > 0 ? kPreviewColumns : 1;
     info.nPos = std::max(m_previewDay, 1);
-    ::SetScrollInfo(::GetDlgItem(m_hwnd, IDC_HISTORY_SCROLL), SB_CTL, &info, TRUE);
-    ::EnableWindow(::GetDlgItem(m_hwnd, IDC_HISTORY_RESTORE), chosen >= 0);
-    ::InvalidateRect(::GetDlgItem(m_hwnd, IDC_HISTORY_PREVIEW), nullptr, FALSE);
+    ::SetScrollInfo(::GetDlgItem(Handle(), IDC_HISTORY_SCROLL), SB_CTL, &info, TRUE);
+    ::EnableWindow(::GetDlgItem(Handle(), IDC_HISTORY_RESTORE), chosen >= 0);
+    ::InvalidateRect(::GetDlgItem(Handle(), IDC_HISTORY_PREVIEW), nullptr, FALSE);
 }
 
 void HistoryWindow::OnScroll(int code, int thumb) {
@@ -314,8 +243,8 @@ void HistoryWindow::OnScroll(int code, int thumb) {
         return;
     }
     m_previewDay = std::clamp(day, 1, last);
-    ::SetScrollPos(::GetDlgItem(m_hwnd, IDC_HISTORY_SCROLL), SB_CTL, m_previewDay, TRUE);
-    ::InvalidateRect(::GetDlgItem(m_hwnd, IDC_HISTORY_PREVIEW), nullptr, FALSE);
+    ::SetScrollPos(::GetDlgItem(Handle(), IDC_HISTORY_SCROLL), SB_CTL, m_previewDay, TRUE);
+    ::InvalidateRect(::GetDlgItem(Handle(), IDC_HISTORY_PREVIEW), nullptr, FALSE);
 }
 
 // No question first: the file it replaces is kept as the newest version, so a
@@ -329,22 +258,8 @@ void HistoryWindow::OnRestore() {
     SetStatus(result.status.c_str());
 }
 
-void HistoryWindow::SetStatus(const char* sjis) {
-    ::SetDlgItemText(m_hwnd, IDC_HISTORY_STATUS, sjis);
-}
-
-LRESULT HistoryWindow::PreviewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    auto* self = reinterpret_cast<HistoryWindow*>(::GetWindowLongPtr(hwnd, GWLP_USERDATA));
-    if (message == WM_PAINT && self) {
-        self->PaintPreview(hwnd);
-        return 0;
-    }
-    if (message == WM_ERASEBKGND) return 1; // the painting fills it all
-    return ::DefWindowProc(hwnd, message, wParam, lParam);
-}
-
 // Drawn as the tool draws its grid: off screen in the grid's image, then copied.
-void HistoryWindow::PaintPreview(HWND pane) {
+void HistoryWindow::PaintPane(HWND pane) {
     PAINTSTRUCT ps{};
     HDC hdc = ::BeginPaint(pane, &ps);
     CDC& dc = *CDC::FromHandle(hdc);

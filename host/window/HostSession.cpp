@@ -13,11 +13,6 @@ HostSession::~HostSession() {
         ::CloseHandle(m_thread);
     }
     if (m_ready) ::CloseHandle(m_ready);
-    if (ToolFinished()) {
-        m_tool.reset();
-    } else {
-        (void)m_tool.release(); // its thread still uses it; the process ends soon
-    }
 }
 
 std::string HostSession::ModulePath(const std::string& given) {
@@ -54,11 +49,12 @@ bool HostSession::Load(const std::string& path, std::string& error) {
         error = path + " is not a Quillion tool (no NewQuillionTool)";
         return false;
     }
-    m_tool.reset(factory(&m_frame, &m_services));
-    if (!m_tool) {
+    std::unique_ptr<CToolBase> tool(factory(&m_frame, &m_services));
+    if (!tool) {
         error = "the tool module made no tool";
         return false;
     }
+    m_tool = std::make_unique<ToolLife>(std::move(tool));
     return true;
 }
 
@@ -99,5 +95,5 @@ void HostSession::RequestRaise() const {
 }
 
 bool HostSession::ToolFinished() const {
-    return !m_hostWindow || !m_hostWindow->ToolStillRunning();
+    return !m_tool || !m_tool->ThreadRunning();
 }

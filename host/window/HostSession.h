@@ -6,6 +6,7 @@
 #include "contract/ToolBase.h"
 #include "host/session/HostServices.h"
 #include "host/window/HostWindow.h"
+#include "host/window/ToolLife.h"
 #include "platform/toolkit/Afx.h"
 
 #include <memory>
@@ -16,13 +17,13 @@ public:
     HostSession(HostServices& services, bool followLocalDate);
     HostSession(const HostSession&) = delete;
     HostSession& operator=(const HostSession&) = delete;
-    // Deletes the tool unless its window's thread still runs (see Finish).
+    // Deletes the tool unless its window's thread still runs (see ToolFinished).
     ~HostSession();
 
     // Loads the module at path and makes its tool, with the host window (not made
     // yet) as its parent. False with a one-line error when that fails.
     bool Load(const std::string& path, std::string& error);
-    CToolBase& Tool() { return *m_tool; }
+    CToolBase& Tool() { return m_tool->Tool(); }
     // The tool's parent window object; the host window attaches to it.
     CWnd& Frame() { return m_frame; }
 
@@ -54,8 +55,8 @@ private:
     HostServices& m_services;
     const bool m_followLocalDate;
     CWnd m_frame;
-    std::unique_ptr<CToolBase> m_tool;
-    std::unique_ptr<HostWindow> m_hostWindow;
+    std::unique_ptr<ToolLife> m_tool;         // goes before the frame the tool was made with
+    std::unique_ptr<HostWindow> m_hostWindow; // goes before the tool it drives
     HANDLE m_thread = nullptr;
     HANDLE m_ready = nullptr;
     HWND m_window = nullptr;

@@ -9,16 +9,13 @@
 
 namespace {
 
-// Messages the host window sends itself.
-constexpr UINT WM_HOST_SEARCH_DONE = WM_APP + 1;     // the search thread ended
+// Messages the host window sends itself (WM_APP + 1 and + 6 are the search's).
 constexpr UINT WM_HOST_QUIT = WM_APP + 2;            // wParam 1: forced
 constexpr UINT WM_HOST_OFFER_RECOVERY = WM_APP + 3;  // once shown: books a failed save left
 constexpr UINT WM_HOST_RAISE = WM_APP + 4;           // another start asked for this window
 constexpr UINT WM_HOST_SETTINGS_FAILED = WM_APP + 5; // the settings store could not write
-constexpr UINT WM_HOST_SEARCH_HITS = WM_APP + 6;     // hits wait in m_arrivedHits
 
-constexpr const char* kHitCollectorClass = "QuillionSearchHits";
-
+// Timers (5 is the search's).
 constexpr UINT_PTR kToolThreadTimer = 1; // is the closed tool window's thread gone yet?
 constexpr UINT kToolThreadPoll = 20;
 constexpr UINT_PTR kLocalDateTimer = 2; // has the local date rolled over?
@@ -28,41 +25,6 @@ constexpr UINT kForcedQuitPoll = 200;
 constexpr int kForcedQuitTries = 15;
 constexpr UINT_PTR kToolModalTimer = 4; // does the open tool show a dialog (m_bModal)?
 constexpr UINT kToolModalPoll = 100;
-constexpr UINT_PTR kSearchListTimer = 5; // puts the hits that came meanwhile into the list
-constexpr UINT kSearchListPoll = 100;
-constexpr std::size_t kSearchListBatch = 4096; // hits that go into the list at once
-
-constexpr DWORD kButton = WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON;
-
-// The host window, in dialog units of its 9-point Gothic.
-const DialogTemplate kHostWindow{
-    WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | DS_SETFONT,
-    0,
-    0,
-    0,
-    259,
-    300,
-    "Quillion",
-    "ＭＳ Ｐゴシック",
-    9,
-    FW_NORMAL,
-    0,
-    SHIFTJIS_CHARSET,
-    {
-        {IDC_HOST_OPEN_TOOL, "BUTTON", "おこづかい帳", kButton, 0, 7, 7, 62, 16},
-        {IDC_HOST_ITEM_NAMES, "BUTTON", "項目名の設定", kButton | WS_DISABLED, 0, 73, 7, 64, 16},
-        {IDC_HOST_SAVE, "BUTTON", "保存", kButton | WS_DISABLED, 0, 141, 7, 34, 16},
-        {IDC_HOST_YEAR_VIEW, "BUTTON", "年間集計", kButton, 0, 179, 7, 42, 16},
-        {IDC_HOST_HISTORY, "BUTTON", "履歴", kButton, 0, 225, 7, 27, 16},
-        {IDC_HOST_SEARCH_TEXT, "EDIT", "", WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE, 7, 32,
-         150, 14},
-        {IDC_HOST_SEARCH, "BUTTON", "検索", kButton | BS_DEFPUSHBUTTON, 0, 161, 31, 45, 16},
-        {IDC_HOST_STOP, "BUTTON", "中止", kButton | WS_DISABLED, 0, 210, 31, 42, 16},
-        {IDC_HOST_RESULTS, "LISTBOX", "",
-         WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | LBS_USETABSTOPS,
-         WS_EX_CLIENTEDGE, 7, 53, 245, 222},
-        {IDC_HOST_STATUS, "STATIC", "", WS_VISIBLE | SS_LEFTNOWORDWRAP, 0, 7, 282, 245, 10},
-    }};
 
 // Up to the top of the desktop (restored first when minimised).
 void BringUp(HWND window) {
@@ -95,47 +57,42 @@ std::string ListLine(HWND list, LRESULT index) {
 
 } // namespace
 
-HostWindow::HostWindow(CToolBase& tool, CWnd& frame, HostServices& services, bool followLocalDate)
-    : m_tool(tool), m_frame(frame), m_services(services), m_followLocalDate(followLocalDate),
+HostWindow::HostWindow(ToolLife& tool, CWnd& frame, HostServices& services, bool followLocalDate)
+    : ModelessWindow(IDC_HOST_STATUS), m_tool(tool), m_frame(frame), m_services(services),
+      m_followLocalDate(followLocalDate),
       m_recovery(services.DataFolderUtf8(), RecoveryStore::DefaultStateHome()), m_yearView(services),
-      m_historyView(services, [this](int year, int month, const std::string& time) {
-          return RestoreVersion(year, month, time);
-      }) {}
+      m_historyView(services, [this](int year, int month,
+                                     const std::string& time) { return RestoreVersion(year, month, time); }),
+      m_search(tool.Tool(), frame, IDC_HOST_RESULTS) {}
 
 HostWindow::~HostWindow() {
     m_services.Settings().SetFailureListener(nullptr);
-    if (m_toolThread) ::CloseHandle(m_toolThread);
 }
 
 bool HostWindow::Create() {
-    HWND hwnd = ::CreateDialogIndirectParam(nullptr, &kHostWindow, nullptr, &HostWindow::DialogProc,
-                                            reinterpret_cast<LPARAM>(this));
-    if (!hwnd) return false;
+    if (!MakeWindow(IDD_HOST_WINDOW)) return false;
     // Top right of the screen, beside where the tool window opens by default.
-    RECT r{};
-    ::GetWindowRect(hwnd, &r);
-    const int width = r.right - r.left;
-    const int x = ::GetSystemMetrics(SM_CXSCREEN) - width - 8;
-    ::MoveWindow(hwnd, x > 0 ? x : 0, 8, width, r.bottom - r.top, FALSE);
-    ::ShowWindow(hwnd, SW_SHOW);
+    const SIZE size = Size();
+    ShowAt(::GetSystemMetrics(SM_CXSCREEN) - size.cx - 8, 8, size);
     return true;
 }
 
 void HostWindow::RunMessageLoop() {
     MSG msg{};
     while (::GetMessage(&msg, nullptr, 0, 0)) {
-        if (m_yearView.PreTranslate(msg) || m_historyView.PreTranslate(msg)) continue;
-        HWND hwnd = m_frame.GetSafeHwnd();
-        // Return on a line of the results opens its hit, instead of searching again.
-        if (hwnd && msg.message == WM_KEYDOWN && msg.wParam == VK_RETURN &&
-            msg.hwnd == ::GetDlgItem(hwnd, IDC_HOST_RESULTS)) {
-            OnOpenHit();
-            continue;
-        }
-        if (hwnd && ::IsDialogMessage(hwnd, &msg)) continue;
+        if (m_yearView.PreTranslate(msg) || m_historyView.PreTranslate(msg) || PreTranslate(msg)) continue;
         ::TranslateMessage(&msg);
         ::DispatchMessage(&msg);
     }
+}
+
+// Return on a line of the results opens its hit, instead of searching again.
+bool HostWindow::OnKey(const MSG& msg) {
+    if (msg.message != WM_KEYDOWN || msg.wParam != VK_RETURN ||
+        msg.hwnd != ::GetDlgItem(Handle(), IDC_HOST_RESULTS))
+        return false;
+    OnOpenHit();
+    return true;
 }
 
 void HostWindow::RequestQuit(HWND window, bool forced) {
@@ -146,19 +103,7 @@ void HostWindow::RequestRaise(HWND window) {
     ::PostMessage(window, WM_HOST_RAISE, 0, 0);
 }
 
-INT_PTR HostWindow::DialogProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_INITDIALOG) {
-        auto* self = reinterpret_cast<HostWindow*>(lParam);
-        ::SetWindowLongPtr(hwnd, DWLP_USER, lParam);
-        self->m_frame.Attach(hwnd);
-        self->OnInit();
-        return TRUE;
-    }
-    auto* self = reinterpret_cast<HostWindow*>(::GetWindowLongPtr(hwnd, DWLP_USER));
-    return self ? self->Handle(message, wParam, lParam) : FALSE;
-}
-
-INT_PTR HostWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
+INT_PTR HostWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_COMMAND:
         switch (LOWORD(wParam)) {
@@ -186,49 +131,41 @@ INT_PTR HostWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
             OnSearch();
             return TRUE;
         case IDC_HOST_STOP:
-            m_search.bStop = 1;
+            m_search.Stop();
             return TRUE;
         case IDCANCEL:
             return TRUE; // Escape does not close the host
         }
         return FALSE;
     case WM_TOOL_OPENED:
-        if (static_cast<int>(wParam) == m_tool.m_nToolId) OnToolOpened();
+        if (m_tool.Sent(wParam)) OnToolOpened();
         return TRUE;
     case WM_TOOL_ACTIVATED:
         return TRUE;
     case WM_TOOL_SAVEREQUEST: // Ctrl+S in the tool window
-        if (static_cast<int>(wParam) == m_tool.m_nToolId) OnSave();
+        if (m_tool.Sent(wParam)) OnSave();
         return TRUE;
     case WM_TOOL_CLOSING:
-        if (static_cast<int>(wParam) == m_tool.m_nToolId) OnToolClosing();
+        if (m_tool.Sent(wParam)) OnToolClosing();
         return TRUE;
-    case WM_TOOL_SEARCHRESULT:
-        if (wParam) LineArrived(reinterpret_cast<const CString*>(wParam)->GetString(), lParam);
+    case WM_TOOL_SEARCHRESULT: // a line the search could not hand to a window of its own
+        if (wParam) m_search.LineArrived(reinterpret_cast<const CString*>(wParam)->GetString(), lParam);
         return TRUE;
-    case WM_HOST_SEARCH_HITS:
-        // A full batch goes into the list now; the first of a batch waits a tenth of
-        // a second for the others, so that the list takes many lines at a time and
-        // the search's thread is not held up by this one meanwhile.
-        if (wParam)
-            ShowArrivedHits();
-        else
-            ::SetTimer(m_frame, kSearchListTimer, kSearchListPoll, nullptr);
+    case SearchRun::kHitsMessage:
+        m_search.OnHitsWaiting(wParam != 0);
         return TRUE;
-    case WM_HOST_SEARCH_DONE:
+    case SearchRun::kDoneMessage:
         OnSearchDone();
         return TRUE;
     case WM_TOOL_SAVEFAILED:
-        if (static_cast<int>(wParam) == m_tool.m_nToolId && lParam)
-            OnSaveFailed(*reinterpret_cast<const BookRecovery*>(lParam));
+        if (m_tool.Sent(wParam) && lParam) OnSaveFailed(*reinterpret_cast<const BookRecovery*>(lParam));
         return TRUE;
     case WM_TOOL_VERSIONNOTKEPT:
-        if (static_cast<int>(wParam) == m_tool.m_nToolId && lParam)
+        if (m_tool.Sent(wParam) && lParam)
             OnVersionNotKept(*reinterpret_cast<const BookVersionNotKept*>(lParam));
         return TRUE;
     case WM_TOOL_BOOKPASSEDOVER:
-        if (static_cast<int>(wParam) == m_tool.m_nToolId && lParam)
-            OnBookPassedOver(*reinterpret_cast<const BookPassedOver*>(lParam));
+        if (m_tool.Sent(wParam) && lParam) OnBookPassedOver(*reinterpret_cast<const BookPassedOver*>(lParam));
         return TRUE;
     case WM_HOST_OFFER_RECOVERY:
         OfferRecoveredBooks();
@@ -260,7 +197,8 @@ INT_PTR HostWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     return FALSE;
 }
 
-void HostWindow::OnInit() {
+BOOL HostWindow::OnInit() {
+    m_frame.Attach(Handle());
     SetStatus("「おこづかい帳」で、くりばこを開きます");
     if (m_followLocalDate) ::SetTimer(m_frame, kLocalDateTimer, kLocalDatePoll, nullptr);
     ::PostMessage(m_frame, WM_HOST_OFFER_RECOVERY, 0, 0); // once the window is up
@@ -269,6 +207,7 @@ void HostWindow::OnInit() {
     const HWND window = m_frame.GetSafeHwnd();
     m_services.Settings().SetFailureListener(
         [window](const std::string&) { ::PostMessage(window, WM_HOST_SETTINGS_FAILED, 0, 0); });
+    return TRUE;
 }
 
 // The tool could not write a month: its book is kept to be offered back at the
@@ -314,7 +253,7 @@ void HostWindow::OnVersionNotKept(const BookVersionNotKept& notice) {
 void HostWindow::OnBookPassedOver(const BookPassedOver& notice) {
     CString status;
     status.Format("%d年%d月は、ﾃﾞｰﾀﾌｧｲﾙの%sを読み飛ばして開きました", notice.year, notice.month, notice.what);
-    if (m_toolOpen)
+    if (m_tool.IsOpen())
         SetStatus(status);
     else
         m_openedNotice = status;
@@ -354,44 +293,34 @@ void HostWindow::OfferRecoveredBooks() {
     if (m_quitAfterOffer) OnQuit(m_forcedQuit);
 }
 
-HWND HostWindow::ToolWindow() const {
-    return m_toolOpen ? m_tool.GetSafeHwnd() : nullptr;
-}
-
 void HostWindow::EnableToolButtons() {
     // The tool opens again only once its last window's thread has ended.
-    ::EnableWindow(::GetDlgItem(m_frame, IDC_HOST_OPEN_TOOL), m_toolOpen || !m_toolThreadRunning);
+    ::EnableWindow(::GetDlgItem(m_frame, IDC_HOST_OPEN_TOOL), m_tool.IsOpen() || !m_tool.ThreadRunning());
     // While the tool asks something, its names dialog would stand on top of that.
-    ::EnableWindow(::GetDlgItem(m_frame, IDC_HOST_ITEM_NAMES), m_toolOpen && !m_tool.m_bModal);
-    ::EnableWindow(::GetDlgItem(m_frame, IDC_HOST_SAVE), m_toolOpen);
-}
-
-void HostWindow::SetStatus(const char* sjis) {
-    ::SetDlgItemText(m_frame, IDC_HOST_STATUS, sjis);
+    ::EnableWindow(::GetDlgItem(m_frame, IDC_HOST_ITEM_NAMES), m_tool.IsOpen() && !m_tool.Modal());
+    ::EnableWindow(::GetDlgItem(m_frame, IDC_HOST_SAVE), m_tool.IsOpen());
 }
 
 void HostWindow::OnOpenTool() {
     if (m_quitting) return;
-    if (HWND tool = ToolWindow()) {
+    if (HWND tool = m_tool.Window()) {
         ::SetForegroundWindow(tool);
         return;
     }
-    if (m_toolThreadRunning) return; // still opening, or still closing
-    m_toolThreadRunning = true;
+    if (m_tool.ThreadRunning()) return; // still opening, or still closing
+    m_openedNotice.Empty();
+    m_tool.Open();
     EnableToolButtons();
     SetStatus("くりばこを開いています…");
-    m_openedNotice.Empty();
-    m_tool.OpenTool();
 }
 
 void HostWindow::OnToolOpened() {
-    if (m_toolOpen || !m_tool.GetSafeHwnd()) return;
-    m_toolOpen = true;
+    if (!m_tool.Opened()) return;
     if (m_quitting) { // asked to quit while the tool was opening: it closes unseen
         ContinueQuit();
         return;
     }
-    ::ShowWindow(m_tool.GetSafeHwnd(), SW_SHOW);
+    m_tool.Show();
     EnableToolButtons();
     ::SetTimer(m_frame, kToolModalTimer, kToolModalPoll, nullptr);
     // A month the tool read only in part while it opened says so rather than this.
@@ -400,28 +329,20 @@ void HostWindow::OnToolOpened() {
     PostPendingHit();
 }
 
-// Sent by the tool window's thread while its window still exists: the only time
-// its thread object is sure to be there, so the host keeps its own handle to the
-// thread and watches it end. (Waiting here would hold up the very thread.)
+// Sent by the tool window's thread while its window still exists; its end is
+// watched on a timer. (Waiting here would hold up the very thread.)
 void HostWindow::OnToolClosing() {
-    m_toolOpen = false;
+    m_tool.Closing();
     m_reloadPending = false; // a tool that opens again reads the file anew
     ::KillTimer(m_frame, kToolModalTimer);
-    if (m_tool.m_pThread && !m_toolThread) {
-        ::DuplicateHandle(::GetCurrentProcess(), m_tool.m_pThread->m_hThread, ::GetCurrentProcess(),
-                          &m_toolThread, 0, FALSE, 0);
-    }
     EnableToolButtons();
     SetStatus("くりばこを閉じています…");
     ::SetTimer(m_frame, kToolThreadTimer, kToolThreadPoll, nullptr);
 }
 
 void HostWindow::CheckToolThread() {
-    if (m_toolThread && ::WaitForSingleObject(m_toolThread, 0) == WAIT_TIMEOUT) return;
+    if (!m_tool.ThreadEnded()) return;
     ::KillTimer(m_frame, kToolThreadTimer);
-    if (m_toolThread) ::CloseHandle(m_toolThread);
-    m_toolThread = nullptr;
-    m_toolThreadRunning = false;
     m_hitPending = false; // asked for while the tool closed: it did not open for it
     EnableToolButtons();
     SetStatus("くりばこを閉じました");
@@ -430,24 +351,23 @@ void HostWindow::CheckToolThread() {
 
 void HostWindow::OnItemNames() {
     // The tool brings itself to the front for its dialog.
-    if (HWND tool = ToolWindow()) ::PostMessage(tool, WM_EDIT_ITEMNAMES, 0, 0);
+    if (HWND tool = m_tool.Window()) ::PostMessage(tool, WM_EDIT_ITEMNAMES, 0, 0);
 }
 
 void HostWindow::OnSave() {
-    if (!ToolWindow()) return;
+    if (!m_tool.Window()) return;
     // The tool hands the save to its window's thread and answers when it is done;
     // a failure is told apart from a month that is not loaded by its notification.
     m_saveFailed = false;
     m_saveNoticed = false;
-    const int saved = m_tool.SaveState();
+    const int saved = m_tool.Tool().SaveState();
     if (m_saveFailed || m_saveNoticed) return;
     if (!saved) {
         SetStatus("保存する月がありません");
         return;
     }
     // The status names the month, so a save from the tool's keyboard is seen to have happened.
-    const LRESULT shown =
-        ::SendMessage(ToolWindow(), WM_RELOAD_BOOK, static_cast<WPARAM>(m_tool.m_nToolId), 0);
+    const LRESULT shown = m_tool.ReloadBook(0);
     CString status;
     if (shown > 0)
         status.Format("%d年%d月を保存しました", static_cast<int>(shown >> 4), static_cast<int>(shown & 15));
@@ -465,12 +385,9 @@ void HostWindow::OnYearView() {
 // On the month the tool shows, or without it, on the host's today (where the tool opens).
 void HostWindow::OnHistory() {
     int year = m_services.Today().year, month = m_services.Today().month;
-    if (HWND tool = ToolWindow()) {
-        const LRESULT shown = ::SendMessage(tool, WM_RELOAD_BOOK, static_cast<WPARAM>(m_tool.m_nToolId), 0);
-        if (shown > 0) {
-            year = static_cast<int>(shown >> 4);
-            month = static_cast<int>(shown & 15);
-        }
+    if (const LRESULT shown = m_tool.ReloadBook(0); shown > 0) {
+        year = static_cast<int>(shown >> 4);
+        month = static_cast<int>(shown & 15);
     }
     if (!m_historyView.Show(year, month)) SetStatus("履歴を開けませんでした");
 }
@@ -481,23 +398,22 @@ void HostWindow::OnHistory() {
 // the tool's is up nothing happens: the book under it must not change.
 HistoryWindow::RestoreResult HostWindow::RestoreVersion(int year, int month, const std::string& time) {
     HistoryWindow::RestoreResult result;
-    const HWND tool = ToolWindow();
-    if (m_quitting || (!tool && m_toolThreadRunning)) {
+    const HWND tool = m_tool.Window();
+    if (m_quitting || (!tool && m_tool.ThreadRunning())) {
         // The tool is opening (its reading may be before or after) or closing (its
         // last save is still to come): which book it ends with would be chance.
         result.status = "くりばこが開くか閉じるまで待ってから戻してください";
         return result;
     }
-    if (tool && m_tool.m_bModal) {
+    if (tool && m_tool.Modal()) {
         result.status = "くりばこのダイアログを閉じてから戻してください";
         return result;
     }
     const LPARAM restored = ReloadBookMonth(year, month);
-    const bool open =
-        tool && ::SendMessage(tool, WM_RELOAD_BOOK, static_cast<WPARAM>(m_tool.m_nToolId), 0) == restored;
+    const bool open = tool && m_tool.ReloadBook(0) == restored;
     if (open) {
         m_saveFailed = false;
-        m_tool.SaveState();
+        m_tool.Tool().SaveState();
         if (m_saveFailed) {
             result.status = "くりばこの内容を保存できなかったため、戻しませんでした";
             return result;
@@ -527,30 +443,23 @@ HistoryWindow::RestoreResult HostWindow::RestoreVersion(int year, int month, con
 }
 
 void HostWindow::ReloadRestoredMonth() {
-    const HWND tool = ToolWindow();
     m_reloadPending = false;
-    if (!tool) return;
-    if (::SendMessage(tool, WM_RELOAD_BOOK, static_cast<WPARAM>(m_tool.m_nToolId), m_reloadMonth) == 0)
+    if (!m_tool.Window()) return;
+    if (m_tool.ReloadBook(m_reloadMonth) == 0)
         m_reloadPending = true; // a dialog came up in between: once it has closed
 }
 
 void HostWindow::OnSearch() {
-    if (m_searchThread || m_quitting) return;
+    if (m_search.Running() || m_quitting) return;
     char typed[256] = {};
     ::GetDlgItemText(m_frame, IDC_HOST_SEARCH_TEXT, typed, sizeof typed);
     CString text(typed);
     text.Trim(" \t"); // the tool splits the words at blanks
-    m_searchText = text.GetString();
-    if (m_searchText.empty()) {
+    if (text.IsEmpty()) {
         SetStatus("検索する語を入れてください");
         return;
     }
-    ::SendDlgItemMessage(m_frame, IDC_HOST_RESULTS, LB_RESETCONTENT, 0, 0);
-    m_searchHits = 0;
-    m_search.pResultWnd = &m_frame;
-    m_search.bStop = 0;
-    m_searchThread = ::CreateThread(nullptr, 0, &HostWindow::SearchThread, this, 0, nullptr);
-    if (!m_searchThread) {
+    if (!m_search.Start(text.GetString())) {
         SetStatus("検索を始められませんでした");
         return;
     }
@@ -559,105 +468,11 @@ void HostWindow::OnSearch() {
     SetStatus("検索しています…");
 }
 
-// The search reads the month files on a thread of its own, so the window keeps
-// answering (and the stop button works). It sends each line to a window of its own
-// thread, which keeps a copy and goes on: a send to the host window would wait for
-// this thread to be scheduled once a line.
-DWORD HostWindow::SearchThread(LPVOID param) {
-    auto* self = static_cast<HostWindow*>(param);
-    static const bool registered = [] {
-        WNDCLASS wc{};
-        wc.lpfnWndProc = &HostWindow::CollectHitProc;
-        wc.lpszClassName = kHitCollectorClass;
-        return ::RegisterClass(&wc) != 0;
-    }();
-    CWnd collector;
-    if (registered)
-        collector.Attach(::CreateWindowEx(0, kHitCollectorClass, "", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr,
-                                          nullptr, nullptr));
-    if (collector.GetSafeHwnd()) {
-        ::SetWindowLongPtr(collector.GetSafeHwnd(), GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
-        self->m_search.pResultWnd = &collector;
-    }
-    self->m_tool.Search(&self->m_search, self->m_searchText.c_str());
-    if (collector.GetSafeHwnd()) ::DestroyWindow(collector.Detach());
-    ::PostMessage(self->m_frame.GetSafeHwnd(), WM_HOST_SEARCH_DONE, 0, 0);
-    return 0;
-}
-
-LRESULT HostWindow::CollectHitProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    auto* self = reinterpret_cast<HostWindow*>(::GetWindowLongPtr(hwnd, GWLP_USERDATA));
-    if (message != WM_TOOL_SEARCHRESULT || !wParam || !self)
-        return ::DefWindowProc(hwnd, message, wParam, lParam);
-    self->LineArrived(reinterpret_cast<const CString*>(wParam)->GetString(), lParam);
-    return 0;
-}
-
-// A line is kept at once (the search goes on when this returns); the window's thread
-// is told of the first hit of each batch and of a full one. A busy month waits for
-// the search's end.
-void HostWindow::LineArrived(std::string line, LPARAM kind) {
-    std::size_t waiting = 0;
-    {
-        const std::lock_guard<std::mutex> lock(m_arrivedLock);
-        if (kind == SEARCH_LINE_BUSY) {
-            m_busyMonths.push_back(std::move(line));
-            return;
-        }
-        m_arrivedHits.push_back(std::move(line));
-        waiting = m_arrivedHits.size();
-    }
-    if (waiting == 1 || waiting == kSearchListBatch)
-        ::PostMessage(m_frame.GetSafeHwnd(), WM_HOST_SEARCH_HITS, waiting == kSearchListBatch, 0);
-}
-
-// The hits that arrived into the list with its drawing off, the last one scrolled
-// into view: one repaint for them all.
-void HostWindow::ShowArrivedHits() {
-    ::KillTimer(m_frame, kSearchListTimer);
-    std::vector<std::string> arrived;
-    {
-        const std::lock_guard<std::mutex> lock(m_arrivedLock);
-        arrived.swap(m_arrivedHits);
-    }
-    if (arrived.empty()) return;
-    m_searchHits += static_cast<int>(arrived.size());
-    const HWND list = ::GetDlgItem(m_frame, IDC_HOST_RESULTS);
-    ::SendMessage(list, WM_SETREDRAW, FALSE, 0);
-    LRESULT last = LB_ERR;
-    for (const std::string& hit : arrived)
-        last = ::SendMessage(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(hit.c_str()));
-    if (last >= 0) ::SendMessage(list, LB_SETTOPINDEX, last, 0);
-    ::SendMessage(list, WM_SETREDRAW, TRUE, 0);
-}
-
 void HostWindow::OnSearchDone() {
-    if (!m_searchThread) return;
-    ::WaitForSingleObject(m_searchThread, INFINITE);
-    ::CloseHandle(m_searchThread);
-    m_searchThread = nullptr;
-    ShowArrivedHits();
+    if (!m_search.Running()) return;
+    const CString status = m_search.Finish();
     ::EnableWindow(::GetDlgItem(m_frame, IDC_HOST_SEARCH), TRUE);
     ::EnableWindow(::GetDlgItem(m_frame, IDC_HOST_STOP), FALSE);
-    CString status;
-    if (m_search.bStop) {
-        status.Format("検索を中止しました（%d 行）", m_searchHits);
-    } else if (m_searchHits == 0) {
-        status = "見つかりませんでした";
-    } else {
-        status.Format("%d 行見つかりました", m_searchHits);
-    }
-    // A month that could not be read may hold hits: "none found" alone would say it holds none.
-    std::vector<std::string> busy;
-    {
-        const std::lock_guard<std::mutex> lock(m_arrivedLock);
-        busy.swap(m_busyMonths);
-    }
-    // Each is named as its line names it, by what stands before " : ".
-    for (std::size_t i = 0; i < busy.size(); ++i) {
-        status += i == 0 ? "。使用中で検索できず: " : "、";
-        status += busy[i].substr(0, busy[i].find(" : ")).c_str();
-    }
     SetStatus(status);
     if (m_quitting) ContinueQuit();
 }
@@ -688,7 +503,7 @@ void HostWindow::OnOpenHit() {
     }
     m_pendingHit = cell;
     m_hitPending = true;
-    if (ToolWindow()) {
+    if (m_tool.Window()) {
         PostPendingHit();
         return;
     }
@@ -696,10 +511,10 @@ void HostWindow::OnOpenHit() {
 }
 
 void HostWindow::PostPendingHit() {
-    const HWND tool = ToolWindow();
+    const HWND tool = m_tool.Window();
     if (!m_hitPending || !tool) return;
     m_hitPending = false;
-    if (m_tool.m_bModal) { // the tool would not take it: its dialog comes first
+    if (m_tool.Modal()) { // the tool would not take it: its dialog comes first
         SetStatus("くりばこのダイアログを閉じてから開いてください");
         ::SetForegroundWindow(FrontOf(tool));
         return;
@@ -727,15 +542,15 @@ void HostWindow::OnTimer(UINT_PTR id) {
         // window goes all the same.
         if (++m_forcedTries > kForcedQuitTries) {
             ::KillTimer(m_frame, kForcedQuitTimer);
-            if (m_toolThreadRunning) ::DestroyWindow(m_frame);
+            if (m_tool.ThreadRunning()) Close();
         }
         break;
-    case kSearchListTimer:
-        ShowArrivedHits();
+    case SearchRun::kListTimer:
+        m_search.ListArrived();
         break;
     case kToolModalTimer:
         EnableToolButtons();
-        if (m_reloadPending && !m_tool.m_bModal) ReloadRestoredMonth();
+        if (m_reloadPending && !m_tool.Modal()) ReloadRestoredMonth();
         break;
     }
 }
@@ -745,13 +560,13 @@ void HostWindow::CheckLocalDate() {
     const Date today = LocalToday();
     if (today == m_services.Today()) return;
     m_services.SetToday(today);
-    if (HWND tool = ToolWindow()) ::PostMessage(tool, WM_REDRAW_GRID, 0, 0);
+    if (HWND tool = m_tool.Window()) ::PostMessage(tool, WM_REDRAW_GRID, 0, 0);
 }
 
 void HostWindow::OnRaise() {
     HWND front = m_frame.GetSafeHwnd();
     BringUp(front);
-    if (HWND tool = ToolWindow()) {
+    if (HWND tool = m_tool.Window()) {
         BringUp(tool);
         front = tool;
     }
@@ -776,12 +591,12 @@ void HostWindow::OnQuit(bool forced) {
 // its month), its thread ends; then the host window goes. Each step that has to
 // wait comes back here when it is done.
 void HostWindow::ContinueQuit() {
-    if (m_searchThread) {
-        m_search.bStop = 1;
+    if (m_search.Running()) {
+        m_search.Stop();
         return; // back from OnSearchDone
     }
-    if (HWND tool = ToolWindow()) {
-        if (m_tool.m_bModal) {
+    if (HWND tool = m_tool.Window()) {
+        if (m_tool.Modal()) {
             if (!m_forcedQuit) {
                 m_quitting = false;
                 SetStatus("くりばこのダイアログを閉じてから終了してください");
@@ -807,6 +622,6 @@ void HostWindow::ContinueQuit() {
         return; // back from CheckToolThread once the thread ended
     }
     ::KillTimer(m_frame, kForcedQuitTimer);
-    if (m_toolThreadRunning) return; // opening or closing: CheckToolThread comes back
-    ::DestroyWindow(m_frame);
+    if (m_tool.ThreadRunning()) return; // opening or closing: CheckToolThread comes back
+    Close();
 }

@@ -1,55 +1,38 @@
 // The Quillion host's own window: a small dialog that opens the tool (or brings
 // it to the front), asks it to rename its items, saves it, and searches all its
-// months, with a results list and a status line. It drives the tool in the order
-// a tool expects: OpenTool; the tool window shown when it reports itself set up;
-// messages to the tool window while it is open; and, once the tool window's
-// thread has ended, the tool's deletion by whoever owns it.
+// months, with a results list and a status line. The tool's life is a ToolLife,
+// each search a SearchRun; the window wires them to its buttons, puts versions back
+// for the history window, offers back books a failed save kept, follows the local
+// date, and closes step by step when asked to quit.
 //
 // The window lives on a thread of its own, which runs RunMessageLoop: the
 // process's main thread belongs to the display.
 #pragma once
 
-#include "contract/ToolBase.h"
 #include "host/history/HistoryWindow.h"
 #include "host/session/HostServices.h"
 #include "host/session/Recovery.h"
+#include "host/ui/ModelessWindow.h"
 #include "host/window/SearchHitCell.h"
+#include "host/window/SearchRun.h"
+#include "host/window/ToolLife.h"
 #include "host/year/YearWindow.h"
 #include "platform/toolkit/Afx.h"
 
-#include <mutex>
 #include <string>
-#include <vector>
 
-// Control ids of the host window.
-enum HostControlId : int {
-    IDC_HOST_OPEN_TOOL = 1001,  // "おこづかい帳"
-    IDC_HOST_ITEM_NAMES = 1002, // "項目名の設定"
-    IDC_HOST_SAVE = 1003,       // "保存"
-    IDC_HOST_YEAR_VIEW = 1004,  // "年間集計"
-    IDC_HOST_HISTORY = 1005,    // "履歴"
-    IDC_HOST_SEARCH_TEXT = 1010,
-    IDC_HOST_SEARCH = 1011, // "検索"
-    IDC_HOST_STOP = 1012,   // "中止"
-    IDC_HOST_RESULTS = 1020,
-    IDC_HOST_STATUS = 1030,
-};
-
-class HostWindow {
+class HostWindow : public ModelessWindow {
 public:
     // frame is the window object the tool was made with as its parent: the host
     // window attaches to it, so the tool's notifications reach this window.
     // followLocalDate: the host's today follows the local clock (no --today).
-    HostWindow(CToolBase& tool, CWnd& frame, HostServices& services, bool followLocalDate);
-    HostWindow(const HostWindow&) = delete;
-    HostWindow& operator=(const HostWindow&) = delete;
-    ~HostWindow();
+    HostWindow(ToolLife& tool, CWnd& frame, HostServices& services, bool followLocalDate);
+    ~HostWindow() override;
 
     // Makes and shows the window on the calling thread; false when it could not.
     bool Create();
     // Handles messages until the window is gone (it was closed, or quit asked).
     void RunMessageLoop();
-    HWND Handle() const { return m_frame.GetSafeHwnd(); }
     // The year view, open or not.
     YearWindow& YearView() { return m_yearView; }
     // The history window, open or not.
@@ -63,15 +46,11 @@ public:
     // a dialog it shows) above it, as when another start on this data folder asks.
     static void RequestRaise(HWND window);
 
-    // True when the window had to go while the tool window's thread still ran (its
-    // dialog would not close): the tool must then not be deleted.
-    bool ToolStillRunning() const { return m_toolThreadRunning; }
-
 private:
-    static INT_PTR DialogProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
-    INT_PTR Handle(UINT message, WPARAM wParam, LPARAM lParam);
+    BOOL OnInit() override;
+    INT_PTR OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+    bool OnKey(const MSG& msg) override;
 
-    void OnInit();
     void OnOpenTool();
     void OnToolOpened();
     void OnToolClosing();
@@ -82,8 +61,6 @@ private:
     HistoryWindow::RestoreResult RestoreVersion(int year, int month, const std::string& time);
     void ReloadRestoredMonth();
     void OnSearch();
-    void LineArrived(std::string line, LPARAM kind);
-    void ShowArrivedHits();
     void OnSearchDone();
     void OnOpenHit();
     void PostPendingHit();
@@ -99,19 +76,12 @@ private:
     void CheckLocalDate();
 
     void EnableToolButtons();
-    void SetStatus(const char* sjis);
-    HWND ToolWindow() const;
-    static DWORD SearchThread(LPVOID self);
-    static LRESULT CollectHitProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
-    CToolBase& m_tool;
+    ToolLife& m_tool;
     CWnd& m_frame;
     HostServices& m_services;
     const bool m_followLocalDate;
 
-    bool m_toolOpen = false;          // the tool window exists (between opened and closing)
-    bool m_toolThreadRunning = false; // from OpenTool until the tool window's thread ended
-    HANDLE m_toolThread = nullptr;    // our own handle to that thread, kept from its closing
     bool m_quitting = false;
     bool m_forcedQuit = false;
     int m_forcedTries = 0; // how long a forced quit has waited for the tool thread to end on its quit
@@ -131,18 +101,7 @@ private:
     bool m_reloadPending = false;
     LPARAM m_reloadMonth = 0;
 
-    SearchRequest m_search;
-    HANDLE m_searchThread = nullptr; // while a search runs
-    std::string m_searchText;        // Shift-JIS, what the running search looks for
-    int m_searchHits = 0;
-    // Hits not yet in the list, kept on the search's thread: the search hands each
-    // over without waiting for the window's thread, and they go into the list
-    // together, so that it is painted once for many lines rather than once a line.
-    std::mutex m_arrivedLock;
-    std::vector<std::string> m_arrivedHits;
-    // The lines of months the search could not read (another open held them),
-    // under the same lock: no hits, so never listed or counted; the status says them.
-    std::vector<std::string> m_busyMonths;
+    SearchRun m_search;
 
     // A hit's cell the tool is to show once its window has opened.
     bool m_hitPending = false;

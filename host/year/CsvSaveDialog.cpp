@@ -1,5 +1,6 @@
 #include "host/year/CsvSaveDialog.h"
 
+#include "host/ui/HostResources.h"
 #include "platform/core/Files.h"
 #include "platform/core/Sjis.h"
 #include "platform/toolkit/Afx.h"
@@ -7,30 +8,6 @@
 #include <cstdlib>
 
 namespace {
-
-constexpr DWORD kButton = WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON;
-
-const DialogTemplate kCsvSave{
-    WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT | DS_CENTER,
-    0,
-    0,
-    0,
-    260,
-    74,
-    "CSV保存",
-    "ＭＳ Ｐゴシック",
-    9,
-    FW_NORMAL,
-    0,
-    SHIFTJIS_CHARSET,
-    {
-        {0, "STATIC", "保存先:", WS_VISIBLE | SS_LEFT, 0, 7, 9, 30, 10},
-        {IDC_CSV_PATH, "EDIT", "", WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE, 38, 7, 215, 14},
-        {IDC_CSV_SHIFT_JIS, "BUTTON", "Shift-JIS で書く（古い表計算ソフト向け）",
-         WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX, 0, 38, 27, 215, 12},
-        {IDOK, "BUTTON", "保存", kButton | BS_DEFPUSHBUTTON, 0, 146, 52, 50, 15},
-        {IDCANCEL, "BUTTON", "キャンセル", kButton, 0, 203, 52, 50, 15},
-    }};
 
 INT_PTR SaveProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     auto* choice = reinterpret_cast<CsvSaveChoice*>(::GetWindowLongPtr(hwnd, DWLP_USER));
@@ -84,6 +61,6 @@ std::string DefaultCsvPath(int year, const char* fallbackFolder) {
 }
 
 bool AskCsvSave(HWND owner, CsvSaveChoice& choice) {
-    return ::DialogBoxIndirectParam(nullptr, &kCsvSave, owner, &SaveProc, reinterpret_cast<LPARAM>(&choice)) ==
-           IDOK;
+    return ::DialogBoxIndirectParam(nullptr, &HostDialogTemplate(IDD_CSV_SAVE), owner, &SaveProc,
+                                    reinterpret_cast<LPARAM>(&choice)) == IDOK;
 }

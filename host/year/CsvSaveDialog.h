@@ -7,11 +7,6 @@
 
 #include <string>
 
-enum CsvSaveControlId : int {
-    IDC_CSV_PATH = 1201,
-    IDC_CSV_SHIFT_JIS = 1202,
-};
-
 struct CsvSaveChoice {
     std::string path; // Shift-JIS, as the platform's file calls take it
     bool shiftJis = false;

@@ -10,7 +10,6 @@
 
 namespace {
 
-constexpr const char* kPaneClass = "QuillionYearPane";
 constexpr UINT_PTR kFilesTimer = 1; // have the year's month files changed?
 constexpr UINT kFilesPoll = 1000;
 // A month held elsewhere is tried again only every few looks: each try waits for
@@ -18,42 +17,6 @@ constexpr UINT kFilesPoll = 1000;
 constexpr int kBusyRetryLooks = 5;
 constexpr int kChartMinHeight = 200; // pixels the chart keeps below the table
 constexpr int kFirstYear = 1, kLastYear = 9999;
-
-constexpr DWORD kButton = WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON;
-
-// The year view, in dialog units of the host's 9-point Gothic.
-const DialogTemplate kYearWindow{
-    WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | DS_SETFONT,
-    0,
-    0,
-    0,
-    640,
-    430,
-    "年間集計",
-    "ＭＳ Ｐゴシック",
-    9,
-    FW_NORMAL,
-    0,
-    SHIFTJIS_CHARSET,
-    {
-        {IDC_YEAR_PREV, "BUTTON", "前の年", kButton | BS_OWNERDRAW, 0, 7, 7, 16, 14},
-        {IDC_YEAR_LABEL, "STATIC", "", WS_VISIBLE | SS_CENTER, 0, 26, 10, 44, 10},
-        {IDC_YEAR_NEXT, "BUTTON", "次の年", kButton | BS_OWNERDRAW, 0, 73, 7, 16, 14},
-        {IDC_YEAR_CSV, "BUTTON", "CSV保存", kButton, 0, 101, 7, 56, 14},
-        {IDCANCEL, "BUTTON", "閉じる", kButton, 0, 577, 7, 56, 14},
-        {IDC_YEAR_VIEW, kPaneClass, "", WS_VISIBLE, WS_EX_CLIENTEDGE, 7, 27, 626, 382},
-        {IDC_YEAR_STATUS, "STATIC", "", WS_VISIBLE | SS_LEFTNOWORDWRAP, 0, 7, 415, 626, 10},
-    }};
-
-bool RegisterPane(WNDPROC proc) {
-    static const bool registered = [proc] {
-        WNDCLASS wc{};
-        wc.lpfnWndProc = proc;
-        wc.lpszClassName = kPaneClass;
-        return ::RegisterClass(&wc) != 0;
-    }();
-    return registered;
-}
 
 // A classic push button face with a black triangle pointing left or right.
 void DrawArrowButton(const DRAWITEMSTRUCT& item, bool left) {
@@ -78,61 +41,31 @@ void DrawArrowButton(const DRAWITEMSTRUCT& item, bool left) {
 
 } // namespace
 
-YearWindow::YearWindow(HostServices& services) : m_bookServices(&services) {}
+YearWindow::YearWindow(HostServices& services) : ModelessWindow(IDC_YEAR_STATUS), m_bookServices(&services) {}
 
 YearWindow::~YearWindow() {
     Close();
 }
 
 bool YearWindow::Show(int year) {
-    if (m_hwnd) {
-        if (::IsIconic(m_hwnd)) ::ShowWindow(m_hwnd, SW_RESTORE);
-        ::SetForegroundWindow(m_hwnd);
-        return true;
-    }
+    if (BringForward()) return true;
     if (!m_font.GetSafeHandle() && (!CreateYearViewFont(m_font) || !CreateYearViewFont(m_boldFont, FW_BOLD)))
         return false;
-    if (!RegisterPane(&YearWindow::PaneProc)) return false;
+    if (!RegisterPane()) return false;
     m_year = std::clamp(year, kFirstYear, kLastYear);
-    HWND hwnd = ::CreateDialogIndirectParam(nullptr, &kYearWindow, nullptr, &YearWindow::DialogProc,
-                                            reinterpret_cast<LPARAM>(this));
-    if (!hwnd) return false;
-    // In the middle of the screen: the tool window opens at its top left.
-    RECT r{};
-    ::GetWindowRect(hwnd, &r);
-    const int x = (::GetSystemMetrics(SM_CXSCREEN) - (r.right - r.left)) / 2;
-    const int y = (::GetSystemMetrics(SM_CYSCREEN) - (r.bottom - r.top)) / 2;
-    ::MoveWindow(hwnd, std::max(0, x), std::max(0, y), r.right - r.left, r.bottom - r.top, FALSE);
-    ::ShowWindow(hwnd, SW_SHOW);
+    if (!MakeWindow(IDD_YEAR_WINDOW)) return false;
+    ShowCentred(Size()); // the tool window opens at the screen's top left
     return true;
 }
 
-void YearWindow::Close() {
-    if (m_hwnd) ::DestroyWindow(m_hwnd);
+// ← → change the year, whichever control has the focus.
+bool YearWindow::OnKey(const MSG& msg) {
+    if (msg.message != WM_KEYDOWN || (msg.wParam != VK_LEFT && msg.wParam != VK_RIGHT)) return false;
+    SetYear(m_year + (msg.wParam == VK_LEFT ? -1 : 1));
+    return true;
 }
 
-bool YearWindow::PreTranslate(MSG& msg) {
-    if (!m_hwnd || (msg.hwnd != m_hwnd && !::IsChild(m_hwnd, msg.hwnd))) return false;
-    if (msg.message == WM_KEYDOWN && (msg.wParam == VK_LEFT || msg.wParam == VK_RIGHT)) {
-        SetYear(m_year + (msg.wParam == VK_LEFT ? -1 : 1));
-        return true;
-    }
-    return ::IsDialogMessage(m_hwnd, &msg); // Tab, Escape (IDCANCEL), Return
-}
-
-INT_PTR YearWindow::DialogProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_INITDIALOG) {
-        auto* self = reinterpret_cast<YearWindow*>(lParam);
-        ::SetWindowLongPtr(hwnd, DWLP_USER, lParam);
-        self->m_hwnd = hwnd;
-        self->OnInit();
-        return TRUE;
-    }
-    auto* self = reinterpret_cast<YearWindow*>(::GetWindowLongPtr(hwnd, DWLP_USER));
-    return self ? self->Handle(message, wParam, lParam) : FALSE;
-}
-
-INT_PTR YearWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
+INT_PTR YearWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_COMMAND:
         switch (LOWORD(wParam)) {
@@ -163,20 +96,17 @@ INT_PTR YearWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
         Close();
         return TRUE;
     case WM_DESTROY:
-        ::KillTimer(m_hwnd, kFilesTimer);
-        return FALSE;
-    case WM_NCDESTROY:
-        m_hwnd = nullptr;
+        ::KillTimer(Handle(), kFilesTimer);
         return FALSE;
     }
     return FALSE;
 }
 
-void YearWindow::OnInit() {
-    HWND pane = ::GetDlgItem(m_hwnd, IDC_YEAR_VIEW);
-    ::SetWindowLongPtr(pane, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+BOOL YearWindow::OnInit() {
+    AttachPane(IDC_YEAR_VIEW);
     SetYear(m_year);
-    ::SetTimer(m_hwnd, kFilesTimer, kFilesPoll, nullptr);
+    ::SetTimer(Handle(), kFilesTimer, kFilesPoll, nullptr);
+    return TRUE;
 }
 
 void YearWindow::SetYear(int year) {
@@ -184,12 +114,12 @@ void YearWindow::SetYear(int year) {
     m_year = year;
     char label[32];
     std::snprintf(label, sizeof label, "%d年", year);
-    ::SetDlgItemText(m_hwnd, IDC_YEAR_LABEL, label);
+    ::SetDlgItemText(Handle(), IDC_YEAR_LABEL, label);
     char caption[48];
     std::snprintf(caption, sizeof caption, "年間集計 - %d年", year);
-    ::SetWindowText(m_hwnd, caption);
-    ::EnableWindow(::GetDlgItem(m_hwnd, IDC_YEAR_PREV), year > kFirstYear);
-    ::EnableWindow(::GetDlgItem(m_hwnd, IDC_YEAR_NEXT), year < kLastYear);
+    ::SetWindowText(Handle(), caption);
+    ::EnableWindow(::GetDlgItem(Handle(), IDC_YEAR_PREV), year > kFirstYear);
+    ::EnableWindow(::GetDlgItem(Handle(), IDC_YEAR_NEXT), year < kLastYear);
     Reload();
 }
 
@@ -233,7 +163,7 @@ void YearWindow::Reload() {
     }
     SetStatus(status);
     FitToTable();
-    ::InvalidateRect(::GetDlgItem(m_hwnd, IDC_YEAR_VIEW), nullptr, TRUE);
+    ::InvalidateRect(::GetDlgItem(Handle(), IDC_YEAR_VIEW), nullptr, TRUE);
 }
 
 void YearWindow::CheckFiles() {
@@ -243,16 +173,12 @@ void YearWindow::CheckFiles() {
     if (changed || (m_anyBusy && ++m_busyLooks >= kBusyRetryLooks)) Reload();
 }
 
-void YearWindow::SetStatus(const char* sjis) {
-    ::SetDlgItemText(m_hwnd, IDC_YEAR_STATUS, sjis);
-}
-
 // The window wide enough for the year's table where the screen allows.
 void YearWindow::FitToTable() {
-    HWND pane = ::GetDlgItem(m_hwnd, IDC_YEAR_VIEW);
+    HWND pane = ::GetDlgItem(Handle(), IDC_YEAR_VIEW);
     RECT paneRect{}, window{};
     ::GetClientRect(pane, &paneRect);
-    ::GetWindowRect(m_hwnd, &window);
+    ::GetWindowRect(Handle(), &window);
     CClientDC dc(CWnd::FromHandle(pane));
     CFont* previous = dc.SelectObject(&m_font);
     const int needed = LayOutYearTable(dc, m_summary, m_boldFont).Width() + 2;
@@ -262,29 +188,19 @@ void YearWindow::FitToTable() {
     const int width = std::min<int>(window.right - window.left + extra, ::GetSystemMetrics(SM_CXSCREEN));
     const int grow = width - (window.right - window.left);
     const int left = std::max(0, std::min<int>(window.left, ::GetSystemMetrics(SM_CXSCREEN) - width));
-    ::MoveWindow(m_hwnd, left, window.top, width, window.bottom - window.top, FALSE);
+    ::MoveWindow(Handle(), left, window.top, width, window.bottom - window.top, FALSE);
     RECT r{};
     ::GetWindowRect(pane, &r);
     ::SetWindowPos(pane, nullptr, 0, 0, r.right - r.left + grow, r.bottom - r.top, SWP_NOMOVE | SWP_NOZORDER);
-    HWND status = ::GetDlgItem(m_hwnd, IDC_YEAR_STATUS);
+    HWND status = ::GetDlgItem(Handle(), IDC_YEAR_STATUS);
     ::GetWindowRect(status, &r);
     ::SetWindowPos(status, nullptr, 0, 0, r.right - r.left + grow, r.bottom - r.top,
                    SWP_NOMOVE | SWP_NOZORDER);
-    HWND close = ::GetDlgItem(m_hwnd, IDCANCEL);
+    HWND close = ::GetDlgItem(Handle(), IDCANCEL);
     ::GetWindowRect(close, &r);
     POINT topLeft{r.left + grow, r.top};
-    ::ScreenToClient(m_hwnd, &topLeft);
+    ::ScreenToClient(Handle(), &topLeft);
     ::SetWindowPos(close, nullptr, topLeft.x, topLeft.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
-}
-
-LRESULT YearWindow::PaneProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    auto* self = reinterpret_cast<YearWindow*>(::GetWindowLongPtr(hwnd, GWLP_USERDATA));
-    if (message == WM_PAINT && self) {
-        self->PaintPane(hwnd);
-        return 0;
-    }
-    if (message == WM_ERASEBKGND) return 1; // the painting fills it all
-    return ::DefWindowProc(hwnd, message, wParam, lParam);
 }
 
 // The table on top, as tall as it needs while the chart keeps its room, and the
@@ -309,7 +225,7 @@ void YearWindow::PaintPane(HWND pane) {
 // The CSV goes where the person says; what happened is said in the status line.
 void YearWindow::OnSaveCsv() {
     CsvSaveChoice choice{DefaultCsvPath(m_year, m_bookServices.DataFolder()), m_csvShiftJis};
-    if (!AskCsvSave(m_hwnd, choice)) return;
+    if (!AskCsvSave(Handle(), choice)) return;
     SetStatus("CSVを書いています…");
     const YearCsvResult result =
         SaveYearCsv(m_bookServices, m_year, choice.shiftJis ? CsvEncoding::ShiftJis : CsvEncoding::Utf8WithBom,
