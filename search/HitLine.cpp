@@ -86,3 +86,13 @@ bool HitLine::CellOf(std::string_view name, std::string_view& cell) const {
     cell = rest;
     return true;
 }
+
+CString BusyMonthLine(int year, int month) {
+    CString line;
+    line.Format("%d/%02d : 使用中のため検索できませんでした", year, month);
+    return line;
+}
+
+std::string_view BusyLineMonth(std::string_view line) {
+    return line.substr(0, line.find(" : "));
+}

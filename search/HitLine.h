@@ -32,3 +32,9 @@ struct HitLine {
 // not support). The day is read in two digits, as the days of every book the
 // reader takes are dated.
 bool ReadHitLine(std::string_view line, HitLine& hit);
+
+// The line for a month the search could not read because another held its file,
+// "<year>/<mm> : 使用中のため検索できませんでした", and the month it names ("<year>/<mm>",
+// what stands before " : "), which the host repeats in its closing status.
+CString BusyMonthLine(int year, int month);
+std::string_view BusyLineMonth(std::string_view line);

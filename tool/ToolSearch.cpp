@@ -2,6 +2,7 @@
 // tool's folder, each opened exclusively and let go before its hits are reported.
 #include "book/MonthBookFile.h"
 #include "scanlister/SerchFiles.h"
+#include "search/HitLine.h"
 #include "search/NoteSearch.h"
 #include "tool/MonthBookTool.h"
 
@@ -52,9 +53,7 @@ int CMonthBookTool::Search(SearchRequest* request, const char* words) {
         if (!OpenWhenFree(open, stopped)) {
             // Once stopped, nothing more is said: not even that this month was busy.
             if (errno == EBUSY && !stopped()) {
-                CString busy;
-                busy.Format("%d/%02d : 使用中のため検索できませんでした", year, month);
-                SendResult(resultWindow, busy, SEARCH_LINE_BUSY);
+                SendResult(resultWindow, BusyMonthLine(year, month), SEARCH_LINE_BUSY);
             }
             continue;
         }

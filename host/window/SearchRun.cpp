@@ -1,5 +1,7 @@
 #include "host/window/SearchRun.h"
 
+#include "search/HitLine.h"
+
 namespace {
 
 constexpr const char* kHitCollectorClass = "QuillionSearchHits";
@@ -122,10 +124,9 @@ CString SearchRun::Finish() {
         const std::lock_guard<std::mutex> lock(m_arrivedLock);
         busy.swap(m_busyMonths);
     }
-    // Each is named as its line names it, by what stands before " : ".
     for (std::size_t i = 0; i < busy.size(); ++i) {
         status += i == 0 ? "。使用中で検索できず: " : "、";
-        status += busy[i].substr(0, busy[i].find(" : ")).c_str();
+        status += std::string(BusyLineMonth(busy[i])).c_str();
     }
     return status;
 }
