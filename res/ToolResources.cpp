@@ -29,6 +29,8 @@ namespace {
 
 constexpr DWORD kBitmapButton = WS_VISIBLE | WS_TABSTOP | BS_OWNERDRAW | BS_CENTER | BS_VCENTER;
 
+// The templates are laid out by hand, a control a line, as a resource script is.
+// clang-format off
 // The tool window: hidden when made; its set-up replaces the size.
 const DialogTemplate kToolWindow{
     WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | DS_MODALFRAME | DS_SETFONT,
@@ -180,6 +182,8 @@ const platform::ResourceTable kResources{{{202, &kToolWindow},
                                              {"#4002", bitmap_4002},
                                          },
                                          {{203, {icon_203_32, icon_203_16}}}};
+
+// clang-format on
 
 struct Registration {
     Registration() { platform::RegisterModuleResources(&kResources, &kResources); }

@@ -97,9 +97,9 @@ using FileReader = std::function<std::size_t(char* buffer, std::size_t count)>;
 class MonthFileText {
 public:
     // Reads on through read until the text holds limit bytes, a CR alone read
-    // as a line end; false when the file ended first. The room for limit bytes is taken at once and kept: pages
-    // never written cost no memory, while a room grown step by step would hold
-    // the old room and the new one at the same time, and copy between them.
+    // as a line end; false when the file ended first. The room for limit bytes is taken at once and kept:
+    // pages never written cost no memory, while a room grown step by step would hold the old room and the new
+    // one at the same time, and copy between them.
     bool FillUpTo(const FileReader& read, std::size_t limit);
     // Drops the first count bytes; the rest moves to the front.
     void DropFront(std::size_t count);

@@ -202,8 +202,8 @@ void HistoryWindow::OnVersionChosen() {
     m_preview = MonthBook{};
     m_previewDay = 0;
     if (chosen >= 0) {
-        const int result = ReadVersion(m_bookServices, m_versions[static_cast<std::size_t>(chosen)].version, m_year,
-                                       m_month, m_preview);
+        const int result = ReadVersion(m_bookServices, m_versions[static_cast<std::size_t>(chosen)].version,
+                                       m_year, m_month, m_preview);
         m_previewDay = result == BOOK_LOADED ? 1 : result;
     }
     SCROLLINFO info{};
@@ -271,7 +271,8 @@ void HistoryWindow::PaintPane(HWND pane) {
         RECT frame{0, 0, GRID_IMAGE_WIDTH, GRID_IMAGE_HEIGHT};
         image.FillSolidRect(&frame, RGB(222, 222, 222));
         PaintLedger(
-            image, LedgerScene{m_preview, m_previewDay, {BOOK_ITEM_COUNT, kPreviewColumns}, m_fonts, m_bookServices});
+            image, LedgerScene{
+                       m_preview, m_previewDay, {BOOK_ITEM_COUNT, kPreviewColumns}, m_fonts, m_bookServices});
         image.DrawEdge(&frame, EDGE_ETCHED, BF_RECT);
         dc.BitBlt(0, 0, GRID_IMAGE_WIDTH, GRID_IMAGE_HEIGHT, &image, 0, 0, SRCCOPY);
         image.SelectObject(previous);

@@ -235,8 +235,8 @@ int ParseSettings(const std::string& bytes, const std::string& path, Tools& tool
     }
     std::erase_if(tools, [](const auto& tool) { return tool.second.empty(); });
     if (damagedLines > kMaxListedLines) {
-        details += "\n" + path + ": and " + std::to_string(damagedLines - kMaxListedLines) +
-                   " more such lines";
+        details +=
+            "\n" + path + ": and " + std::to_string(damagedLines - kMaxListedLines) + " more such lines";
     }
     return damagedLines;
 }

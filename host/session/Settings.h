@@ -99,8 +99,8 @@ private:
     const std::chrono::milliseconds m_coalesce;
     std::string m_problem;
 
-    mutable std::mutex m_mutex; // the tool's window thread, the host's thread and the writer
-    Tools m_tools;              // what Get answers: the file as last read, with the held changes
+    mutable std::mutex m_mutex;    // the tool's window thread, the host's thread and the writer
+    Tools m_tools;                 // what Get answers: the file as last read, with the held changes
     std::vector<Change> m_pending; // set here since the last write, oldest first
     std::optional<std::chrono::steady_clock::time_point> m_writeAt;
     bool m_stopping = false;

@@ -76,6 +76,8 @@ int ParseKey(const std::string& name) {
         const char* name;
         int key;
     };
+    // A table, four names a line.
+    // clang-format off
     static const Named kKeys[] = {
         {"return", VK_RETURN}, {"enter", VK_RETURN}, {"escape", VK_ESCAPE}, {"esc", VK_ESCAPE},
         {"tab", VK_TAB},       {"back", VK_BACK},    {"backspace", VK_BACK}, {"delete", VK_DELETE},
@@ -85,6 +87,7 @@ int ParseKey(const std::string& name) {
         // The context-menu key, by its Windows and its SDL names.
         {"apps", VK_APPS},     {"menu", VK_APPS},    {"application", VK_APPS},
     };
+    // clang-format on
     const std::string lower = Lower(name);
     for (const Named& k : kKeys) {
         if (lower == k.name) return k.key;
@@ -116,7 +119,7 @@ std::optional<std::vector<ScriptStep>> ParseScript(const std::string& text, std:
         const std::string word = Lower(command);
         bool ok = true;
         if (word == "click" || word == "rclick" || word == "dclick") {
-            step.kind = word == "click" ? ScriptStep::Kind::Click
+            step.kind = word == "click"    ? ScriptStep::Kind::Click
                         : word == "rclick" ? ScriptStep::Kind::RightClick
                                            : ScriptStep::Kind::DoubleClick;
             std::string tail;
@@ -151,13 +154,20 @@ bool PlayScript(const std::vector<ScriptStep>& steps, std::string& error) {
     namespace headless = platform::headless;
     for (const ScriptStep& step : steps) {
         switch (step.kind) {
-        case ScriptStep::Kind::Click: headless::Click(step.x, step.y); break;
-        case ScriptStep::Kind::RightClick: headless::Click(step.x, step.y, 1); break;
-        case ScriptStep::Kind::DoubleClick: headless::DoubleClick(step.x, step.y); break;
+        case ScriptStep::Kind::Click:
+            headless::Click(step.x, step.y);
+            break;
+        case ScriptStep::Kind::RightClick:
+            headless::Click(step.x, step.y, 1);
+            break;
+        case ScriptStep::Kind::DoubleClick:
+            headless::DoubleClick(step.x, step.y);
+            break;
         case ScriptStep::Kind::Button: {
             HWND button = FindButtonOnScreen(platform::Utf8ToSjis(step.text));
             if (!button) {
-                error = "script line " + std::to_string(step.line) + ": no button '" + step.text + "' on the screen";
+                error = "script line " + std::to_string(step.line) + ": no button '" + step.text +
+                        "' on the screen";
                 return false;
             }
             RECT r{};
@@ -170,7 +180,9 @@ bool PlayScript(const std::vector<ScriptStep>& steps, std::string& error) {
             headless::PressKey(step.key);
             for (auto it = step.with.rbegin(); it != step.with.rend(); ++it) headless::KeyUp(*it);
             break;
-        case ScriptStep::Kind::Text: headless::TypeText(step.text.c_str()); break;
+        case ScriptStep::Kind::Text:
+            headless::TypeText(step.text.c_str());
+            break;
         case ScriptStep::Kind::Wait:
             for (unsigned passed = 0; passed < step.milliseconds; passed += kWaitStep) {
                 headless::Advance(std::min(kWaitStep, step.milliseconds - passed));

@@ -21,12 +21,12 @@
 struct ScriptStep {
     enum class Kind { Click, RightClick, DoubleClick, Button, Key, Text, Wait };
     Kind kind = Kind::Wait;
-    int x = 0, y = 0;        // clicks
-    int key = 0;             // Key: the virtual key
-    std::vector<int> with;   // Key: modifier keys held down around it
-    std::string text;        // Button, Text: UTF-8
+    int x = 0, y = 0;      // clicks
+    int key = 0;           // Key: the virtual key
+    std::vector<int> with; // Key: modifier keys held down around it
+    std::string text;      // Button, Text: UTF-8
     unsigned milliseconds = 0;
-    int line = 0;            // where it stands in the script, for messages
+    int line = 0; // where it stands in the script, for messages
 };
 
 // The steps of a script, or nothing with error naming the line at fault.

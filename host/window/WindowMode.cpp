@@ -19,7 +19,7 @@ void OnQuitSignal(int) {
 }
 
 void CatchQuitSignals() {
-    struct sigaction action{};
+    struct sigaction action {};
     action.sa_handler = &OnQuitSignal;
     sigemptyset(&action.sa_mask);
     sigaction(SIGINT, &action, nullptr);

@@ -20,7 +20,9 @@ constexpr COLORREF kMissingText = RGB(128, 128, 128);
 constexpr COLORREF kBusyText = RGB(192, 0, 0);
 constexpr int kGap = 6;
 // The legend's line step: a line of text and a little air.
-int LegendPitch(int line) { return line + 2; }
+int LegendPitch(int line) {
+    return line + 2;
+}
 constexpr int kSwatch = 12;
 
 int TextWidth(CDC& dc, const std::string& text) {
@@ -181,7 +183,8 @@ void DrawYearChart(CDC& dc, const RECT& area, const YearTotals& summary) {
     const int pitch = LegendPitch(line);
     const int perColumn = std::max(1, (g.legend.bottom - g.legend.top) / pitch);
     const int fit = perColumn * g.legendColumns;
-    const int columnWidth = (g.legend.right - g.legend.left - 2 * kGap * (g.legendColumns - 1)) / g.legendColumns;
+    const int columnWidth =
+        (g.legend.right - g.legend.left - 2 * kGap * (g.legendColumns - 1)) / g.legendColumns;
     for (std::size_t k = 0; k < rows.size(); ++k) {
         const int left = g.legend.left + static_cast<int>(k) / perColumn * (columnWidth + 2 * kGap);
         const int right = std::min<int>(left + columnWidth, g.legend.right);

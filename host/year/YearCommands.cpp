@@ -2,10 +2,10 @@
 #include "host/year/YearCommands.h"
 
 #include "book/RecordFiles.h"
-#include "host/year/YearTotals.h"
 #include "host/year/CsvExport.h"
 #include "host/year/YearChart.h"
 #include "host/year/YearTableText.h"
+#include "host/year/YearTotals.h"
 #include "platform/core/Files.h"
 #include "platform/core/Sjis.h"
 
@@ -102,19 +102,19 @@ int RunExport(const Options& options, int todayYear, BookServices& services, std
     const MonthRange range = options.months.value_or(MonthRange{todayYear, 1, todayYear, 12});
     std::string text = CsvHeader();
     bool failed = false, anyMonth = false;
-    ReadEachMonth(
-        services, range.fromYear, range.fromMonth, range.toYear, range.toMonth, [&](const MonthRead& month) {
-            if (month.status == BOOK_BUSY) {
-                SayMonth(err, month.year, month.month, "is held elsewhere and could not be read");
-                failed = true;
-            } else if (month.status == BOOK_INVALID) {
-                SayMonth(err, month.year, month.month, "has a file the book cannot read");
-                failed = true;
-            }
-            SayPassedOver(err, month.year, month.month, month.passedOver);
-            anyMonth = anyMonth || month.status == BOOK_LOADED;
-            text += CsvRecords(month, services);
-        });
+    ReadEachMonth(services, range.fromYear, range.fromMonth, range.toYear, range.toMonth,
+                  [&](const MonthRead& month) {
+                      if (month.status == BOOK_BUSY) {
+                          SayMonth(err, month.year, month.month, "is held elsewhere and could not be read");
+                          failed = true;
+                      } else if (month.status == BOOK_INVALID) {
+                          SayMonth(err, month.year, month.month, "has a file the book cannot read");
+                          failed = true;
+                      }
+                      SayPassedOver(err, month.year, month.month, month.passedOver);
+                      anyMonth = anyMonth || month.status == BOOK_LOADED;
+                      text += CsvRecords(month, services);
+                  });
     // A spreadsheet without a month would pass for the whole range.
     if (failed) {
         std::fprintf(err, "quillion: nothing was exported\n");
@@ -144,7 +144,8 @@ int RunExport(const Options& options, int todayYear, BookServices& services, std
     return anyMonth ? kExitDone : kExitNotDone;
 }
 
-int RunSummary(const Options& options, int todayYear, BookServices& services, std::FILE* out, std::FILE* err) {
+int RunSummary(const Options& options, int todayYear, BookServices& services, std::FILE* out,
+               std::FILE* err) {
     const int year = options.months ? options.months->fromYear : todayYear;
     const YearTotals summary = TotalYear(services, year);
     bool failed = false, anyMonth = false;

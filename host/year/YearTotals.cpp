@@ -4,7 +4,7 @@
 #include <memory>
 
 void ReadEachMonth(BookServices& services, int fromYear, int fromMonth, int toYear, int toMonth,
-                      const std::function<void(const MonthRead&)>& visit) {
+                   const std::function<void(const MonthRead&)>& visit) {
     // A month book is some 35 KB: one is kept for the whole walk.
     const auto month = std::make_unique<MonthRead>();
     for (int y = fromYear, m = fromMonth; y * 12 + m <= toYear * 12 + toMonth;) {

@@ -25,7 +25,7 @@ struct MonthRead {
 // both included, oldest first, with the month read as above. Nothing when the
 // range is empty or reversed; months that IsBookMonth refuses come as BOOK_MISSING.
 void ReadEachMonth(BookServices& services, int fromYear, int fromMonth, int toYear, int toMonth,
-                      const std::function<void(const MonthRead&)>& visit);
+                   const std::function<void(const MonthRead&)>& visit);
 
 // The year table: one row per item name (Shift-JIS) as each month's own file
 // names it, in order of first appearance (month, then grid row), one column per

@@ -228,8 +228,8 @@ void YearWindow::OnSaveCsv() {
     if (!AskCsvSave(Handle(), choice)) return;
     SetStatus("CSVを書いています…");
     const YearCsvResult result =
-        SaveYearCsv(m_bookServices, m_year, choice.shiftJis ? CsvEncoding::ShiftJis : CsvEncoding::Utf8WithBom,
-                    choice.path.c_str());
+        SaveYearCsv(m_bookServices, m_year,
+                    choice.shiftJis ? CsvEncoding::ShiftJis : CsvEncoding::Utf8WithBom, choice.path.c_str());
     CString status;
     auto months = [](const std::vector<int>& list) {
         CString names;

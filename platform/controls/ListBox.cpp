@@ -9,8 +9,8 @@
 // the line under the pointer and tells its combo box what the mouse did; the
 // combo box does its keyboard and keeps its selection.
 #include "platform/controls/ButtonControls.h" // the WM_GETDLGCODE answers
-#include "platform/controls/ListBoxState.h"
 #include "platform/controls/Classes.h"
+#include "platform/controls/ListBoxState.h"
 #include "platform/graphics/Gdi.h"
 #include "platform/window/Window.h"
 

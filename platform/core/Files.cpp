@@ -18,7 +18,6 @@ using namespace platform::detail;
 
 namespace platform {
 
-
 // In UTF-8 a 0x5C byte is always a backslash of its own, never the second byte
 // of a character, so once converted every one of them is a separator.
 bool NativePath(const char* windowsPath, std::string& native) {

@@ -80,7 +80,8 @@ bool LoadPng(const char* path, Surface& out) {
     image.version = PNG_IMAGE_VERSION;
     if (!path || !png_image_begin_read_from_file(&image, path)) return false;
     image.format = PNG_FORMAT_RGB;
-    if (image.width == 0 || image.height == 0 || image.width > Surface::kMaxSide || image.height > Surface::kMaxSide) {
+    if (image.width == 0 || image.height == 0 || image.width > Surface::kMaxSide ||
+        image.height > Surface::kMaxSide) {
         png_image_free(&image);
         return false;
     }
@@ -91,7 +92,8 @@ bool LoadPng(const char* path, Surface& out) {
     for (int y = 0; y < height; ++y) {
         const png_byte* in = &bytes[static_cast<std::size_t>(y) * width * 3];
         for (int x = 0; x < width; ++x)
-            read.SetPixel(x, y, (std::uint32_t{in[3 * x]} << 16) | (std::uint32_t{in[3 * x + 1]} << 8) | in[3 * x + 2]);
+            read.SetPixel(
+                x, y, (std::uint32_t{in[3 * x]} << 16) | (std::uint32_t{in[3 * x + 1]} << 8) | in[3 * x + 2]);
     }
     out = std::move(read);
     return true;

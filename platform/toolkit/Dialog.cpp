@@ -44,7 +44,8 @@ INT_PTR CDialog::DoModal() {
     if (owner) owner = ::GetAncestorTopLevel(owner);
     // Without a parent the active window owns the dialog, as the toolkit's safe
     // owner does: it stays above it, and activation returns to it at the end.
-    if (!Create(m_nTemplateId, m_pParentWnd ? m_pParentWnd : (owner ? CWnd::FromHandle(owner) : nullptr))) return -1;
+    if (!Create(m_nTemplateId, m_pParentWnd ? m_pParentWnd : (owner ? CWnd::FromHandle(owner) : nullptr)))
+        return -1;
     m_modalResult = -1;
     m_modalRunning = true;
     // Shown before the owner is disabled, so the owner loses activation first and

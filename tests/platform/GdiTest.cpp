@@ -571,7 +571,8 @@ TEST(GdiShowcase, WritesPng) {
     ASSERT_EQ(read.Height(), drawn.Height());
     int differing = 0;
     for (int y = 0; y < read.Height(); ++y)
-        for (int x = 0; x < read.Width(); ++x) differing += (read.Pixel(x, y) & 0xFFFFFF) != (drawn.Pixel(x, y) & 0xFFFFFF);
+        for (int x = 0; x < read.Width(); ++x)
+            differing += (read.Pixel(x, y) & 0xFFFFFF) != (drawn.Pixel(x, y) & 0xFFFFFF);
     EXPECT_EQ(differing, 0);
     EXPECT_FALSE(platform::LoadPng((path + ".missing").c_str(), read));
     EXPECT_EQ(read.Width(), drawn.Width()); // left as it was

@@ -475,7 +475,8 @@ TEST_F(ListBoxTest, TabsReachTheirStopsOnlyWhenAsked) {
         int right = -1;
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < 280; ++x)
-                if ((desktop.Pixel(At(list, x, y).x, At(list, x, y).y) & 0xFF) < 0x80) right = std::max(right, x);
+                if ((desktop.Pixel(At(list, x, y).x, At(list, x, y).y) & 0xFF) < 0x80)
+                    right = std::max(right, x);
         ui.Run([&] { DestroyWindow(list); });
         return right;
     };

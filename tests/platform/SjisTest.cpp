@@ -176,7 +176,8 @@ TEST(Sjis, TableConversionAgreesWithIconv) {
             seed = seed * 1103515245u + 12345u;
             c = static_cast<char>(seed >> 16);
         }
-        if (!agree(text) && ++disagreements <= 5) ADD_FAILURE() << "differs on a random text, round " << round;
+        if (!agree(text) && ++disagreements <= 5)
+            ADD_FAILURE() << "differs on a random text, round " << round;
     }
     EXPECT_EQ(disagreements, 0);
 }

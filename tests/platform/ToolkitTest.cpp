@@ -58,8 +58,12 @@ public:
 } g_app;
 
 MessageLog g_log;
-void Log(const std::string& s) { g_log.Add(s); }
-std::vector<std::string> TakeLog() { return g_log.Take(); }
+void Log(const std::string& s) {
+    g_log.Add(s);
+}
+std::vector<std::string> TakeLog() {
+    return g_log.Take();
+}
 
 class CTestDialog : public CDialog {
 public:

@@ -30,9 +30,9 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
-#include <iterator>
 #include <cstdlib>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
@@ -242,9 +242,7 @@ struct Placement {
     int left, top, scale;
     std::uint32_t ground;
 
-    RECT Area() const {
-        return RECT{left, top, left + image.width * scale, top + image.height * scale};
-    }
+    RECT Area() const { return RECT{left, top, left + image.width * scale, top + image.height * scale}; }
 };
 
 // Draws the picture on its ground, each pixel a square of scale.

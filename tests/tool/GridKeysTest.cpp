@@ -77,26 +77,26 @@ TEST_F(GridKeys, TheSelectionMovesCellByCellAndTheViewScrollsByTheBarsSteps) {
     OpenMarch();
     ASSERT_EQ(Selected().day, 0);
     const MoveCase moves[] = {
-        {VK_DOWN, 0, 3, 0, 1},             // the first key selects today's cell
-        {VK_RIGHT, 0, 4, 0, 1},            //
-        {VK_RIGHT, 0, 5, 0, 1},            //
-        {VK_RIGHT, 0, 6, 0, 1},            //
-        {VK_RIGHT, 0, 7, 0, 1},            // the last visible day
-        {VK_RIGHT, 0, 8, 0, 3},            // out of view: the bar's line step, two days
-        {VK_DOWN, 0, 8, 1, 3},             //
-        {VK_UP, 0, 8, 0, 3},               //
-        {VK_UP, 0, 8, 0, 3},               // the first row stays
-        {VK_NEXT, 0, 15, 0, 10},           // a week on, the page step
-        {VK_END, 0, 31, 0, 28},            // the book's last day, paged to the bar's limit
-        {VK_RIGHT, 0, 31, 0, 28},          // never past it, nor onto an empty column
-        {VK_NEXT, 0, 31, 0, 28},           //
-        {VK_DOWN, 0, 31, 1, 28},           //
-        {VK_PRIOR, 0, 24, 1, 21},          // a week back
-        {VK_LEFT, 0, 23, 1, 21},           //
-        {VK_HOME, 0, 1, 1, 1},             // the first day, the same row
-        {VK_LEFT, 0, 1, 1, 1},             //
-        {VK_END, 0, 31, 1, 28},            //
-        {VK_HOME, VK_CONTROL, 1, 0, 1},    // the first day's first row
+        {VK_DOWN, 0, 3, 0, 1},          // the first key selects today's cell
+        {VK_RIGHT, 0, 4, 0, 1},         //
+        {VK_RIGHT, 0, 5, 0, 1},         //
+        {VK_RIGHT, 0, 6, 0, 1},         //
+        {VK_RIGHT, 0, 7, 0, 1},         // the last visible day
+        {VK_RIGHT, 0, 8, 0, 3},         // out of view: the bar's line step, two days
+        {VK_DOWN, 0, 8, 1, 3},          //
+        {VK_UP, 0, 8, 0, 3},            //
+        {VK_UP, 0, 8, 0, 3},            // the first row stays
+        {VK_NEXT, 0, 15, 0, 10},        // a week on, the page step
+        {VK_END, 0, 31, 0, 28},         // the book's last day, paged to the bar's limit
+        {VK_RIGHT, 0, 31, 0, 28},       // never past it, nor onto an empty column
+        {VK_NEXT, 0, 31, 0, 28},        //
+        {VK_DOWN, 0, 31, 1, 28},        //
+        {VK_PRIOR, 0, 24, 1, 21},       // a week back
+        {VK_LEFT, 0, 23, 1, 21},        //
+        {VK_HOME, 0, 1, 1, 1},          // the first day, the same row
+        {VK_LEFT, 0, 1, 1, 1},          //
+        {VK_END, 0, 31, 1, 28},         //
+        {VK_HOME, VK_CONTROL, 1, 0, 1}, // the first day's first row
     };
     for (const MoveCase& m : moves) {
         Press(m.key, m.modifier);
@@ -214,7 +214,8 @@ TEST_F(GridKeys, ShiftF10AndTheContextMenuKeyOpenTheMemoEditorOnTheSelectedCell)
     EXPECT_EQ(State(), ES_MEMO);
     Press(VK_ESCAPE); // Escape cancels it, as ever
     EXPECT_EQ(State(), ES_IDLE);
-    EXPECT_STREQ(Read<std::string>([&] { return std::string(tool->m_book.m_days[2].szMemo[1]); }).c_str(), "");
+    EXPECT_STREQ(Read<std::string>([&] { return std::string(tool->m_book.m_days[2].szMemo[1]); }).c_str(),
+                 "");
 }
 
 // The cell the keyboard left keeps a focus rectangle once a key has moved the

@@ -4,8 +4,8 @@
 #include "book/MonthBookSave.h"
 #include "book/RowBands.h"
 #include "host/cli/Options.h"
-#include "host/session/WindowClaim.h"
 #include "host/session/UserFolders.h"
+#include "host/session/WindowClaim.h"
 #include "host/year/YearChart.h"
 #include "platform/core/StdioFile.h"
 #include "platform/graphics/Png.h"
@@ -57,7 +57,8 @@ TEST(QuillionCli, SummaryDrawsTheYearsChartToAPng) {
     ASSERT_TRUE(WriteFixtureYear(host));
     TempDir out;
     const std::string png = out.File("year.png");
-    const std::string common = " --data '" + host.DataFolder() + "' --config '" + out.File("settings.ini") + "'";
+    const std::string common =
+        " --data '" + host.DataFolder() + "' --config '" + out.File("settings.ini") + "'";
     const Outcome run = Quillion("summary 2026 --png '" + png + "'" + common);
     EXPECT_EQ(run.status, 0) << run.out;
     platform::Surface chart;
@@ -72,7 +73,8 @@ TEST(QuillionCli, SummaryDrawsTheYearsChartToAPng) {
     dc.SelectObject(previous);
     auto count = [&](int month, int row, int fromY, int toY) {
         int n = 0;
-        for (int y = fromY; y < toY; ++y) n += chart.Pixel(g.SlotCenter(month), y) == platform::ToPixel(BookRowBand(row));
+        for (int y = fromY; y < toY; ++y)
+            n += chart.Pixel(g.SlotCenter(month), y) == platform::ToPixel(BookRowBand(row));
         return n;
     };
     const int half = (g.plot.bottom - g.plot.top) / 2;
@@ -92,9 +94,9 @@ TEST(QuillionCli, SummaryDrawsTheYearsChartToAPng) {
 TEST(QuillionCli, TheSearchLoadsNoDisplayLibraries) {
     TempDir data, config;
     std::filesystem::create_directories(data.Path() + "/Kuribox");
-    const Outcome run = Quillion("search word --data '" + data.Path() + "' --config '" +
-                                     config.File("settings.ini") + "'",
-                                 "LD_DEBUG=libs ");
+    const Outcome run =
+        Quillion("search word --data '" + data.Path() + "' --config '" + config.File("settings.ini") + "'",
+                 "LD_DEBUG=libs ");
     EXPECT_NE(run.out.find("Kuribox.dll"), std::string::npos) << "no loader account:\n" << run.out;
     EXPECT_EQ(run.out.find("libSDL2"), std::string::npos);
     EXPECT_EQ(run.out.find("quillion_window"), std::string::npos);
@@ -255,16 +257,17 @@ TEST(QuillionCli, AWeekTypedWithTheKeyboardAloneReachesTheMonthFile) {
     ASSERT_EQ(script.find("click"), std::string::npos);
     TempDir dir;
     WriteWholeFile(dir.File("script.txt"), script);
-    const Outcome run = Quillion("--snapshot '" + dir.File("shot.png") + "' --script '" + dir.File("script.txt") +
-                                 "' --data '" + dir.File("data") + "' --config '" + dir.File("settings.ini") +
-                                 "' --today 2026-12-18");
+    const Outcome run = Quillion("--snapshot '" + dir.File("shot.png") + "' --script '" +
+                                 dir.File("script.txt") + "' --data '" + dir.File("data") + "' --config '" +
+                                 dir.File("settings.ini") + "' --today 2026-12-18");
     ASSERT_EQ(run.status, 0) << run.out;
     TestHost reader;
     std::filesystem::copy(dir.File("data/Kuribox"), reader.BookFolder());
     MonthBook book;
     ASSERT_EQ(ReadMonthBook(book, reader, 2026, 11), 1);
     for (int day = 1; day <= 8; ++day) {
-        for (int row = 0; row < 5; ++row) EXPECT_EQ(book.m_days[day - 1].nAmount[row], 100 * day + row) << day;
+        for (int row = 0; row < 5; ++row)
+            EXPECT_EQ(book.m_days[day - 1].nAmount[row], 100 * day + row) << day;
         EXPECT_EQ(book.m_days[day - 1].nAmount[5], 0) << day;
     }
     EXPECT_EQ(book.m_days[8].nAmount[0], 0);

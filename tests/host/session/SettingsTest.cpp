@@ -325,7 +325,8 @@ TEST_F(SettingsTest, ABurstOfSetsIsOneReplaceAndTheLastIsNeverLost) {
         for (ssize_t n; (n = read(watch, events, sizeof events)) > 0;) {
             for (char* at = events; at < events + n;) {
                 const auto* event = reinterpret_cast<const inotify_event*>(at);
-                if ((event->mask & IN_MOVED_TO) && event->len > 0 && std::string(event->name) == "settings.ini")
+                if ((event->mask & IN_MOVED_TO) && event->len > 0 &&
+                    std::string(event->name) == "settings.ini")
                     ++count;
                 at += sizeof(inotify_event) + event->len;
             }

@@ -65,14 +65,15 @@ TEST(UserFolders, WithoutHomeThePasswordDatabasesHomeServesAll) {
     const Case cases[] = {
         {nullptr, nullptr, base + "/.config/quillion/settings.ini", base + "/.local/share/quillion",
          base + "/.local/state"},
-        {"relative/home", "relative/x", base + "/.config/quillion/settings.ini", base + "/.local/share/quillion",
-         base + "/.local/state"},
+        {"relative/home", "relative/x", base + "/.config/quillion/settings.ini",
+         base + "/.local/share/quillion", base + "/.local/state"},
         {nullptr, "/x", "/x/quillion/settings.ini", "/x/quillion", "/x"},
         {"/home/u/", nullptr, "/home/u/.config/quillion/settings.ini", "/home/u/.local/share/quillion",
          "/home/u/.local/state"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string("HOME=") + (c.home ? c.home : "(unset)") + " XDG=" + (c.xdg ? c.xdg : "(unset)"));
+        SCOPED_TRACE(std::string("HOME=") + (c.home ? c.home : "(unset)") +
+                     " XDG=" + (c.xdg ? c.xdg : "(unset)"));
         const ScopedEnv home("HOME", c.home);
         const ScopedEnv config("XDG_CONFIG_HOME", c.xdg);
         const ScopedEnv data("XDG_DATA_HOME", c.xdg);

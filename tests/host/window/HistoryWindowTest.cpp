@@ -210,7 +210,7 @@ TEST_F(HistoryWindowTest, ListsTheVersionsNewestFirstAndBringsADeletedMonthBack)
     WriteBook(2010, 3, {{5, 2, 700, ""}});
     KeepVersion(2010, 3, "20100301T000000Z", {{1, 0, 100, ""}});
     KeepVersion(2010, 3, "20100305T120000Z", {{3, 1, 1234567, ""}, {4, 2, 0, "memo only"}, {6, 5, -67, ""}});
-    KeepVersionBytes(2010, 3, "20100310T000000Z-2", "#032 1\n"); // a header out of range
+    KeepVersionBytes(2010, 3, "20100310T000000Z-2", "#032 1\n");      // a header out of range
     KeepVersion(2010, 1, "20100131T150000Z", {{2, 3, 4321, "kept"}}); // its file was deleted
 
     ClickHost(IDC_HOST_HISTORY); // the tool is not open: the host's today's month

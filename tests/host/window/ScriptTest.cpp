@@ -60,12 +60,14 @@ TEST(Script, KeyNames) {
         const char* name;
         int key;
     } cases[] = {
+        // clang-format off
         {"Return", VK_RETURN}, {"enter", VK_RETURN}, {"ESCAPE", VK_ESCAPE}, {"Back", VK_BACK},
         {"PageDown", VK_NEXT}, {"a", 'A'},           {"7", '7'},            {"F1", VK_F1},
         {"f12", VK_F1 + 11},   {"F13", 0},           {"F0", 0},             {"", 0},
         {"AB", 0},             {"+", 0},             {"Home", VK_HOME},     {"End", VK_END},
         {"Prior", VK_PRIOR},   {"next", VK_NEXT},    {"F2", VK_F2},         {"F10", VK_F10},
         {"Apps", VK_APPS},     {"Menu", VK_APPS},
+        // clang-format on
     };
     for (const auto& c : cases) EXPECT_EQ(ParseKey(c.name), c.key) << c.name;
 }
