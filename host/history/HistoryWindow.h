@@ -1,8 +1,9 @@
 // The history window 履歴: a top-level window over the kept versions of one
 // month (chosen from every month with a file or a history, deleted months
-// included), listed newest first with their time, grand total and filled cells,
-// the chosen one previewed read-only as the tool's grid draws it, each cell that
-// differs from the month's file as it is now framed in the mark colour, and
+// included), listed newest first with their time, filled cells, grand total and
+// the number of cells that differ from the month's file as it is now, the chosen
+// one previewed read-only as the tool's grid draws it, those cells framed in the
+// mark colour (a month without versions says so instead), and
 // "この版に戻す", which hands the restore to the host window: only it knows
 // whether the tool has the month open.
 //
