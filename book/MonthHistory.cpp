@@ -1,6 +1,7 @@
 #include "book/MonthHistory.h"
 
 #include "book/BookServices.h"
+#include "book/CellMarks.h"
 #include "book/HistoryFolder.h"
 #include "book/RecordFiles.h"
 #include "platform/core/Files.h"
@@ -406,7 +407,7 @@ int ReadMonthVersion(MonthBook& book, BookServices& services, int year, int mont
 }
 
 MonthVersionSummary SummarizeMonthVersion(BookServices& services, int year, int month,
-                                          const MonthVersion& version) {
+                                          const MonthVersion& version, const MonthBook* now) {
     MonthVersionSummary summary{version};
     const auto book = std::make_unique<MonthBook>();
     book->m_layout = {BOOK_ITEM_COUNT, 7};
@@ -417,5 +418,6 @@ MonthVersionSummary SummarizeMonthVersion(BookServices& services, int year, int 
         for (int item = 0; item < BOOK_ITEM_COUNT; ++item)
             summary.filledCells +=
                 book->m_days[d].nAmount[item] != 0 || book->m_days[d].szMemo[item][0] != '\0';
+    if (now) summary.differingCells = DifferingCells(*book, *now).Count();
     return summary;
 }

@@ -82,16 +82,18 @@ int ReadMonthVersion(MonthBook& book, BookServices& services, int year, int mont
 
 // A version and what it holds, as the history shows it (the 履歴 window, quillion
 // history), read with the book's own reader: the read's result (BOOK_LOADED or why
-// not), the grand total as the grid shows it and the number of filled cells (an
-// amount other than 0 or a memo).
+// not), the grand total as the grid shows it, the number of filled cells (an
+// amount other than 0 or a memo) and, when the month as it is now is given, the
+// number of cells that differ from it (DifferingCells).
 struct MonthVersionSummary {
     MonthVersion version;
     int status = BOOK_MISSING;
     long long grandTotal = 0;
     int filledCells = 0;
+    int differingCells = -1; // -1: not compared
 };
 MonthVersionSummary SummarizeMonthVersion(BookServices& services, int year, int month,
-                                          const MonthVersion& version);
+                                          const MonthVersion& version, const MonthBook* now = nullptr);
 
 // Pruning. A version younger than 14 days stays; from 14 to 90 days old only the
 // newest of each UTC day stays; older ones, only the newest of each UTC month.

@@ -1,6 +1,7 @@
 #include "view/LedgerPainter.h"
 
 #include "book/BookServices.h"
+#include "book/CellMarks.h"
 #include "book/MonthBookFile.h"
 #include "book/RowBands.h"
 
@@ -112,6 +113,22 @@ struct Labels {
         }
     }
 };
+
+// The frames of the marked cells of visible column k, under what the cells hold:
+// a day the book lacks keeps its marks too (a cell the other book holds there).
+void DrawMarks(CDC& dc, const LedgerScene& scene, int k, int x) {
+    const int day = scene.firstDay + k - 1;
+    const int rows = scene.book.ItemRows();
+    for (int r = 0; r < rows; ++r) {
+        if (!scene.marks->Has(day, r)) continue;
+        const int left = x + 1, top = GridRowTop(r) + 1;
+        const int width = GRID_CELL_WIDTH, height = GRID_CELL_HEIGHT, w = GRID_MARK_WIDTH;
+        dc.FillSolidRect(left, top, width, w, GRID_MARK_COLOUR);
+        dc.FillSolidRect(left, top + height - w, width, w, GRID_MARK_COLOUR);
+        dc.FillSolidRect(left, top, w, height, GRID_MARK_COLOUR);
+        dc.FillSolidRect(left + width - w, top, w, height, GRID_MARK_COLOUR);
+    }
+}
 
 void DrawDayColumn(CDC& dc, const LedgerScene& scene, int k, int x, Labels& label, CPen& memoPen) {
     const MonthBook& book = scene.book;
@@ -227,6 +244,7 @@ void PaintLedger(CDC& dc, const LedgerScene& scene) {
             continue;
         }
         dc.DrawEdge(&header, EDGE_RAISED, BF_RECT);
+        if (scene.firstDay > 0 && scene.marks) DrawMarks(dc, scene, k, x);
         if (scene.firstDay > 0) DrawDayColumn(dc, scene, k, x, label, memoPen);
     }
 

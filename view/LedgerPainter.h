@@ -6,6 +6,7 @@
 #include "platform/toolkit/Afx.h"
 
 class BookServices;
+class CellMarks;
 
 // Geometry of the grid in the 714 x 560 image. Row r's upper grid line is at
 // y = GRID_HEADER_HEIGHT + GRID_ROW_PITCH * r, column k's left grid line at
@@ -46,15 +47,22 @@ void CreateLedgerFonts(CFont (&fonts)[FONT_COUNT]);
 // The colour a day total, item total or the grand total is written in.
 COLORREF TotalColour(long long total);
 
+// The colour of a marked cell's frame: apart from every row band, text and total
+// colour of the grid, and solid, where the selection's focus rectangle is dotted.
+constexpr COLORREF GRID_MARK_COLOUR = RGB(255, 120, 0);
+constexpr int GRID_MARK_WIDTH = 2; // the frame's pixels, inside the cell
+
 // What one drawing reads: the book, the first visible book day (or the load
 // status 0, -1, -2), the grid's shape, the fonts and the calendar that knows the
-// holidays, the weekday labels and the days still to come.
+// holidays, the weekday labels and the days still to come; and the cells to mark
+// with a frame (the history's differences), none for the tool's own grid.
 struct LedgerScene {
     const MonthBook& book;
     int firstDay;
     GridLayout layout;
     CFont* fonts; // FONT_COUNT of them
     BookServices& services;
+    const CellMarks* marks = nullptr;
 };
 
 // Draws the whole ledger into dc (the image's corner cell and bottom strip are

@@ -3,10 +3,12 @@
 
 #include "book/DecimalText.h"
 #include "book/MonthHistory.h"
+#include "host/history/MonthVersions.h"
 
 #include <cerrno>
 #include <cstring>
 #include <ctime>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -62,14 +64,23 @@ int RunHistory(const Options& options, BookServices& services, std::FILE* out, s
         std::fprintf(err, "quillion: %s has no kept versions\n", options.monthFile.c_str());
         return kExitNotDone;
     }
+    // What each version would change: its cells against the month file as it is now.
+    const auto current = std::make_unique<CurrentMonthFile>();
+    current->Refresh(services, options.historyYear, options.historyMonth);
+    if (!current->Book())
+        std::fprintf(err, "quillion: %s cannot be read now; the versions are not compared with it\n",
+                     options.monthFile.c_str());
     std::string text;
     for (const MonthVersion& version : versions) {
-        const MonthVersionSummary summary =
-            SummarizeMonthVersion(services, options.historyYear, options.historyMonth, version);
+        const MonthVersionSummary summary = SummarizeMonthVersion(
+            services, options.historyYear, options.historyMonth, version, current->Book());
         text += LocalTime(version.time) + "  " + version.time + "  ";
         if (summary.status == BOOK_LOADED) {
             text += "total " + GroupDigits(summary.grandTotal) + "  filled cells " +
-                    std::to_string(summary.filledCells) + "\n";
+                    std::to_string(summary.filledCells);
+            if (summary.differingCells >= 0)
+                text += "  differing cells " + std::to_string(summary.differingCells);
+            text += "\n";
         } else {
             text += summary.status == BOOK_BUSY ? "(held elsewhere)\n" : "(not readable as a month book)\n";
         }

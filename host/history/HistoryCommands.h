@@ -13,7 +13,10 @@
 // kExitError for a mistake (a TIME that is not one of the month's versions).
 
 // The versions of options' month, newest first, one a line to out: the local
-// time, the version's name for restore, the grand total and the filled cells.
+// time, the version's name for restore, the grand total, the filled cells and
+// the cells that differ from the month file as it is now (left out, with a line
+// on err, when that file cannot be read; a month without a file has none, so a
+// version's filled cells all differ).
 int RunHistory(const Options& options, BookServices& services, std::FILE* out, std::FILE* err);
 // Puts options' version back as its month's file; the file it replaces is kept first.
 int RunRestore(const Options& options, BookServices& services, std::FILE* out, std::FILE* err);

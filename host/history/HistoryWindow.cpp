@@ -7,9 +7,13 @@ namespace {
 
 constexpr int kPreviewColumns = 7;
 
+constexpr UINT_PTR kFileTimer = 1; // has the month's file changed?
+constexpr UINT kFilePoll = 1000;
+constexpr int kBusyRetryLooks = 5; // a file held elsewhere is waited for: not at every look
+
 // Pixels of the client area.
 constexpr int kMargin = 8;
-constexpr int kListWidth = 300;
+constexpr int kListWidth = 360; // a version's line whole, its differing cells last
 constexpr int kButtonHeight = 26;
 constexpr int kPreviewLeft = kMargin * 2 + kListWidth;
 constexpr int kScrollTop = kMargin + GRID_IMAGE_HEIGHT + 2;
@@ -87,9 +91,15 @@ INT_PTR HistoryWindow::OnMessage(UINT message, WPARAM wParam, LPARAM) {
         // Back from the tool, whose saves have kept versions meanwhile.
         if (LOWORD(wParam) != WA_INACTIVE && m_year) ListVersions(ChosenTime());
         return FALSE;
+    case WM_TIMER:
+        if (wParam == kFileTimer) CheckMonthFile();
+        return TRUE;
     case WM_CLOSE:
         Close();
         return TRUE;
+    case WM_DESTROY:
+        ::KillTimer(Handle(), kFileTimer);
+        return FALSE;
     }
     return FALSE;
 }
@@ -106,7 +116,21 @@ BOOL HistoryWindow::OnInit() {
     Place(hwnd, IDC_HISTORY_STATUS, kMargin, kStatusTop, kClientWidth - 2 * kMargin, 18);
     AttachPane(IDC_HISTORY_PREVIEW);
     SetMonth(m_year, m_month);
+    // Another writer (a sync tool) may change the month's file while the window is
+    // in front; the tool's own saves come while it is not, and WM_ACTIVATE sees them.
+    ::SetTimer(hwnd, kFileTimer, kFilePoll, nullptr);
     return FALSE; // the focus goes to the list once shown
+}
+
+// The versions compared anew once the month's file is not what they were compared
+// with, or every few looks while it is held elsewhere.
+void HistoryWindow::CheckMonthFile() {
+    if (!m_year) return;
+    m_busyLooks = m_current.Busy() ? m_busyLooks + 1 : 0;
+    if (m_current.IsStale(m_bookServices, m_year, m_month) || m_busyLooks >= kBusyRetryLooks) {
+        m_busyLooks = 0;
+        ListVersions(ChosenTime());
+    }
 }
 
 // The chooser anew, from the folder as it is now; the shown month is in it even
@@ -143,16 +167,24 @@ void HistoryWindow::SetMonth(int year, int month) {
     std::snprintf(caption, sizeof caption, "履歴 - %d年%d月", year, month);
     ::SetWindowText(Handle(), caption);
     ListVersions({});
+    ShowMonthStatus();
+}
+
+// What the window shows of the month: its versions, or why there are none, and
+// what the marks are (or why there are none).
+void HistoryWindow::ShowMonthStatus() {
     char status[160];
     if (m_refused != HistoryRefusal::None) {
         // Its history lies where it cannot be read safely: said, never followed.
         std::snprintf(status, sizeof status, "%s、%d年%d月の履歴は読みません", HistoryRefusalText(m_refused),
-                      year, month);
+                      m_year, m_month);
     } else if (m_versions.empty()) {
-        std::snprintf(status, sizeof status, "%d年%d月の残された版はありません", year, month);
+        std::snprintf(status, sizeof status, "%d年%d月の残された版はありません", m_year, m_month);
     } else {
-        std::snprintf(status, sizeof status, "%d年%d月: %d版（新しい順）", year, month,
-                      static_cast<int>(m_versions.size()));
+        std::snprintf(status, sizeof status, "%d年%d月: %d版（新しい順）　%s", m_year, m_month,
+                      static_cast<int>(m_versions.size()),
+                      m_current.Book() ? "橙の枠は今のﾌｧｲﾙと違うところ"
+                                       : "今のﾌｧｲﾙが読めないため違いは示せません");
     }
     SetStatus(status);
 }
@@ -161,9 +193,12 @@ void HistoryWindow::SetMonth(int year, int month) {
 // chosen when it is still there, else the newest is.
 void HistoryWindow::ListVersions(const std::string& keep) {
     FillMonths();
+    const bool compared = m_current.Book();
+    const bool reread = m_current.Refresh(m_bookServices, m_year, m_month);
     m_versions.clear();
     for (const MonthVersion& version : ListMonthVersions(m_bookServices, m_year, m_month, &m_refused))
-        m_versions.push_back(SummarizeMonthVersion(m_bookServices, m_year, m_month, version));
+        m_versions.push_back(
+            SummarizeMonthVersion(m_bookServices, m_year, m_month, version, m_current.Book()));
     const HWND list = ::GetDlgItem(Handle(), IDC_HISTORY_VERSIONS);
     ::SendMessage(list, WM_SETREDRAW, FALSE, 0);
     ::SendMessage(list, LB_RESETCONTENT, 0, 0);
@@ -175,6 +210,8 @@ void HistoryWindow::ListVersions(const std::string& keep) {
     }
     ::SendMessage(list, LB_SETCURSEL, chosen, 0);
     ::SendMessage(list, WM_SETREDRAW, TRUE, 0);
+    // A file that can be compared no longer (or again) is said in the status line.
+    if (reread && compared != (m_current.Book() != nullptr)) ShowMonthStatus();
     const int previewDay = m_previewDay;
     OnVersionChosen();
     if (!keep.empty() && previewDay > 0) OnScroll(SB_THUMBPOSITION, previewDay); // the same days on screen
@@ -196,15 +233,21 @@ int HistoryWindow::ChosenVersion() const {
     return index >= 0 && static_cast<std::size_t>(index) < m_versions.size() ? static_cast<int>(index) : -1;
 }
 
-// The chosen version is read again for the preview, from its first day.
+// The chosen version is read again for the preview, from its first day, and
+// compared with the month as it is now.
 void HistoryWindow::OnVersionChosen() {
     const int chosen = ChosenVersion();
     m_preview = MonthBook{};
     m_previewDay = 0;
+    m_marked = false;
     if (chosen >= 0) {
         const int result = ReadVersion(m_bookServices, m_versions[static_cast<std::size_t>(chosen)].version,
                                        m_year, m_month, m_preview);
         m_previewDay = result == BOOK_LOADED ? 1 : result;
+        if (const MonthBook* now = m_current.Book(); now && result == BOOK_LOADED) {
+            m_marks = DifferingCells(m_preview, *now);
+            m_marked = true;
+        }
     }
     SCROLLINFO info{};
     info.cbSize = sizeof info;
@@ -270,12 +313,44 @@ void HistoryWindow::PaintPane(HWND pane) {
         const HGDIOBJ previous = image.SelectObject(bitmap.GetSafeHandle());
         RECT frame{0, 0, GRID_IMAGE_WIDTH, GRID_IMAGE_HEIGHT};
         image.FillSolidRect(&frame, RGB(222, 222, 222));
-        PaintLedger(
-            image, LedgerScene{
-                       m_preview, m_previewDay, {BOOK_ITEM_COUNT, kPreviewColumns}, m_fonts, m_bookServices});
+        if (m_versions.empty()) {
+            PaintNoVersion(image);
+        } else {
+            PaintLedger(image, LedgerScene{m_preview,
+                                           m_previewDay,
+                                           {BOOK_ITEM_COUNT, kPreviewColumns},
+                                           m_fonts,
+                                           m_bookServices,
+                                           m_marked ? &m_marks : nullptr});
+        }
         image.DrawEdge(&frame, EDGE_ETCHED, BF_RECT);
         dc.BitBlt(0, 0, GRID_IMAGE_WIDTH, GRID_IMAGE_HEIGHT, &image, 0, 0, SRCCOPY);
         image.SelectObject(previous);
     }
     ::EndPaint(pane, &ps);
+}
+
+// A month without a version says so where its grid would be, and when one comes.
+void HistoryWindow::PaintNoVersion(CDC& dc) {
+    RECT box{100, 190, GRID_IMAGE_WIDTH - 100, 310};
+    dc.FillSolidRect(&box, RGB(255, 255, 255));
+    dc.DrawEdge(&box, BDR_RAISEDOUTER, BF_RECT);
+    CFont* const previous = dc.SelectObject(&m_fonts[FONT_STATUS]);
+    dc.SetBkMode(TRANSPARENT);
+    dc.SetTextColor(RGB(50, 50, 150));
+    char text[96];
+    if (m_refused != HistoryRefusal::None) {
+        std::snprintf(text, sizeof text, "%d年%d月の履歴は読みません", m_year, m_month);
+    } else {
+        std::snprintf(text, sizeof text, "%d年%d月の残された版はありません", m_year, m_month);
+    }
+    RECT line{box.left, box.top + 24, box.right, box.top + 54};
+    ::DrawText(dc, text, -1, &line, DT_CENTER | DT_SINGLELINE | DT_NOPREFIX);
+    dc.SelectObject(&m_fonts[FONT_HEADER]);
+    const char* why = m_refused != HistoryRefusal::None
+                          ? HistoryRefusalText(m_refused)
+                          : "保存で内容が変わるたびに、前の内容が版として残ります";
+    line = {box.left, box.top + 70, box.right, box.top + 94};
+    ::DrawText(dc, why, -1, &line, DT_CENTER | DT_SINGLELINE | DT_NOPREFIX);
+    dc.SelectObject(previous);
 }

@@ -1,13 +1,16 @@
 // The history window 履歴: a top-level window over the kept versions of one
 // month (chosen from every month with a file or a history, deleted months
-// included), listed newest first with their time, grand total and filled cells,
-// the chosen one previewed read-only as the tool's grid draws it, and
+// included), listed newest first with their time, filled cells, grand total and
+// the number of cells that differ from the month's file as it is now, the chosen
+// one previewed read-only as the tool's grid draws it, those cells framed in the
+// mark colour (a month without versions says so instead), and
 // "この版に戻す", which hands the restore to the host window: only it knows
 // whether the tool has the month open.
 //
 // It lives on the host window's thread, a ModelessWindow as the host's windows are.
 #pragma once
 
+#include "book/CellMarks.h"
 #include "contract/HostBookServices.h"
 #include "host/history/MonthVersions.h"
 #include "host/session/HostServices.h"
@@ -44,11 +47,14 @@ private:
     void PaintPane(HWND pane) override;
     void FillMonths();
     void SetMonth(int year, int month);
+    void ShowMonthStatus();
     void ListVersions(const std::string& keep);
     void OnMonthChosen();
     void OnVersionChosen();
     void OnRestore();
     void OnScroll(int code, int thumb);
+    void CheckMonthFile();
+    void PaintNoVersion(CDC& dc);
     int ChosenVersion() const;
     std::string ChosenTime() const;
 
@@ -59,6 +65,10 @@ private:
     std::vector<MonthVersionSummary> m_versions;
     HistoryRefusal m_refused = HistoryRefusal::None; // why the month's history was not read
     MonthBook m_preview;                             // the chosen version as read
-    int m_previewDay = 0; // its first day shown, or the reader's status (0: nothing chosen)
+    int m_previewDay = 0;       // its first day shown, or the reader's status (0: nothing chosen)
+    CurrentMonthFile m_current; // what the versions are compared with
+    CellMarks m_marks;          // the preview's cells that differ from it
+    bool m_marked = false;      // whether m_marks holds a comparison
+    int m_busyLooks = 0;        // looks at the file since it was found held elsewhere
     CFont m_fonts[FONT_COUNT];
 };

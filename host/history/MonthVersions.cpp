@@ -15,6 +15,35 @@ int ReadVersion(BookServices& services, const MonthVersion& version, int year, i
     return ReadMonthVersion(book, services, year, month, version);
 }
 
+namespace {
+
+// The identity of the month's file, false when it has none (or it cannot be asked).
+bool IdentifyMonthFile(BookServices& services, int year, int month, platform::FileIdentity& identity) {
+    identity = {};
+    return platform::IdentifyFile(MonthBookPath(services, year, month), identity);
+}
+
+} // namespace
+
+bool CurrentMonthFile::IsStale(BookServices& services, int year, int month) const {
+    if (m_status == 0 || year != m_year || month != m_month) return true;
+    platform::FileIdentity identity;
+    const bool present = IdentifyMonthFile(services, year, month, identity);
+    return present != m_present || (present && !(identity == m_identity));
+}
+
+bool CurrentMonthFile::Refresh(BookServices& services, int year, int month) {
+    if (!Busy() && !IsStale(services, year, month)) return false;
+    m_year = year;
+    m_month = month;
+    // Taken before the reading: a save in between is seen at the next look.
+    m_present = IdentifyMonthFile(services, year, month, m_identity);
+    m_book = MonthBook{};
+    m_book.m_layout = {BOOK_ITEM_COUNT, 7};
+    m_status = m_present ? ReadMonthBookExclusively(m_book, services, year, month) : BOOK_MISSING;
+    return true;
+}
+
 std::string VersionLocalTime(const std::string& time) {
     std::time_t utc = 0;
     std::tm local{};
@@ -32,7 +61,10 @@ std::string VersionLine(const MonthVersionSummary& summary) {
     std::string line = VersionLocalTime(summary.version.time) + "\t";
     switch (summary.status) {
     case BOOK_LOADED:
-        return line + std::to_string(summary.filledCells) + " 件\t合計 " + GroupDigits(summary.grandTotal);
+        line += std::to_string(summary.filledCells) + " 件\t合計 " + GroupDigits(summary.grandTotal);
+        if (summary.differingCells == 0) line += "\t違いなし";
+        if (summary.differingCells > 0) line += "\t違い " + std::to_string(summary.differingCells);
+        return line;
     case BOOK_INVALID:
         return line + "読めません";
     default:

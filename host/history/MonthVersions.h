@@ -7,6 +7,7 @@
 #include "book/MonthBook.h"
 #include "book/MonthBookFile.h"
 #include "book/MonthHistory.h"
+#include "platform/core/Files.h"
 
 #include <string>
 #include <vector>
@@ -14,12 +15,42 @@
 // A version read into book as its month's book, for the preview; the reader's result.
 int ReadVersion(BookServices& services, const MonthVersion& version, int year, int month, MonthBook& book);
 
+// The month's file as it is now, which the versions are compared with: read with
+// the book's own reader, and read again only when the file is not what was read
+// last (its device, inode, size, modification or change time) or was held
+// elsewhere then.
+class CurrentMonthFile {
+public:
+    // Whether the month's file is not what was read last (or was not read), by its
+    // identity alone: nothing is read.
+    bool IsStale(BookServices& services, int year, int month) const;
+    // Whether it was held elsewhere when it was read last.
+    bool Busy() const { return m_status == BOOK_BUSY; }
+    // Reads the month's file when it is stale or was busy; true when it was read
+    // (anew), so that what the versions are compared with may have changed.
+    bool Refresh(BookServices& services, int year, int month);
+    // The month as it is now: its file's book, an empty book when it has no file
+    // (a deleted month: every filled cell of a version differs), null when the file
+    // is there but cannot be read (held elsewhere, not a month book).
+    const MonthBook* Book() const {
+        return m_status == BOOK_LOADED || (m_status == BOOK_MISSING && !m_present) ? &m_book : nullptr;
+    }
+
+private:
+    int m_year = 0, m_month = 0;
+    bool m_present = false;
+    platform::FileIdentity m_identity;
+    int m_status = 0; // the reader's result; 0: not read yet
+    MonthBook m_book;
+};
+
 // A version's name "YYYYMMDDTHHMMSSZ[-n]" (UTC) as the local time "2026/11/03 21:05:09"
 // (with " (n)" for a second version of one second); the name itself when it is no such time.
 std::string VersionLocalTime(const std::string& time);
 
-// The list line of a version: its local time, its filled cells and its grand total in
-// digit groups, Shift-JIS, tab-separated; a version that cannot be read says so.
+// The list line of a version: its local time, its filled cells, its grand total in
+// digit groups and, when compared, how many cells differ from the month as it is
+// now, Shift-JIS, tab-separated; a version that cannot be read says so.
 std::string VersionLine(const MonthVersionSummary& summary);
 
 struct OfferedMonth {

@@ -2,6 +2,7 @@
 // the pruning calendar, restores, and the month file and its history after a
 // process killed at each step of a replacement.
 #include "book/MonthHistory.h"
+#include "book/CellMarks.h"
 #include "tests/book/BookFixture.h"
 
 #include <csignal>
@@ -425,6 +426,75 @@ TEST_F(MonthHistoryTest, AVersionsSummaryIsItsGrandTotalAndFilledCells) {
     EXPECT_EQ(summary.status, BOOK_LOADED);
     EXPECT_EQ(summary.grandTotal, 4000000000LL - 5);
     EXPECT_EQ(summary.filledCells, 4);
+    EXPECT_EQ(summary.differingCells, -1); // compared with nothing
+
+    // Against the month as it is now, the one cell the last save changed.
+    ASSERT_EQ(Load(2010, 1), BOOK_LOADED);
+    EXPECT_EQ(SummarizeMonthVersion(host, 2010, 1, Versions().at(0), book.get()).differingCells, 1);
+    const auto empty = std::make_unique<MonthBook>(); // a month whose file is gone
+    EXPECT_EQ(SummarizeMonthVersion(host, 2010, 1, Versions().at(0), empty.get()).differingCells, 4);
+}
+
+// Two books differ in a cell where its amount or its memo differs, at the same
+// book day and row; a day only one of them holds is an empty day in the other, so
+// its cells differ where they hold something; a day's record past the book's
+// days is no day, whatever it still holds.
+TEST_F(MonthHistoryTest, CellsDifferByAmountOrMemoAndOnTheDaysOnlyOneBookHolds) {
+    auto now = std::make_unique<MonthBook>();
+    now->m_nDayCount = 31;
+    now->m_days[0].nAmount[0] = 100;
+    std::strcpy(now->m_days[1].szMemo[3], "memo");
+    now->m_days[30].nAmount[5] = 7;
+    const struct {
+        const char* label;
+        std::function<void(MonthBook&)> change;     // of a copy of now
+        std::vector<std::pair<int, int>> differing; // (0-based day, row)
+    } cases[] = {
+        {"the same", [](MonthBook&) {}, {}},
+        {"an amount", [](MonthBook& b) { b.m_days[0].nAmount[0] = 101; }, {{0, 0}}},
+        {"a memo", [](MonthBook& b) { std::strcpy(b.m_days[1].szMemo[3], "memO"); }, {{1, 3}}},
+        {"a memo gone", [](MonthBook& b) { b.m_days[1].szMemo[3][0] = '\0'; }, {{1, 3}}},
+        {"a memo beside an amount", [](MonthBook& b) { std::strcpy(b.m_days[0].szMemo[0], "x"); }, {{0, 0}}},
+        {"the last row, the 34th day",
+         [](MonthBook& b) {
+             b.m_nDayCount = BOOK_MAX_DAYS;
+             b.m_days[33].nAmount[15] = -1;
+         },
+         {{33, 15}}},
+        {"a day fewer, whose cell holds something", [](MonthBook& b) { b.m_nDayCount = 30; }, {{30, 5}}},
+        {"a day more, empty", [](MonthBook& b) { b.m_nDayCount = 32; }, {}},
+        {"a day more, holding a memo",
+         [](MonthBook& b) {
+             b.m_nDayCount = 32;
+             std::strcpy(b.m_days[31].szMemo[1], "new");
+         },
+         {{31, 1}}},
+        {"three at once",
+         [](MonthBook& b) {
+             b.m_days[0].nAmount[0] = 0;
+             b.m_days[9].nAmount[2] = 5;
+             b.m_nDayCount = 30;
+         },
+         {{0, 0}, {9, 2}, {30, 5}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        auto version = std::make_unique<MonthBook>(*now);
+        c.change(*version);
+        for (const auto& [a, b] :
+             {std::pair{version.get(), now.get()}, std::pair{now.get(), version.get()}}) {
+            const CellMarks marks = DifferingCells(*a, *b);
+            EXPECT_EQ(marks.Count(), static_cast<int>(c.differing.size()));
+            for (const auto& [day, row] : c.differing) EXPECT_TRUE(marks.Has(day, row)) << day << "," << row;
+        }
+    }
+    // Outside the book's days and rows nothing is marked, nor asked past its end.
+    CellMarks marks;
+    marks.Mark(BOOK_MAX_DAYS, 0);
+    marks.Mark(0, BOOK_ITEM_COUNT);
+    marks.Mark(-1, 0);
+    EXPECT_EQ(marks.Count(), 0);
+    EXPECT_FALSE(marks.Has(BOOK_MAX_DAYS, 0));
 }
 
 // ---------------------------------------------------------------------------

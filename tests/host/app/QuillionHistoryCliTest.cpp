@@ -81,9 +81,11 @@ TEST_F(QuillionHistoryCli, ListsTheVersionsNewestFirstAndRestoresOne) {
         std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &fields);
         return std::string(text);
     };
+    // Against the file now (1 on the 1st, -1234 and a memo on the 2nd): the first
+    // cell differs from the newer version, all three from the older one.
     EXPECT_EQ(list.out, local(versions[0].time) + "  " + versions[0].time +
-                            "  total 248,766  filled cells 3\n" + local(versions[1].time) + "  " +
-                            versions[1].time + "  total 250,000  filled cells 1\n");
+                            "  total 248,766  filled cells 3  differing cells 1\n" + local(versions[1].time) +
+                            "  " + versions[1].time + "  total 250,000  filled cells 1  differing cells 3\n");
 
     const std::string current = ReadWholeFile(host.BookFile(2026, 11));
     const std::string oldest =
@@ -96,6 +98,27 @@ TEST_F(QuillionHistoryCli, ListsTheVersionsNewestFirstAndRestoresOne) {
     ASSERT_EQ(after.size(), 3u);
     EXPECT_EQ(ReadWholeFile(host.BookFolder() + "/history/money2026_11.dat/" + after[0].time + ".dat"),
               current);
+}
+
+// A month file the book cannot read is compared with nothing: said once, and the
+// versions listed without the count; a month without a file has nothing in it.
+TEST_F(QuillionHistoryCli, VersionsAreComparedWithTheMonthFileOnlyWhenItReads) {
+    WriteWholeFile(host.BookFile(2026, 11), "#032 1\n");
+    const Outcome unreadable = Quillion("history money2026_11.dat" + folders);
+    EXPECT_EQ(unreadable.status, 0) << unreadable.out;
+    EXPECT_EQ(Lines(unreadable.out), 3) << unreadable.out;
+    EXPECT_NE(
+        unreadable.out.find("quillion: money2026_11.dat cannot be read now; the versions are not compared "
+                            "with it\n"),
+        std::string::npos)
+        << unreadable.out;
+    EXPECT_EQ(unreadable.out.find("differing"), std::string::npos) << unreadable.out;
+
+    std::filesystem::remove(host.BookFile(2026, 11));
+    const Outcome deleted = Quillion("history money2026_11.dat" + folders);
+    EXPECT_EQ(deleted.status, 0) << deleted.out;
+    EXPECT_NE(deleted.out.find("filled cells 3  differing cells 3\n"), std::string::npos) << deleted.out;
+    EXPECT_NE(deleted.out.find("filled cells 1  differing cells 1\n"), std::string::npos) << deleted.out;
 }
 
 TEST_F(QuillionHistoryCli, MistakesAreOneLineWithStatusTwo) {

@@ -10,6 +10,7 @@
 #include "tests/support/BookBuilder.h"
 #include "tests/support/TempDir.h"
 #include "tool/MonthBookTool.h"
+#include "view/LedgerPainter.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -19,6 +20,7 @@
 #include <gtest/gtest.h>
 #include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -187,6 +189,32 @@ protected:
         PassTime(20);
     }
 
+    // Pixels of the preview pane in colour, in its image's rectangle [left, right) x [top, bottom).
+    int PreviewPixels(int left, int top, int right, int bottom, COLORREF colour) const {
+        const platform::Surface picture = headless::Snapshot();
+        RECT pane{};
+        ::GetWindowRect(::GetDlgItem(HistoryHandle(), IDC_HISTORY_PREVIEW), &pane);
+        const std::uint32_t wanted = platform::ToPixel(colour) & 0xFFFFFF;
+        int count = 0;
+        for (int y = top; y < bottom; ++y)
+            for (int x = left; x < right; ++x)
+                count += (picture.Pixel(pane.left + x, pane.top + y) & 0xFFFFFF) == wanted;
+        return count;
+    }
+    // The mark's pixels in the preview's cell (row, visible column).
+    int MarkPixels(int row, int column) const {
+        const int x = GridColumnLeft(column), y = GridRowTop(row);
+        return PreviewPixels(x + 1, y + 1, x + GRID_COLUMN_PITCH, y + GRID_ROW_PITCH, GRID_MARK_COLOUR);
+    }
+    // The preview's cells (row, visible column) that carry the mark, of the seven days shown.
+    std::vector<std::pair<int, int>> MarkedCells() const {
+        std::vector<std::pair<int, int>> marked;
+        for (int row = 0; row < BOOK_ITEM_COUNT; ++row)
+            for (int column = 0; column < 7; ++column)
+                if (MarkPixels(row, column) > 0) marked.push_back({row, column});
+        return marked;
+    }
+
     int ConflictCopies() const {
         int copies = 0;
         for (const auto& entry : std::filesystem::directory_iterator(folder.File("data/Kuribox")))
@@ -201,7 +229,8 @@ TEST_F(HistoryWindowTest, AGrandTotalPastThirtyTwoBitsIsListedWhole) {
     KeepVersion(2010, 3, "20100305T120000Z", {{1, 0, 1500000000, ""}, {2, 0, 1500000000, ""}});
     ClickHost(IDC_HOST_HISTORY);
     ASSERT_NE(HistoryHandle(), nullptr);
-    EXPECT_EQ(VersionLines(), std::vector<std::string>{"2010/03/05 21:00:00\t2 件\t合計 3,000,000,000"});
+    EXPECT_EQ(VersionLines(),
+              std::vector<std::string>{"2010/03/05 21:00:00\t2 件\t合計 3,000,000,000\t違い 3"});
 }
 
 // Newest first, each with its local time, grand total in digit groups and filled
@@ -218,8 +247,8 @@ TEST_F(HistoryWindowTest, ListsTheVersionsNewestFirstAndBringsADeletedMonthBack)
     EXPECT_EQ(Caption(HistoryHandle()), "履歴 - 2010年3月");
     EXPECT_EQ(VersionLines(), (std::vector<std::string>{
                                   "2010/03/10 09:00:00 (2)\t読めません",
-                                  "2010/03/05 21:00:00\t3 件\t合計 1,234,500",
-                                  "2010/03/01 09:00:00\t1 件\t合計 100",
+                                  "2010/03/05 21:00:00\t3 件\t合計 1,234,500\t違い 4",
+                                  "2010/03/01 09:00:00\t1 件\t合計 100\t違い 2",
                               }));
     EXPECT_EQ(MonthLines(), (std::vector<std::string>{"2010年1月（ﾌｧｲﾙなし）", "2010年3月"}));
     EXPECT_EQ(::GetFocus(), ::GetDlgItem(HistoryHandle(), IDC_HISTORY_VERSIONS));
@@ -245,6 +274,69 @@ TEST_F(HistoryWindowTest, ListsTheVersionsNewestFirstAndBringsADeletedMonthBack)
     headless::PressKey(VK_ESCAPE);
     PassTime(20);
     EXPECT_EQ(HistoryHandle(), nullptr);
+}
+
+// The preview frames each cell that differs from the month file as it is now (an
+// amount, a memo, a day the version lacks), the version's line counts them, and a
+// change of the file while the window is in front is compared anew.
+TEST_F(HistoryWindowTest, ThePreviewMarksTheCellsThatDifferFromTheMonthFile) {
+    WriteBook(
+        2010, 3,
+        {{1, 0, 250000, ""}, {2, 1, 1200, ""}, {3, 2, 980, "ランチ"}, {10, 5, 300, "本"}, {31, 4, 560, ""}});
+    // The version: March until its 30th, 1500 for 1200, another memo, the rest the same.
+    BookBuilder version(1, 30);
+    version.Weekday(TestHost::Weekday(2010, 3, 1))
+        .Cell(1, 0, 250000)
+        .Cell(2, 1, 1500)
+        .Cell(3, 2, 980, "昼食")
+        .Cell(10, 5, 300, "本");
+    KeepVersionBytes(2010, 3, "20100305T120000Z", version.Text(bookServices, 2010, 3));
+    ClickHost(IDC_HOST_HISTORY);
+    ASSERT_NE(HistoryHandle(), nullptr);
+    EXPECT_EQ(VersionLines(), std::vector<std::string>{"2010/03/05 21:00:00\t4 件\t合計 252,780\t違い 3"});
+    EXPECT_EQ(HistoryStatus(), "2010年3月: 1版（新しい順）　橙の枠は今のﾌｧｲﾙと違うところ");
+
+    // 3/1 .. 3/7: the amount on 3/2 and the memo on 3/3, framed whole; nothing else.
+    headless::SaveDesktopPng(BuildDir() + "/history_marked.png");
+    EXPECT_EQ(MarkedCells(), (std::vector<std::pair<int, int>>{{1, 1}, {2, 2}}));
+    // A frame two pixels wide around the cell, the memo's strokes over its corner.
+    EXPECT_GT(MarkPixels(1, 1), 2 * 2 * (GRID_CELL_WIDTH + GRID_CELL_HEIGHT) - 2 * 2 * 4 - 10);
+    EXPECT_GT(MarkPixels(2, 2), 2 * 2 * (GRID_CELL_WIDTH + GRID_CELL_HEIGHT) - 2 * 2 * 4 - 30);
+    // 3/25 .. 3/31: the 31st, which only the month file holds, keeps its mark.
+    for (int i = 0; i < 24; ++i) headless::PressKey(VK_RIGHT);
+    PassTime(20);
+    EXPECT_EQ(MarkedCells(), (std::vector<std::pair<int, int>>{{4, 6}}));
+
+    // The file becomes the version's very text (a sync tool, say): nothing differs.
+    WriteWholeFile(MonthFile(2010, 3), version.Text(bookServices, 2010, 3));
+    PassTime(1100);
+    EXPECT_EQ(VersionLines(), std::vector<std::string>{"2010/03/05 21:00:00\t4 件\t合計 252,780\t違いなし"});
+    EXPECT_TRUE(MarkedCells().empty());
+    // A month file that cannot be read is compared with nothing, and the line says no count.
+    WriteWholeFile(MonthFile(2010, 3), "#032 1\n");
+    PassTime(1100);
+    EXPECT_EQ(VersionLines(), std::vector<std::string>{"2010/03/05 21:00:00\t4 件\t合計 252,780"});
+    EXPECT_TRUE(MarkedCells().empty());
+    EXPECT_EQ(HistoryStatus(), "2010年3月: 1版（新しい順）　今のﾌｧｲﾙが読めないため違いは示せません");
+    // A month whose file is gone: every filled cell of the version would come back.
+    std::filesystem::remove(MonthFile(2010, 3));
+    PassTime(1100);
+    EXPECT_EQ(VersionLines(), std::vector<std::string>{"2010/03/05 21:00:00\t4 件\t合計 252,780\t違い 4"});
+    EXPECT_EQ(HistoryStatus(), "2010年3月: 1版（新しい順）　橙の枠は今のﾌｧｲﾙと違うところ");
+}
+
+// A month without versions says so in words where the grid would be: no empty grid.
+TEST_F(HistoryWindowTest, AMonthWithoutVersionsSaysSoInThePreview) {
+    WriteBook(2010, 3, {{5, 2, 700, ""}});
+    ClickHost(IDC_HOST_HISTORY);
+    ASSERT_NE(HistoryHandle(), nullptr);
+    EXPECT_TRUE(VersionLines().empty());
+    EXPECT_EQ(HistoryStatus(), "2010年3月の残された版はありません");
+    headless::SaveDesktopPng(BuildDir() + "/history_no_version.png");
+    EXPECT_EQ(PreviewPixels(0, 0, GRID_IMAGE_WIDTH, GRID_IMAGE_HEIGHT, RGB(150, 150, 150)),
+              0);                                                                           // no grid line
+    EXPECT_EQ(PreviewPixels(0, 0, GRID_IMAGE_WIDTH, GRID_IMAGE_HEIGHT, RGB(0, 0, 0)), 0);   // no "0"
+    EXPECT_GT(PreviewPixels(100, 190, GRID_IMAGE_WIDTH - 100, 310, RGB(50, 50, 150)), 500); // the words
 }
 
 // The tool shows the month: what was typed into it is saved (as a version) before
