@@ -84,6 +84,9 @@ YearTableLayout LayOutYearTable(CDC& dc, const YearTotals& summary, CFont& bold)
         t.columnWidth[m] = std::max({t.columnWidth[m], heading, sum}) + 2 * kPad;
     }
     dc.SelectObject(normal);
+    // The twelve months alike, so a month without a file keeps its place in the year.
+    const int month = *std::max_element(t.columnWidth, t.columnWidth + 12);
+    std::fill(t.columnWidth, t.columnWidth + 12, month);
     return t;
 }
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 struct YearTableLayout {
-    std::vector<int> rows;    // indexes into the summary's rows, in its order
+    std::vector<int> rows;    // indexes into the summary's rows, in its order (the grid's)
     int nameWidth = 0;        // the first column
     int columnWidth[13] = {}; // the twelve months, then the total
     int lineHeight = 0;
@@ -19,7 +19,8 @@ struct YearTableLayout {
 };
 
 // Columns as wide as their widest text, measured with dc's selected font and,
-// for the heading and the total row, with bold.
+// for the heading and the total row, with bold; the twelve months all as wide
+// as the widest of them.
 YearTableLayout LayOutYearTable(CDC& dc, const YearTotals& summary, CFont& bold);
 // Draws the table from the top left of area, clipped to it: when rows do not
 // fit, the last line that fits counts those left out. bold is the font of the

@@ -1,6 +1,7 @@
 // The host's reading of the tool's months and its year table.
 #include "host/year/YearTotals.h"
 
+#include <algorithm>
 #include <memory>
 
 void ReadEachMonth(BookServices& services, int fromYear, int fromMonth, int toYear, int toMonth,
@@ -63,5 +64,8 @@ YearTotals TotalYear(BookServices& services, int year) {
             for (int d = 0; d < book.m_nDayCount; ++d) row->amount[index] += book.m_days[d].nAmount[item];
         }
     });
+    // The rows were made in order of first appearance: a stable sort by first
+    // row keeps that order among names that share one.
+    std::ranges::stable_sort(summary.rows, {}, &YearTotals::Row::gridRow);
     return summary;
 }

@@ -28,8 +28,14 @@ void ReadEachMonth(BookServices& services, int fromYear, int fromMonth, int toYe
                    const std::function<void(const MonthRead&)>& visit);
 
 // The year table: one row per item name (Shift-JIS) as each month's own file
-// names it, in order of first appearance (month, then grid row), one column per
-// book month. Sums are 64-bit, so no total wraps however large the cells.
+// names it, one column per book month. Sums are 64-bit, so no total wraps
+// however large the cells.
+//
+// The rows come in the grid's order: by the grid row each name first had (the
+// earliest month that names it, the lowest row there), so a name that moves to
+// another row stays where it first stood. Names that share a first row, as the
+// old and new name of a row renamed during the year do, stand together in the
+// order they first appear: the old name before the new one.
 struct YearTotals {
     struct Row {
         std::string name;

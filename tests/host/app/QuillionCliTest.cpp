@@ -81,6 +81,13 @@ TEST(QuillionCli, SummaryDrawsTheYearsChartToAPng) {
     EXPECT_GT(count(0, 0, g.plot.top, g.axisY), half * 9 / 10);    // 2 x INT_MAX, up
     EXPECT_GT(count(0, 1, g.axisY, g.plot.bottom), half * 9 / 10); // 2 x INT_MIN, down
     EXPECT_EQ(count(2, 0, g.plot.top, g.plot.bottom) + count(2, 1, g.plot.top, g.plot.bottom), 0);
+    // All of it the chart as drawn here for the year: title, axis, legend and looks.
+    const std::string here = out.File("here.png");
+    platform::Surface drawn;
+    ASSERT_TRUE(SaveYearChartPng(year, chart.Width(), chart.Height(), here.c_str()));
+    ASSERT_TRUE(platform::LoadPng(here.c_str(), drawn));
+    ASSERT_EQ(drawn.Width() * drawn.Height(), chart.Width() * chart.Height());
+    EXPECT_TRUE(std::equal(chart.Data(), chart.Data() + chart.Width() * chart.Height(), drawn.Data()));
 
     // A PNG that cannot be written is said, and fails the command.
     const Outcome failed = Quillion("summary 2026 --png '" + out.File("none/year.png") + "'" + common);

@@ -253,6 +253,9 @@ TEST_F(YearWindowTest, TheFixtureYearsExtremeAmountsShowWhole) {
     EXPECT_GT(InkInCell(view, 13, totalLine, FIXTURE_YEAR), 0); // the year's total
     EXPECT_GT(InkInCell(view, 1, totalLine, FIXTURE_YEAR), 0);  // January's
     EXPECT_EQ(InkInCell(view, 3, totalLine, FIXTURE_YEAR), 0);  // March has no file
+    // March to November have no file and keep the width of January's four billions.
+    for (int m = 1; m < 12; ++m) EXPECT_EQ(table.columnWidth[m], table.columnWidth[0]) << m + 1;
+    EXPECT_GT(InkInCell(view, 3, 0, FIXTURE_YEAR), 0); // March's heading in its column
 }
 
 // A month held elsewhere is said, kept out of the CSV (nothing is written), and

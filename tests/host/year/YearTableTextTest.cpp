@@ -43,8 +43,11 @@ TEST(YearTableText, ColumnsLineUpAndMonthsWithoutAFileAreBlank) {
         return TerminalWidth(platform::SjisToUtf32(platform::Utf8ToSjis(utf8)));
     };
     for (std::size_t l = 1; l < 22; ++l) EXPECT_EQ(width(lines[l]), width(lines[1])) << lines[l];
+    // The grid's order: 食費, February's name for row 0, under row 0's first name.
+    EXPECT_EQ(lines[3].rfind(Utf8(u8"お給料"), 0), 0u) << lines[3];
+    EXPECT_EQ(lines[5].rfind(Utf8(u8"おこづかい"), 0), 0u) << lines[5];
     // 食費's row: blank January, 100 in February, blank to December, and its total.
-    const std::string& food = lines[3 + 16];
+    const std::string& food = lines[4];
     EXPECT_EQ(food.rfind(Utf8(u8"食費"), 0), 0u) << food;
     EXPECT_NE(food.find("  100  "), std::string::npos) << food;
     EXPECT_EQ(food.substr(food.size() - 5), "  100");
