@@ -328,6 +328,25 @@ std::string SjisToUtf8(std::string_view sjis) {
     return utf8;
 }
 
+std::string SjisToUtf8AsShown(std::string_view sjis) {
+    if (sjis.find('\\') == std::string_view::npos) return SjisToUtf8(sjis);
+    // Characters are told apart as SjisToUtf8 tells them: a lead byte and a byte
+    // that can follow it are one, whatever it converts to.
+    const auto* p = reinterpret_cast<const unsigned char*>(sjis.data());
+    std::string utf8;
+    std::size_t from = 0;
+    for (std::size_t i = 0; i < sjis.size();) {
+        if (p[i] == '\\') {
+            utf8 += SjisToUtf8(sjis.substr(from, i - from));
+            utf8 += "\xC2\xA5";
+            from = ++i;
+        } else {
+            i += IsDBCSLeadByte(p[i]) && i + 1 < sjis.size() && IsSjisTrailByte(p[i + 1]) ? 2 : 1;
+        }
+    }
+    return utf8 + SjisToUtf8(sjis.substr(from));
+}
+
 std::string Utf8ToSjis(std::string_view utf8) {
     return IsAscii(utf8) ? std::string(utf8) : Convert(kUtf8ToSjis, utf8);
 }
