@@ -156,6 +156,26 @@ TEST(Sjis, AsShownABackslashByteOfItsOwnIsTheYenSign) {
         }
     }
     EXPECT_EQ(SjisToUtf8("\\4"), "\\4"); // paths keep their backslash
+
+    // No two-byte code of CP932 is an ASCII character, so every backslash SjisToUtf8
+    // gives came from a 0x5C of its own: just those are the yen sign, for every
+    // byte pair alone, after a lead byte and before a backslash.
+    auto yenFor = [&](std::string utf8) {
+        for (std::size_t at = 0; (at = utf8.find('\\', at)) != std::string::npos; at += yen.size())
+            utf8.replace(at, 1, yen);
+        return utf8;
+    };
+    int disagreements = 0;
+    for (int a = 0; a < 256; ++a) {
+        for (int b = 0; b < 256; ++b) {
+            const std::string pair{static_cast<char>(a), static_cast<char>(b)};
+            for (const std::string& text : {pair, "\x83" + pair, pair + "\\"}) {
+                if (platform::SjisToUtf8AsShown(text) != yenFor(SjisToUtf8(text)) && ++disagreements <= 5)
+                    ADD_FAILURE() << "differs at " << a << " " << b;
+            }
+        }
+    }
+    EXPECT_EQ(disagreements, 0);
 }
 
 TEST(Sjis, InvalidOrUnmappableUnicodeBecomesQuestionMark) {
