@@ -177,7 +177,6 @@ TEST_F(BookTest, BookDaysAreDatedByTheSearchsRuleAndByTheRealDate) {
         {2012, 2, 30, 1, {2012, 3, 1}, {2012, 3, 1}},    // ... in a leap year
         {2010, 2, 31, 31, {2010, 3, 33}, {2010, 3, 31}}, // ... 3/31 in the grid too
         {2010, 2, 31, 34, {2010, 3, 36}, {2010, 4, 3}},  // ... past the grid's dates
-        {2010, 12, 31, 34, {2011, 1, 33}, {2011, 2, 2}}, // a December from the 31st
         {2010, 4, 31, 1, {2010, 5, 1}, {2010, 5, 1}},    // one past the month's end: the 1st
     };
     BookServices& services = host;

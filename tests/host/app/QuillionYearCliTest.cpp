@@ -163,8 +163,8 @@ TEST_F(QuillionYearCli, ExportToTheStandardOutputByNameAndToADevice) {
     EXPECT_TRUE(std::filesystem::is_empty(out.Path()));
 }
 
-// ¥ typed into a memo (and \\, which a Japanese keyboard's ¥ key may give) is
-// stored as 0x5C, as code page 932 has it, and the grid shows it as ¥: the
+// ¥ typed into a memo (and a backslash, which a Japanese keyboard's ¥ key may
+// give) is stored as 0x5C, as code page 932 has it, which the grid shows as ¥: the
 // search and the UTF-8 CSV say ¥ too; the CP932 CSV (--encoding cp932, or
 // shift_jis as it was first called) keeps the byte, ①, ㈱ and ～ with it, and
 // iconv reads it whole as CP932. ソ and 表 end in 0x5C and stay themselves.
