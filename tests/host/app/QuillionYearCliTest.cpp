@@ -34,18 +34,6 @@ protected:
 
 const std::string kBom = "\xEF\xBB\xBF";
 
-// Another program's run as a shell runs it, standard error folded into the output.
-Outcome RunProgram(const std::string& command) {
-    Outcome run;
-    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-    if (!pipe) return run;
-    char chunk[4096];
-    while (std::size_t n = std::fread(chunk, 1, sizeof chunk, pipe)) run.out.append(chunk, n);
-    const int status = pclose(pipe);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
-}
-
 TEST_F(QuillionYearCli, ExportWritesTheMonthsAsked) {
     // No range: today's year. UTF-8 after a byte-order mark on standard output.
     const Outcome year = Quillion("export --today 2026-06-01" + Folders());
@@ -211,7 +199,7 @@ TEST(QuillionYearCliRoundTrip, AYenTypedInAMemoIsTheGridsYenInTheSearchAndTheCsv
     const std::string cp932 = ReadWholeFile(dir.File("cp932.csv"));
     EXPECT_EQ(ReadWholeFile(dir.File("shift_jis.csv")), cp932);
     EXPECT_NE(cp932.find("2026-11-01,2026-11,お給料,4378,\"" + memo + "\"\r\n"), std::string::npos) << cp932;
-    const Outcome iconv = RunProgram("iconv -f CP932 -t UTF-8 '" + dir.File("cp932.csv") + "'");
+    const Outcome iconv = RunShell("iconv -f CP932 -t UTF-8 '" + dir.File("cp932.csv") + "' 2>&1");
     EXPECT_EQ(iconv.status, 0) << iconv.out;
     EXPECT_NE(iconv.out.find(Utf8(u8",4378,\"\\4,378 ソ\\表①㈱～\"\r\n")), std::string::npos) << iconv.out;
 }
