@@ -15,14 +15,11 @@ void MonthBook::LayOutCalendar(BookServices& services, int year, int month) {
 
     const int monthLength = services.DaysInMonth(year, month);
     const int weekday = m_nWeekday >= 0 && m_nWeekday <= 6 ? m_nWeekday : 0;
-    int day = m_nStartDay;
-    bool rolled = false;
-    // A start day the book month lacks (only a hand-made file has one) begins the
-    // book on the 1st of the following month, as the writer dates it.
-    if (day > monthLength) {
-        day = 1;
-        rolled = true;
-    }
+    // The first day where the export's real date puts it too; a start day the book
+    // month lacks begins the book on the 1st of the following month.
+    const BookDate first = FirstDateOfBook(year, month, monthLength, m_nStartDay);
+    int day = static_cast<int>(first.day);
+    bool rolled = first.month != month;
     int placed = 0;
     for (int cell = weekday; cell < CALENDAR_CELLS; ++cell) {
         m_anCalendar[cell] = day;
@@ -113,6 +110,15 @@ void NextMonth(BookDate& date) {
 
 } // namespace
 
+BookDate FirstDateOfBook(int year, int month, int monthLength, int startDay) {
+    BookDate date{year, month, startDay};
+    if (startDay > monthLength) {
+        date.day = 1;
+        NextMonth(date);
+    }
+    return date;
+}
+
 BookDate SearchDateOfBookDay(int year, int month, int monthLength, int startDay, int bookDay) {
     BookDate date{year, month, static_cast<long long>(bookDay) + startDay - 1};
     if (date.day > monthLength) {
@@ -123,7 +129,8 @@ BookDate SearchDateOfBookDay(int year, int month, int monthLength, int startDay,
 }
 
 BookDate RealDateOfBookDay(BookServices& services, int year, int month, int startDay, int bookDay) {
-    BookDate date{year, month, static_cast<long long>(startDay) + bookDay - 1};
+    BookDate date = FirstDateOfBook(year, month, services.DaysInMonth(year, month), startDay);
+    date.day += bookDay - 1;
     for (int length = 0; (length = services.DaysInMonth(date.year, date.month)) > 0 && date.day > length;) {
         date.day -= length;
         NextMonth(date);

@@ -29,12 +29,13 @@ namespace {
 int g_printedLines = 0;      // by the search's result window, on the search's thread
 bool g_monthWasBusy = false; // a month could not be searched
 
-// The search's result window: it prints each hit in UTF-8 as it arrives; a month
-// that could not be searched is said on standard error.
+// The search's result window: it prints each hit in UTF-8 as it arrives, its 0x5C
+// as the ¥ the grid shows; a month that could not be searched is said on standard
+// error.
 LRESULT PrintResultProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_TOOL_SEARCHRESULT && wParam) {
         const CString& text = *reinterpret_cast<const CString*>(wParam);
-        std::string line = platform::SjisToUtf8(static_cast<const char*>(text));
+        std::string line = platform::SjisToUtf8AsShown(static_cast<const char*>(text));
         if (lParam == SEARCH_LINE_BUSY) {
             std::fprintf(stderr, "quillion: %s\n", line.c_str());
             g_monthWasBusy = true;

@@ -65,11 +65,13 @@ bool ParseMonthsOption(Options& options, const std::vector<std::string>& args, s
     } else if (exporting && arg == "--encoding") {
         const auto text = value();
         if (!text) return false;
-        if (*text != "utf-8" && *text != "shift_jis") {
-            error = "--encoding wants utf-8 or shift_jis, not " + *text;
+        // What the export writes is code page 932, Shift-JIS with Microsoft's
+        // characters (①, ㈱, ～); "shift_jis" is the name it was first given.
+        if (*text != "utf-8" && *text != "cp932" && *text != "shift_jis") {
+            error = "--encoding wants utf-8 or cp932, not " + *text;
             return false;
         }
-        options.shiftJis = *text == "shift_jis";
+        options.shiftJis = *text != "utf-8";
     } else if (exporting && arg == "-o") {
         const auto text = value();
         if (!text) return false;
@@ -258,7 +260,7 @@ const char* UsageText() {
            "       quillion --snapshot FILE.png [--script FILE] [options]\n"
            "                                          headless: play the script, write the screen as PNG\n"
            "       quillion search WORD... [options]  print the pocket-money book's matching lines\n"
-           "       quillion export [--year Y | --from YYYY-MM --to YYYY-MM] [--encoding utf-8|shift_jis]\n"
+           "       quillion export [--year Y | --from YYYY-MM --to YYYY-MM] [--encoding utf-8|cp932]\n"
            "                       [-o FILE] [options]\n"
            "                                          the book's cells as CSV, one record per cell with an\n"
            "                                          amount or a memo: 日付 (the day's date), 帳簿の月 "
@@ -266,9 +268,11 @@ const char* UsageText() {
            "                                          book month), 項目, 金額, メモ; the months of --year, "
            "or\n"
            "                                          --from to --to, or else of today's year; UTF-8 with a\n"
-           "                                          byte-order mark (default) or Shift-JIS; to standard\n"
-           "                                          output (also -o -), or to FILE, replaced only once\n"
-           "                                          whole (made 0600); a device or FIFO is written as is\n"
+           "                                          byte-order mark (default), or Shift-JIS (CP932) as\n"
+           "                                          the month files hold it (shift_jis is the same as\n"
+           "                                          cp932); to standard output (also -o -), or to FILE,\n"
+           "                                          replaced only once whole (made 0600); a device or\n"
+           "                                          FIFO is written as is\n"
            "       quillion summary [Y] [--png FILE] [options]\n"
            "                                          print the year table of year Y (default today's "
            "year):\n"

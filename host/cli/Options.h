@@ -25,7 +25,7 @@ struct Options {
     // export [--year Y | --from YYYY-MM --to YYYY-MM], summary [Y]; unset: the
     // year of today's date.
     std::optional<MonthRange> months;
-    bool shiftJis = false;  // export --encoding shift_jis; utf-8 (with a byte-order mark) otherwise
+    bool shiftJis = false;  // export --encoding cp932 (or shift_jis); else utf-8, with a byte-order mark
     std::string outputFile; // export -o FILE; empty or "-": standard output
     std::string chartFile;  // summary --png FILE: the year view's chart drawn there too
     // history MONTHFILE, restore MONTHFILE TIME: the month file's name

@@ -57,7 +57,7 @@ const DialogTemplate kCsvSave = InHostFont(
         {0, "STATIC", "保存先:", WS_VISIBLE | SS_LEFT, 0, 7, 9, 30, 10},
         {IDC_CSV_PATH, "EDIT", "", WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE, 38, 7, 215,
          14},
-        {IDC_CSV_SHIFT_JIS, "BUTTON", "Shift-JIS で書く（古い表計算ソフト向け）",
+        {IDC_CSV_SHIFT_JIS, "BUTTON", "Shift-JIS (CP932) で書く（古い表計算ソフト向け）",
          WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX, 0, 38, 27, 215, 12},
         {IDOK, "BUTTON", "保存", kButton | BS_DEFPUSHBUTTON, 0, 146, 52, 50, 15},
         {IDCANCEL, "BUTTON", "キャンセル", kButton, 0, 203, 52, 50, 15},

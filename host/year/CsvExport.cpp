@@ -53,5 +53,5 @@ std::string CsvRecords(const MonthRead& month, BookServices& services) {
 
 std::string EncodeCsv(std::string_view sjis, CsvEncoding encoding) {
     if (encoding == CsvEncoding::ShiftJis) return std::string(sjis);
-    return "\xEF\xBB\xBF" + platform::SjisToUtf8(sjis);
+    return "\xEF\xBB\xBF" + platform::SjisToUtf8AsShown(sjis);
 }

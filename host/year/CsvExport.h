@@ -12,7 +12,7 @@
 
 enum class CsvEncoding {
     Utf8WithBom, // what Excel and LibreOffice open as UTF-8 without asking
-    ShiftJis,    // code page 932, no byte-order mark
+    ShiftJis,    // code page 932 (Shift-JIS with Microsoft's characters), no byte-order mark
 };
 
 // A field as RFC 4180 writes it: quoted, its quotes doubled, when it holds a
@@ -31,6 +31,7 @@ std::string CsvHeader();
 // that is not BOOK_LOADED.
 std::string CsvRecords(const MonthRead& month, BookServices& services);
 
-// The whole text in the encoding asked for: Shift-JIS as it is, or UTF-8 after a
-// byte-order mark.
+// The whole text in the encoding asked for: code page 932 as it is (a spreadsheet
+// on Japanese Windows shows its 0x5C as ¥), or UTF-8 after a byte-order mark, its
+// 0x5C written as the ¥ the grid shows (SjisToUtf8AsShown).
 std::string EncodeCsv(std::string_view sjis, CsvEncoding encoding);

@@ -85,5 +85,5 @@ std::string FormatYearTable(const YearTotals& summary) {
         else if (summary.invalidMonth[m])
             text += std::to_string(m + 1) + "月のファイルは読めない形のため、集計に入っていません。\n";
     }
-    return platform::SjisToUtf8(text);
+    return platform::SjisToUtf8AsShown(text);
 }

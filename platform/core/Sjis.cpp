@@ -265,8 +265,10 @@ private:
 
 // Walks sjis through the table, as Convert walks it through iconv: a refused piece is
 // a well-formed two-byte code (both bytes) or else one byte. False at the first
-// refused piece when exact, else that piece becomes U+FFFD.
-bool SjisToUtf8ByTable(const SjisToUtf8Table& table, std::string_view sjis, std::string& out, bool exact) {
+// refused piece when exact, else that piece becomes U+FFFD. With yenSign, a 0x5C
+// that is a character of its own becomes U+00A5; a second byte is never one.
+bool SjisToUtf8ByTable(const SjisToUtf8Table& table, std::string_view sjis, std::string& out, bool exact,
+                       bool yenSign = false) {
     const auto* p = reinterpret_cast<const unsigned char*>(sjis.data());
     const std::size_t n = sjis.size();
     // No byte gives more than three: a one-byte code becomes at most a katakana.
@@ -275,7 +277,12 @@ bool SjisToUtf8ByTable(const SjisToUtf8Table& table, std::string_view sjis, std:
     for (std::size_t i = 0; i < n;) {
         const unsigned char b = p[i];
         if (b < 0x80) {
-            *o++ = static_cast<char>(b);
+            if (yenSign && b == '\\') {
+                std::memcpy(o, "\xC2\xA5", 2); // fewer than the three this byte may take
+                o += 2;
+            } else {
+                *o++ = static_cast<char>(b);
+            }
             ++i;
             continue;
         }
@@ -325,6 +332,16 @@ std::string SjisToUtf8(std::string_view sjis) {
     if (!table.HasConverter()) return Convert(kSjisToUtf8, sjis);
     std::string utf8;
     SjisToUtf8ByTable(table, sjis, utf8, false);
+    return utf8;
+}
+
+std::string SjisToUtf8AsShown(std::string_view sjis) {
+    const SjisToUtf8Table& table = SjisToUtf8Table::Get();
+    // Without a converter only ASCII is carried over, and a second byte 0x5C could
+    // not be told from a ¥: the backslash stays.
+    if (sjis.find('\\') == std::string_view::npos || !table.HasConverter()) return SjisToUtf8(sjis);
+    std::string utf8;
+    SjisToUtf8ByTable(table, sjis, utf8, false, true);
     return utf8;
 }
 

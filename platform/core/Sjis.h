@@ -27,6 +27,14 @@ std::string Utf8ToSjis(std::string_view utf8);
 std::u32string SjisToUtf32(std::string_view sjis);
 std::string Utf32ToSjis(std::u32string_view utf32);
 
+// SjisToUtf8 for text people read (a memo, an item name in a CSV, the terminal): a
+// 0x5C byte that is a character of its own becomes the yen sign U+00A5, as Japanese
+// Windows shows it in a Japanese font (IPA Gothic draws it so too); a 0x5C that is the
+// second byte of a character (ソ is 83 5C) stays part of that character. Not for
+// paths or anything read back as a path: there 0x5C is the backslash (SjisToUtf8).
+// Utf8ToSjis takes U+00A5 back to 0x5C.
+std::string SjisToUtf8AsShown(std::string_view sjis);
+
 // SjisToUtf8 as iconv does it, a piece at a time, which is slower: the plain walk
 // that the table behind SjisToUtf8 is held against.
 std::string SjisToUtf8ThroughIconv(std::string_view sjis);

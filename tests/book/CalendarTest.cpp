@@ -3,6 +3,7 @@
 #include "book/BookServices.h"
 #include "tests/book/BookFixture.h"
 
+#include <array>
 #include <climits>
 #include <string>
 #include <vector>
@@ -156,8 +157,8 @@ TEST_F(BookTest, WeekdayOfDateCountsTheHostsMonths) {
 // A book day by both rules at once: the search's, which rolls a day past the
 // month's end over once, and the export's real date, which walks on. They agree
 // but for a book past the following month's end, which only a hand-made file
-// holds. A start day the month lacks is counted on from by both (the grid lays
-// such a book out from the 1st of the following month).
+// holds, and for a start day the month lacks, which the search counts on from
+// and the real date, as the grid, moves to the 1st of the following month.
 TEST_F(BookTest, BookDaysAreDatedByTheSearchsRuleAndByTheRealDate) {
     const struct {
         int year, month, startDay, bookDay;
@@ -171,8 +172,11 @@ TEST_F(BookTest, BookDaysAreDatedByTheSearchsRuleAndByTheRealDate) {
         {2011, 2, 28, 2, {2011, 3, 1}, {2011, 3, 1}},
         {2026, 1, 31, 34, {2026, 2, 33}, {2026, 3, 5}},  // hand-made: past the following month
         {2010, 12, 31, 34, {2011, 1, 33}, {2011, 2, 2}}, // ... and past the year end
-        {2010, 2, 31, 1, {2010, 3, 3}, {2010, 3, 3}},    // a start day February lacks
-        {2010, 2, 31, 30, {2010, 3, 32}, {2010, 4, 1}},  // ... and its last day
+        {2010, 2, 31, 1, {2010, 3, 3}, {2010, 3, 1}},    // a start day February lacks
+        {2010, 2, 29, 2, {2010, 3, 2}, {2010, 3, 2}},    // ... one past its end
+        {2012, 2, 30, 1, {2012, 3, 1}, {2012, 3, 1}},    // ... in a leap year
+        {2010, 2, 31, 31, {2010, 3, 33}, {2010, 3, 31}}, // ... 3/31 in the grid too
+        {2010, 2, 31, 34, {2010, 3, 36}, {2010, 4, 3}},  // ... past the grid's dates
         {2010, 4, 31, 1, {2010, 5, 1}, {2010, 5, 1}},    // one past the month's end: the 1st
     };
     BookServices& services = host;
@@ -189,6 +193,50 @@ TEST_F(BookTest, BookDaysAreDatedByTheSearchsRuleAndByTheRealDate) {
     // The search dates whatever day numbers a file holds, without overflow.
     EXPECT_EQ(text(SearchDateOfBookDay(2010, 1, 31, INT_MAX, INT_MAX)),
               "2010/2/" + std::to_string(2LL * INT_MAX - 1 - 31));
+}
+
+// The export's real date of a book day is the date the grid labels it with,
+// wherever that label is a date at all (a hand-made January from the 31st with
+// 34 days labels its last days 2/29 to 2/33): for every start day of months
+// short and long, across a year end, with as many days as a book may hold. The
+// labels are read as the grid reads its layout: the book month, or the next one
+// when the first day is laid there, and the next one from the first day whose
+// number is not above the previous day's.
+TEST_F(BookTest, TheRealDateOfABookDayIsTheGridsLabel) {
+    const std::array<int, 2> months[] = {{2010, 2}, {2012, 2}, {2010, 4}, {2010, 12}, {2026, 1}};
+    BookServices& services = host;
+    int compared = 0;
+    for (const auto& [year, month] : months) {
+        for (int startDay = 1; startDay <= 31; ++startDay) {
+            for (const int dayCount : {1, 28, 31, 34}) {
+                StartBook(startDay, 3, dayCount);
+                book->m_nBookYear = year;
+                book->m_nBookMonth = month;
+                book->LayOutCalendar(host, year, month);
+                BookDate label{year, month, 0};
+                auto nextMonth = [&] {
+                    if (++label.month > 12) {
+                        label.month = 1;
+                        ++label.year;
+                    }
+                };
+                if (book->StartsInFollowingMonth()) nextMonth();
+                for (int n = 1; n <= dayCount; ++n) {
+                    const int day = book->GetCalendarDay(n);
+                    if (n > 1 && day <= label.day) nextMonth();
+                    label.day = day;
+                    if (day > services.DaysInMonth(label.year, label.month))
+                        continue; // no date to agree with
+                    ++compared;
+                    const BookDate real = RealDateOfBookDay(services, year, month, startDay, n);
+                    ASSERT_EQ(real, label)
+                        << year << "/" << month << " from " << startDay << ", day " << n << ": " << real.month
+                        << "/" << real.day << " for the grid's " << label.month << "/" << label.day;
+                }
+            }
+        }
+    }
+    EXPECT_GT(compared, 10000);
 }
 
 } // namespace

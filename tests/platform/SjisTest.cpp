@@ -124,6 +124,60 @@ TEST(Sjis, InvalidSjisBecomesReplacementCharacterAndConversionGoesOn) {
               U"\uFFFDa\uFFFDb\uFFFD");
 }
 
+// For people, a 0x5C of its own is the yen sign; one that is the second byte of a
+// character, or of a code that is none, stays inside it. Back in Shift-JIS the
+// yen sign is 0x5C again.
+TEST(Sjis, AsShownABackslashByteOfItsOwnIsTheYenSign) {
+    const std::string yen = "\xC2\xA5", fffd = "\xEF\xBF\xBD";
+    const struct {
+        const char* name;
+        std::string sjis;
+        std::string utf8;
+    } cases[] = {
+        {"a price", "\\4,378", yen + "4,378"},
+        {"after and before trail bytes 0x5C", "\x83\x5C\\\x95\x5C\\",
+         "\xE3\x82\xBD" + yen + "\xE8\xA1\xA8" + yen},
+        {"a lead byte may be a trail byte", "\x83\x83\x5C", "\xE3\x83\xA3" + yen},
+        {"an unassigned code keeps its 0x5C",
+         "\x85\x5C"
+         "b",
+         fffd + "b"},
+        {"a lead byte before a space is alone", "\x81 \\", fffd + " " + yen},
+        {"a lead byte at the end", "\\\x83", yen + fffd},
+        {"full-width yen and reverse solidus", "\x81\x8F\x81\x5F", "\xEF\xBF\xA5\xEF\xBC\xBC"},
+        {"no backslash", "a~\x87\x40", "a~\xE2\x91\xA0"},
+        {"empty", "", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(platform::SjisToUtf8AsShown(c.sjis), c.utf8);
+        if (c.utf8.find(fffd) == std::string::npos) {
+            EXPECT_EQ(Utf8ToSjis(c.utf8), c.sjis);
+        }
+    }
+    EXPECT_EQ(SjisToUtf8("\\4"), "\\4"); // paths keep their backslash
+
+    // No two-byte code of CP932 is an ASCII character, so every backslash SjisToUtf8
+    // gives came from a 0x5C of its own: just those are the yen sign, for every
+    // byte pair alone, after a lead byte and before a backslash.
+    auto yenFor = [&](std::string utf8) {
+        for (std::size_t at = 0; (at = utf8.find('\\', at)) != std::string::npos; at += yen.size())
+            utf8.replace(at, 1, yen);
+        return utf8;
+    };
+    int disagreements = 0;
+    for (int a = 0; a < 256; ++a) {
+        for (int b = 0; b < 256; ++b) {
+            const std::string pair{static_cast<char>(a), static_cast<char>(b)};
+            for (const std::string& text : {pair, "\x83" + pair, pair + "\\"}) {
+                if (platform::SjisToUtf8AsShown(text) != yenFor(SjisToUtf8(text)) && ++disagreements <= 5)
+                    ADD_FAILURE() << "differs at " << a << " " << b;
+            }
+        }
+    }
+    EXPECT_EQ(disagreements, 0);
+}
+
 TEST(Sjis, InvalidOrUnmappableUnicodeBecomesQuestionMark) {
     const struct {
         const char* name;

@@ -151,11 +151,64 @@ TEST_F(QuillionYearCli, ExportToTheStandardOutputByNameAndToADevice) {
     EXPECT_TRUE(std::filesystem::is_empty(out.Path()));
 }
 
+// ¥ typed into a memo (and a backslash, which a Japanese keyboard's ¥ key may
+// give) is stored as 0x5C, as code page 932 has it, which the grid shows as ¥: the
+// search and the UTF-8 CSV say ¥ too; the CP932 CSV (--encoding cp932, or
+// shift_jis as it was first called) keeps the byte, ①, ㈱ and ～ with it, and
+// iconv reads it whole as CP932. ソ and 表 end in 0x5C and stay themselves.
+TEST(QuillionYearCliRoundTrip, AYenTypedInAMemoIsTheGridsYenInTheSearchAndTheCsv) {
+    TempDir dir;
+    const std::string folders =
+        " --data '" + dir.File("data") + "' --config '" + dir.File("settings.ini") + "'";
+    // The keyboard alone: the tool, a new month, 4378 in the first cell, its memo.
+    WriteWholeFile(dir.File("script.txt"), Utf8(u8"key Space\nkey Space\nkey Return\nkey Down\n"
+                                                u8"text 4378\nkey Return\nkey shift+F10\n"
+                                                u8"text ¥4,378 ソ\\表①㈱～\nkey Tab\nkey Space\n"));
+    const Outcome typed = Quillion("--snapshot '" + dir.File("shot.png") + "' --script '" +
+                                   dir.File("script.txt") + "' --today 2026-12-18" + folders);
+    ASSERT_EQ(typed.status, 0) << typed.out;
+    TestHost reader;
+    std::filesystem::copy(dir.File("data/Kuribox"), reader.BookFolder());
+    MonthBook book;
+    ASSERT_EQ(ReadMonthBook(book, reader, 2026, 11), 1);
+    const std::string memo = std::string("\\4,378 ") + "ソ" + "\\" + "表①㈱～"; // Shift-JIS
+    EXPECT_EQ(std::string(book.m_days[0].szMemo[0]), memo);
+
+    const std::string shown = Utf8(u8"¥4,378 ソ¥表①㈱～");
+    for (const std::string& word : {Utf8(u8"'¥4,378'"), std::string("'\\4,378'")}) {
+        const Outcome search = Quillion("search " + word + folders, "2>&1");
+        EXPECT_EQ(search.status, 0) << word;
+        EXPECT_EQ(search.out, Utf8(u8"2026/11/01 [ お給料 ] : 4378\t") + shown + "\n") << word;
+    }
+    const Outcome utf8 = Quillion("export --year 2026" + folders, "2>&1");
+    EXPECT_EQ(utf8.status, 0) << utf8.out;
+    EXPECT_NE(utf8.out.find(Utf8(u8"\r\n2026-11-01,2026-11,お給料,4378,\"") + shown + "\"\r\n"),
+              std::string::npos)
+        << utf8.out;
+
+    // Under the usual umask 022 too, the new file is the user's alone, as the months it copies.
+    for (const char* encoding : {"cp932", "shift_jis"}) {
+        const std::string file = dir.File(std::string(encoding) + ".csv");
+        const Outcome run = RunQuillion("export --year 2026 --encoding " + std::string(encoding) + " -o '" +
+                                            file + "'" + folders,
+                                        "umask 022 && ");
+        EXPECT_EQ(run.status, 0) << run.out;
+        EXPECT_EQ(std::filesystem::status(file).permissions() & std::filesystem::perms::all,
+                  std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    }
+    const std::string cp932 = ReadWholeFile(dir.File("cp932.csv"));
+    EXPECT_EQ(ReadWholeFile(dir.File("shift_jis.csv")), cp932);
+    EXPECT_NE(cp932.find("2026-11-01,2026-11,お給料,4378,\"" + memo + "\"\r\n"), std::string::npos) << cp932;
+    const Outcome iconv = RunShell("iconv -f CP932 -t UTF-8 '" + dir.File("cp932.csv") + "' 2>&1");
+    EXPECT_EQ(iconv.status, 0) << iconv.out;
+    EXPECT_NE(iconv.out.find(Utf8(u8",4378,\"\\4,378 ソ\\表①㈱～\"\r\n")), std::string::npos) << iconv.out;
+}
+
 TEST_F(QuillionYearCli, HelpAndMistakes) {
     const Outcome help = Quillion("--help");
     for (const char* named :
-         {"quillion export [--year Y | --from YYYY-MM --to YYYY-MM]", "--encoding utf-8|shift_jis",
-          "quillion summary [Y]", "export, summary  0 written; 1 no month"})
+         {"quillion export [--year Y | --from YYYY-MM --to YYYY-MM]", "--encoding utf-8|cp932",
+          "Shift-JIS (CP932)", "quillion summary [Y]", "export, summary  0 written; 1 no month"})
         EXPECT_NE(help.out.find(named), std::string::npos) << named;
     const struct {
         std::string arguments;
@@ -168,7 +221,7 @@ TEST_F(QuillionYearCli, HelpAndMistakes) {
         {"export --from 2026-01", "--from and --to go together"},
         {"export --from 2026-13 --to 2027-01", "--from wants a month as YYYY-MM, not 2026-13"},
         {"export --from 2026-03 --to 2026-02", "--from 2026-03 comes after --to 2026-02"},
-        {"export --encoding latin1", "--encoding wants utf-8 or shift_jis, not latin1"},
+        {"export --encoding latin1", "--encoding wants utf-8 or cp932, not latin1"},
         {"export -o ''", "-o needs a file, not an empty text"},
         {"export -o", "-o needs a value"},
         {"export 2026", "unknown argument: 2026"},

@@ -64,18 +64,18 @@ def main():
             failures.append("utf-8 rows: %r" % rows)
 
         out = os.path.join(tmp, "year.csv")
-        run = subprocess.run(base + ["--encoding", "shift_jis", "-o", out], capture_output=True)
+        run = subprocess.run(base + ["--encoding", "cp932", "-o", out], capture_output=True)
         if run.returncode != 0 or run.stdout:
-            failures.append("shift_jis: status %d, %r" % (run.returncode, run.stderr))
+            failures.append("cp932: status %d, %r" % (run.returncode, run.stderr))
         data = b""
         if os.path.exists(out):
             with open(out, "rb") as f:
                 data = f.read()
         if data.startswith(b"\xef\xbb\xbf") or b"\x83\x5c" not in data:
-            failures.append("shift_jis bytes: %r" % data[:40])
+            failures.append("cp932 bytes: %r" % data[:40])
         rows = list(csv.reader(io.StringIO(data.decode("cp932"), newline="")))
         if rows != expected:
-            failures.append("shift_jis rows: %r" % rows)
+            failures.append("cp932 rows: %r" % rows)
         summary = [quillion, "summary", "2026"] + base[4:]
         run = subprocess.run(summary, capture_output=True)
         if run.returncode != 0 or run.stderr != note or "3,400".encode() not in run.stdout:

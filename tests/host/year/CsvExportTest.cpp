@@ -3,12 +3,16 @@
 // (RealDateOfBookDay, tests/book/CalendarTest.cpp).
 #include "host/year/CsvExport.h"
 
+#include "host/year/YearCsv.h"
 #include "platform/core/Sjis.h"
 #include "tests/host/year/YearFixture.h"
+#include "tests/support/TempDir.h"
 #include "tests/support/TestHost.h"
 
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
+#include <sys/stat.h>
 
 namespace {
 
@@ -70,6 +74,57 @@ TEST(CsvExport, AMonthGivesOneRecordPerCellWithAnAmountOrAMemo) {
     ASSERT_EQ(utf8.rfind("\xEF\xBB\xBF", 0), 0u);
     EXPECT_EQ(platform::Utf8ToSjis(utf8.substr(3)), text);
     EXPECT_NE(utf8.find(reinterpret_cast<const char*>(u8"\"本,\"\"ソ\"\"の代金\"")), std::string::npos);
+}
+
+// A memo typed with ¥ holds 0x5C, which the grid shows as ¥: the UTF-8 CSV says
+// ¥ too, and the CP932 one keeps the byte, which a spreadsheet on Japanese
+// Windows shows as ¥. ソ and 表 end in 0x5C and stay themselves. The book is a
+// hand-made February from the 31st, which the grid lays out from 1 March: its
+// first day is 1 March in the CSV too.
+TEST(CsvExport, TheUtf8CsvWritesTheGridsYenAndCp932KeepsTheByte) {
+    TestHost host;
+    const std::string memo = std::string("\\4,378 ") + "ソ" + "\\" + "表①㈱～";
+    const std::string name = std::string("ソ") + "\\" + "貯金"; // ソ 83 5C, then a 0x5C of its own
+    BookBuilder book(31, 28);
+    book.Name(0, name.c_str()).Cell(1, 0, 4378, memo.c_str()).Cell(2, 1, -5, "\\");
+    ASSERT_EQ(book.Write(host, 2010, 2), BookSaveResult::Written);
+    std::string text;
+    ReadEachMonth(host, 2010, 2, 2010, 2, [&](const MonthRead& month) { text += CsvRecords(month, host); });
+    EXPECT_EQ(text, "2010-03-01,2010-02," + name + ",4378,\"" + memo +
+                        "\"\r\n2010-03-02,2010-02,おこづかい,-5,\\\r\n");
+
+    EXPECT_EQ(EncodeCsv(text, CsvEncoding::ShiftJis), text);
+    const std::string utf8 = EncodeCsv(text, CsvEncoding::Utf8WithBom);
+    EXPECT_EQ(utf8, "\xEF\xBB\xBF" + std::string(reinterpret_cast<const char*>(
+                                         u8"2010-03-01,2010-02,ソ¥貯金,4378,\"¥4,378 ソ¥表①㈱～\"\r\n"
+                                         u8"2010-03-02,2010-02,おこづかい,-5,¥\r\n")));
+    EXPECT_EQ(platform::Utf8ToSjis(utf8.substr(3)), text); // a spreadsheet saving it back gets the bytes
+}
+
+// The year view's CSV is a new file its owner alone may read, as the month files
+// it copies are, whatever the umask; a file it replaces keeps its own mode.
+TEST(CsvExport, TheYearsCsvIsMade0600WhateverTheUmask) {
+    TestHost host;
+    ASSERT_TRUE(WriteFixtureYear(host));
+    TempDir out;
+    for (const mode_t mask : {0000, 0022, 0077}) {
+        SCOPED_TRACE(mask);
+        const std::string path = out.File("year.csv");
+        std::filesystem::remove(path);
+        const mode_t before = ::umask(mask);
+        const YearCsvResult result = SaveYearCsv(host, FIXTURE_YEAR, CsvEncoding::Utf8WithBom, path.c_str());
+        ::umask(before);
+        ASSERT_TRUE(result.written);
+        struct stat st {};
+        ASSERT_EQ(::stat(path.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0600u);
+    }
+    const std::string kept = out.File("year.csv");
+    ASSERT_EQ(::chmod(kept.c_str(), 0640), 0);
+    ASSERT_TRUE(SaveYearCsv(host, FIXTURE_YEAR, CsvEncoding::ShiftJis, kept.c_str()).written);
+    struct stat st {};
+    ASSERT_EQ(::stat(kept.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
 }
 
 } // namespace

@@ -62,4 +62,22 @@ TEST(YearTableText, ColumnsLineUpAndMonthsWithoutAFileAreBlank) {
     EXPECT_NE(lines[22].find(Utf8(u8"4月は使用中")), std::string::npos) << lines[22];
 }
 
+// An item name typed with ¥ is printed with the ¥ the grid shows, in as many
+// columns; ソ (83 5C) stays ソ.
+TEST(YearTableText, ANameWithAYenPrintsItAsTheGridShowsIt) {
+    TestHost host;
+    const std::string name = std::string("ソ") + "\\" + "計"; // ソ, then a 0x5C of its own
+    ASSERT_EQ(BookBuilder::WholeMonth(2026, 3).Name(0, name.c_str()).Cell(1, 0, 100).Write(host, 2026, 3),
+              BookSaveResult::Written);
+    const std::string table = FormatYearTable(TotalYear(host, 2026));
+    const std::vector<std::string> lines = Lines(table);
+    ASSERT_GT(lines.size(), 3u) << table;
+    EXPECT_EQ(lines[3].rfind(Utf8(u8"ソ¥計 "), 0), 0u) << lines[3];
+    EXPECT_EQ(table.find('\\'), std::string::npos) << table;
+    auto width = [](const std::string& utf8) {
+        return TerminalWidth(platform::SjisToUtf32(platform::Utf8ToSjis(utf8)));
+    };
+    EXPECT_EQ(width(lines[3]), width(lines[1]));
+}
+
 } // namespace
