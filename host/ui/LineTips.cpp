@@ -64,8 +64,9 @@ bool LineTips::IsList(HWND hwnd) const {
 
 void LineTips::Relay(const MSG& msg) {
     if (!m_tip) return;
-    // A selection change that comes while a key is handled is the keyboard's.
-    m_keyedList = msg.message == WM_KEYDOWN && IsList(msg.hwnd) ? msg.hwnd : nullptr;
+    // A selection change that comes while a key or a typed character is handled is the keyboard's.
+    const bool keyed = msg.message == WM_KEYDOWN || msg.message == WM_CHAR;
+    m_keyedList = keyed && IsList(msg.hwnd) ? msg.hwnd : nullptr;
     if (msg.message == WM_MOUSEWHEEL) { // the lines move under the pointer
         PointAt(nullptr, {});
         return;

@@ -3,9 +3,9 @@
 #include "book/MonthBookFile.h"
 #include "book/MonthHistory.h"
 #include "contract/HostBookServices.h"
+#include "host/ui/ListLines.h"
 
 #include <cstdio>
-#include <cstring>
 #include <string>
 
 namespace {
@@ -44,16 +44,6 @@ HWND FrontOf(HWND window) {
         }
     }
     return window;
-}
-
-// The text of a line of a list box.
-std::string ListLine(HWND list, LRESULT index) {
-    const LRESULT length = ::SendMessage(list, LB_GETTEXTLEN, static_cast<WPARAM>(index), 0);
-    if (length < 0) return {};
-    std::string text(static_cast<std::size_t>(length) + 1, '\0');
-    ::SendMessage(list, LB_GETTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text.data()));
-    text.resize(std::strlen(text.c_str()));
-    return text;
 }
 
 // The status line's words for a command of the tool's; empty for one unknown here.
@@ -546,9 +536,9 @@ void HostWindow::OnOpenHit() {
     const HWND list = ::GetDlgItem(m_frame, IDC_HOST_RESULTS);
     const LRESULT index = ::SendMessage(list, LB_GETCURSEL, 0, 0);
     if (index < 0) return;
-    const std::string line = ListLine(list, index);
+    const std::string line = ListLineText(list, static_cast<int>(index));
     int occurrence = 0; // lines alike stand for cells alike, in the search's order
-    for (LRESULT i = 0; i < index; ++i) occurrence += ListLine(list, i) == line;
+    for (int i = 0; i < index; ++i) occurrence += ListLineText(list, i) == line;
     HostBookServices book(&m_services);
     HitCell cell;
     switch (FindHitCell(book, line, occurrence, cell)) {
