@@ -118,13 +118,7 @@ TEST_F(CommandStatusTest, AMonthThatCannotBeOpenedSaysWhy) {
 // Opening a month the open one cannot be saved before: the failure the save told
 // stays in the status, not a word that the other month opened.
 TEST_F(CommandStatusTest, WhatACommandsSaveSaidStays) {
-    for (int i = 0; i < 2; ++i) { // 3/14's お給料, selected, then edited
-        headless::Click(205, 88);
-        PassTime(20);
-    }
-    headless::TypeText("555");
-    headless::PressKey(VK_RETURN);
-    PassTime(20);
+    Type555OnMarch14();
     const std::string march = folder.File("data/Kuribox/money2010_03.dat");
     ASSERT_EQ(::chmod(march.c_str(), 0444), 0);
     HWND dialog = ToolButton(IDC_BTN_OPEN);

@@ -172,13 +172,7 @@ TEST_F(CutTextTest, AStatusWiderThanTheWindowEndsInDotsAndShowsWholeInATip) {
     // A save whose history is refused says so at length.
     WriteWholeFile(folder.File("data/Kuribox/history"), "a stray file");
     Click(IDC_HOST_OPEN_TOOL);
-    for (int i = 0; i < 2; ++i) { // 3/14's お給料, selected, then edited
-        headless::Click(205, 88);
-        PassTime(20);
-    }
-    headless::TypeText("555");
-    headless::PressKey(VK_RETURN);
-    PassTime(20);
+    Type555OnMarch14();
     Click(IDC_HOST_SAVE);
     ASSERT_EQ(Status().rfind("2010年3月を保存しました（", 0), 0u);
     EXPECT_TRUE(EndsInDots(OnScreen(status, client)));
