@@ -39,6 +39,7 @@ HWND FrontOf(HWND window) {
     for (HWND top = ::GetWindow(window, GW_HWNDFIRST); top; top = ::GetWindow(top, GW_HWNDNEXT)) {
         if (top == window) break; // those below it are not in front of it
         if (!::IsWindowVisible(top) || !::IsWindowEnabled(top)) continue;
+        if (::GetWindowLongPtr(top, GWL_EXSTYLE) & WS_EX_TOPMOST) continue; // a tip: no one acts in it
         for (HWND owner = ::GetWindow(top, GW_OWNER); owner; owner = ::GetWindow(owner, GW_OWNER)) {
             if (owner == window) return top;
         }

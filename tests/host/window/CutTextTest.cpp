@@ -150,6 +150,10 @@ TEST_F(CutTextTest, AResultLineWiderThanTheListEndsInDotsAndShowsWholeInATip) {
     RECT at{};
     ::GetWindowRect(tip, &at);
     EXPECT_EQ(at.top, LineOnScreen(0).bottom);
+    session->RequestRaise(); // another start asks for the window: the tip is not where one acts
+    PassTime(20);
+    EXPECT_EQ(::GetActiveWindow(), session->Window());
+    EXPECT_EQ(ShownTip(), tip);
     headless::PressKey(VK_DOWN);
     PassTime(20);
     EXPECT_EQ(ShownTip(), nullptr);
