@@ -7,6 +7,7 @@
 #include "tests/support/BookBuilder.h"
 #include "tests/support/TempDir.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
