@@ -73,6 +73,8 @@ enum : UINT {
                                    // passed over; lParam a const BookPassedOver*
     WM_TOOL_SAVEREQUEST = 1141,    // tool to host, posted: the person asked for a save in
                                    // the tool window (Ctrl+S); the host saves as its 保存 does
+    WM_TOOL_BOOKCOMMAND = 1142,    // tool to host, sent: a book command of the tool's has done
+                                   // its work; lParam a const BookCommandDone*
     WM_REDRAW_GRID = 1225,         // host to tool: repaint the grid
 };
 
@@ -119,6 +121,31 @@ struct BookVersionNotKept {
 struct BookPassedOver {
     int year, month;
     const char* what; // Shift-JIS: "35日目から後の日" and the like, joined by "、"
+};
+
+// The tool's book commands, as WM_TOOL_BOOKCOMMAND names them. A command the
+// person cancelled, or one a message box refused, did nothing and is not told.
+enum : int {
+    BOOK_COMMAND_NEW = 1,   // a new month's book made and saved
+    BOOK_COMMAND_OPEN,      // another month opened
+    BOOK_COMMAND_INFO,      // the book's year, month, start day and weekday confirmed and saved
+    BOOK_COMMAND_ADJUST,    // the book's last day moved by one and the book saved
+    BOOK_COMMAND_ITEMNAMES, // the item-names dialog ended with OK
+};
+
+// What a book command did, so that the host can say it for the month it concerns.
+struct BookCommandDone {
+    int command = 0;         // BOOK_COMMAND_*
+    int year = 0, month = 0; // the month the tool shows after it
+    // NEW, INFO, ADJUST: the save's result (1 written, 0 not); OPEN: the load's
+    // (BOOK_LOADED, BOOK_MISSING, BOOK_INVALID, BOOK_BUSY); ITEMNAMES: 1 when a
+    // name changed (the month file takes it with the next save), else 0.
+    int result = 0;
+    int fromYear = 0, fromMonth = 0; // INFO: the month the book was before (another when it moved)
+    int dayCount = 0;                // ADJUST: the book's days after it
+    // A save or load of the command has already told the host something of its
+    // own (WM_TOOL_SAVEFAILED, WM_TOOL_VERSIONNOTKEPT, WM_TOOL_BOOKPASSEDOVER).
+    bool toldAlready = false;
 };
 
 // What a search line is: a hit, or a month that could not be searched because

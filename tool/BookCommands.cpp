@@ -65,15 +65,17 @@ void CMonthBookTool::OnNewBook() {
         Modal([] { return AfxMessageBox(kExists, MB_OK | MB_ICONSTOP); });
         return;
     }
+    const int notices = m_nNoticesSent;
     if (m_nFirstDay > 0) SaveOpenBook();
 
     ApplySettings(settings);
     m_book.m_nDayCount = 0; // the writer chooses the new book's days
     std::memset(m_book.m_days, 0, sizeof m_book.m_days);
     std::memcpy(m_book.m_szItemNames, DEFAULT_ITEM_NAMES, sizeof m_book.m_szItemNames);
-    SaveBook(m_book.m_nBookYear, m_book.m_nBookMonth);
+    const int saved = SaveBook(m_book.m_nBookYear, m_book.m_nBookMonth);
     LoadBook(m_book.m_nBookYear, m_book.m_nBookMonth);
     ShowFromFirstDay();
+    TellCommandDone(BookCommandDone{.command = BOOK_COMMAND_NEW, .result = saved}, notices);
 }
 
 void CMonthBookTool::OnOpenBook() {
@@ -81,13 +83,15 @@ void CMonthBookTool::OnOpenBook() {
     if (Modal([&] { return m_openBookDlg.DoModalWithHost(&m_services); }) != IDOK) return;
     int year = 0, month = 0;
     m_openBookDlg.GetChosenMonth(year, month);
-    OpenMonth(year, month);
+    const int notices = m_nNoticesSent;
+    const int loaded = OpenMonth(year, month);
+    TellCommandDone(BookCommandDone{.command = BOOK_COMMAND_OPEN, .result = loaded}, notices);
 }
 
 // The open book is saved first when it was changed (a failed save has said so and
 // kept the book with the host); a month that cannot be loaded leaves its status in
 // the grid.
-void CMonthBookTool::OpenMonth(int year, int month) {
+int CMonthBookTool::OpenMonth(int year, int month) {
     CloseOpenEdit();
     if (m_nFirstDay > 0) SaveOpenBook();
     m_book.m_nBookYear = year;
@@ -95,12 +99,13 @@ void CMonthBookTool::OpenMonth(int year, int month) {
     const int result = LoadBook(m_book.m_nBookYear, m_book.m_nBookMonth);
     if (result > 0) {
         ShowFromFirstDay();
-        return;
+        return result;
     }
     m_nFirstDay = result; // the grid shows the status; nothing is written while it lasts
     UpdateScrollBar(0);
     InvalidateGrid();
     ShowMonthLabel();
+    return result;
 }
 
 void CMonthBookTool::OnBookInfo() {
@@ -122,10 +127,14 @@ void CMonthBookTool::OnBookInfo() {
         Modal([] { return AfxMessageBox(kExists, MB_OK | MB_ICONSTOP); });
         return;
     }
+    const int notices = m_nNoticesSent;
+    BookCommandDone done{
+        .command = BOOK_COMMAND_INFO, .fromYear = m_book.m_nBookYear, .fromMonth = m_book.m_nBookMonth};
     ApplySettings(settings);
-    SaveBook(m_book.m_nBookYear, m_book.m_nBookMonth);
+    done.result = SaveBook(m_book.m_nBookYear, m_book.m_nBookMonth);
     LoadBook(m_book.m_nBookYear, m_book.m_nBookMonth);
     ShowFromFirstDay();
+    TellCommandDone(done, notices);
 }
 
 void CMonthBookTool::OnAdjustLastDay() {
@@ -148,9 +157,13 @@ void CMonthBookTool::OnAdjustLastDay() {
         return;
     }
     m_bEdited = true;
-    SaveBook(m_book.m_nBookYear, m_book.m_nBookMonth);
+    const int notices = m_nNoticesSent;
+    BookCommandDone done{.command = BOOK_COMMAND_ADJUST};
+    done.result = SaveBook(m_book.m_nBookYear, m_book.m_nBookMonth);
     LoadBook(m_book.m_nBookYear, m_book.m_nBookMonth);
     InvalidateGrid();
+    done.dayCount = m_book.m_nDayCount;
+    TellCommandDone(done, notices);
 }
 
 LRESULT CMonthBookTool::OnEditItemNames(WPARAM, LPARAM) {
@@ -163,9 +176,22 @@ LRESULT CMonthBookTool::OnEditItemNames(WPARAM, LPARAM) {
         ItemNames before;
         std::memcpy(before, m_book.m_szItemNames, sizeof before);
         m_itemNamesHelper.ReadNameSettings(m_book.m_szItemNames, &m_services);
+        bool changed = false;
         for (int n = 0; n < BOOK_ITEM_COUNT; ++n)
-            if (std::strcmp(before[n], m_book.m_szItemNames[n]) != 0) m_bEdited = true;
+            if (std::strcmp(before[n], m_book.m_szItemNames[n]) != 0) changed = true;
+        if (changed) m_bEdited = true;
         ::InvalidateRect(m_hWnd, &m_rcGridWnd, TRUE);
+        TellCommandDone(BookCommandDone{.command = BOOK_COMMAND_ITEMNAMES, .result = changed ? 1 : 0},
+                        m_nNoticesSent);
     }
     return 0;
+}
+
+void CMonthBookTool::TellCommandDone(BookCommandDone done, int noticesBefore) {
+    if (!m_pParent) return;
+    done.year = m_book.m_nBookYear;
+    done.month = m_book.m_nBookMonth;
+    done.toldAlready = m_nNoticesSent != noticesBefore;
+    m_pParent->SendMessage(WM_TOOL_BOOKCOMMAND, static_cast<WPARAM>(m_nToolId),
+                           reinterpret_cast<LPARAM>(&done));
 }

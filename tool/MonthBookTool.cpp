@@ -315,6 +315,7 @@ int CMonthBookTool::SaveBook(int year, int month) {
         if (versionNotKept != HistoryRefusal::None && m_pParent) {
             // Saved all the same: the host says so where the person looks.
             const BookVersionNotKept notice{year, month, HistoryRefusalText(versionNotKept)};
+            ++m_nNoticesSent;
             m_pParent->SendMessage(WM_TOOL_VERSIONNOTKEPT, static_cast<WPARAM>(m_nToolId),
                                    reinterpret_cast<LPARAM>(&notice));
         }
@@ -339,6 +340,7 @@ int CMonthBookTool::SaveBook(int year, int month) {
     if (m_pParent) {
         const std::string text = FormatMonthBook(m_book, m_services, year, month);
         const BookRecovery recovery{year, month, text.data(), text.size()};
+        ++m_nNoticesSent;
         m_pParent->SendMessage(WM_TOOL_SAVEFAILED, static_cast<WPARAM>(m_nToolId),
                                reinterpret_cast<LPARAM>(&recovery));
     }
@@ -357,6 +359,7 @@ int CMonthBookTool::LoadBook(int year, int month) {
         // Its first save keeps the file as it was in the month's history.
         const CString what = BookReadNotesText(passedOver);
         const BookPassedOver notice{year, month, what};
+        ++m_nNoticesSent;
         m_pParent->SendMessage(WM_TOOL_BOOKPASSEDOVER, static_cast<WPARAM>(m_nToolId),
                                reinterpret_cast<LPARAM>(&notice));
     }

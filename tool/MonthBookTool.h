@@ -12,8 +12,9 @@
 //   CellEditing.cpp    SetEditState, SelectedDay, CommitAmount, the mouse and
 //                      scroll-bar handlers, OnAmountEditKillFocus, OnCellEditEnd
 //   BookCommands.cpp   OnNewBook, OnOpenBook, OpenMonth, OnBookInfo,
-//                      OnAdjustLastDay, OnEditItemNames, CloseOpenEdit,
-//                      Current/ApplySettings, ShowMonthLabel, ShowFromFirstDay
+//                      OnAdjustLastDay, OnEditItemNames, TellCommandDone,
+//                      CloseOpenEdit, Current/ApplySettings, ShowMonthLabel,
+//                      ShowFromFirstDay
 //   OpenBookDay.cpp    OnOpenBookDay, ShowBookDay
 //   ReloadBook.cpp     OnReloadBook
 //   GridKeys.cpp       the grid from the keyboard: HandleGridKey, the selection's
@@ -166,6 +167,9 @@ private:
     bool m_bSaveForHost = false;
     // How many dialogs and message boxes of the tool's are up, one on another.
     std::atomic<int> m_nModalDepth{0};
+    // How many notices of its saves and loads the tool has sent the host: a command
+    // tells the host whether its own work has said something already.
+    int m_nNoticesSent = 0;
 
     void ChooseFirstMonth();
     // The grid's own keys; true when the message was used up.
@@ -202,8 +206,12 @@ private:
         return show();
     }
     void CloseOpenEdit();
-    // Opens year/month as the Open command opens the month chosen in its dialog.
-    void OpenMonth(int year, int month);
+    // Opens year/month as the Open command opens the month chosen in its dialog;
+    // the load's result.
+    int OpenMonth(int year, int month);
+    // Tells the host what a book command did (WM_TOOL_BOOKCOMMAND), for the month
+    // the tool shows now; noticesBefore: m_nNoticesSent when the command began.
+    void TellCommandDone(BookCommandDone done, int noticesBefore);
     // Scrolls book day bookDay into view and selects its cell of row as a click does.
     void ShowBookDay(int bookDay, int row);
     BookSettings CurrentSettings() const;

@@ -8,9 +8,11 @@
 namespace {
 
 constexpr DWORD kButton = WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON;
-constexpr DWORD kLine = WS_VISIBLE | SS_LEFTNOWORDWRAP; // a status line
-constexpr DWORD kList =
-    WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | LBS_USETABSTOPS;
+// A status line: one line, ending in "..." where it is cut, "&" a character like any other.
+constexpr DWORD kLine = WS_VISIBLE | SS_LEFTNOWORDWRAP | SS_ENDELLIPSIS | SS_NOPREFIX;
+// Its lines drawn by the window (ModelessWindow), ending in "..." where they are cut.
+constexpr DWORD kList = WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT |
+                        LBS_USETABSTOPS | LBS_OWNERDRAWFIXED | LBS_HASSTRINGS;
 // A window of its own beside the tool's, on the taskbar and minimisable.
 constexpr DWORD kWindow = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | DS_SETFONT;
 

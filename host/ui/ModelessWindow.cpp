@@ -1,9 +1,12 @@
 #include "host/ui/ModelessWindow.h"
 
+#include "host/ui/ListLines.h"
+
 #include <algorithm>
 
 ModelessWindow::~ModelessWindow() {
     if (!m_hwnd) return;
+    m_tips.Detach();
     ::SetWindowLongPtr(m_hwnd, DWLP_USER, 0);
     ::DestroyWindow(m_hwnd);
 }
@@ -14,6 +17,7 @@ void ModelessWindow::Close() {
 
 bool ModelessWindow::PreTranslate(MSG& msg) {
     if (!m_hwnd || (msg.hwnd != m_hwnd && !::IsChild(m_hwnd, msg.hwnd))) return false;
+    m_tips.Relay(msg);
     return OnKey(msg) || ::IsDialogMessage(m_hwnd, &msg); // then Tab, Escape (IDCANCEL), Return
 }
 
@@ -28,10 +32,20 @@ INT_PTR ModelessWindow::DialogProc(HWND hwnd, UINT message, WPARAM wParam, LPARA
         auto* self = reinterpret_cast<ModelessWindow*>(lParam);
         ::SetWindowLongPtr(hwnd, DWLP_USER, lParam);
         self->m_hwnd = hwnd;
+        self->m_tips.Attach(hwnd, self->m_statusId);
         return self->OnInit();
+    }
+    if (message == WM_DRAWITEM) {
+        const auto& item = *reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+        if (item.CtlType == ODT_LISTBOX) {
+            DrawListLine(item);
+            return TRUE;
+        }
     }
     auto* self = reinterpret_cast<ModelessWindow*>(::GetWindowLongPtr(hwnd, DWLP_USER));
     if (!self) return FALSE;
+    if (message == WM_COMMAND) self->m_tips.OnCommand(wParam, lParam);
+    if (message == WM_DESTROY) self->m_tips.Detach();
     const INT_PTR handled = self->OnMessage(message, wParam, lParam);
     if (message == WM_NCDESTROY) self->m_hwnd = nullptr;
     return handled;
@@ -69,6 +83,7 @@ bool ModelessWindow::BringForward() {
 
 void ModelessWindow::SetStatus(const char* sjis) {
     ::SetDlgItemText(m_hwnd, m_statusId, sjis);
+    m_tips.StatusChanged();
 }
 
 bool ModelessWindow::RegisterPane() {

@@ -2,13 +2,16 @@
 // host's templates, on the thread that made it. It carries what each of them
 // needs alike: the dialog procedure handing messages to the window object, the
 // window placed and shown, the status line, the keys taken before the thread's
-// loop dispatches them, and the pane that the window paints itself.
+// loop dispatches them, and the pane that the window paints itself. Its list
+// boxes are owner-drawn (LBS_OWNERDRAWFIXED): their lines, like the status line,
+// end in "..." where they are cut, and a tip shows a cut line whole (LineTips).
 //
 // The windows share the host window's thread: its message loop hands each of
 // them its keys first (PreTranslate), as a dialog's own loop would.
 #pragma once
 
 #include "host/ui/HostResources.h"
+#include "host/ui/LineTips.h"
 #include "platform/toolkit/Afx.h"
 
 class ModelessWindow {
@@ -60,4 +63,5 @@ private:
 
     const int m_statusId;
     HWND m_hwnd = nullptr;
+    LineTips m_tips;
 };

@@ -1,10 +1,11 @@
 #include "host/window/HostWindow.h"
 
+#include "book/MonthBookFile.h"
 #include "book/MonthHistory.h"
 #include "contract/HostBookServices.h"
+#include "host/ui/ListLines.h"
 
 #include <cstdio>
-#include <cstring>
 #include <string>
 
 namespace {
@@ -38,6 +39,7 @@ HWND FrontOf(HWND window) {
     for (HWND top = ::GetWindow(window, GW_HWNDFIRST); top; top = ::GetWindow(top, GW_HWNDNEXT)) {
         if (top == window) break; // those below it are not in front of it
         if (!::IsWindowVisible(top) || !::IsWindowEnabled(top)) continue;
+        if (::GetWindowLongPtr(top, GWL_EXSTYLE) & WS_EX_TOPMOST) continue; // a tip: no one acts in it
         for (HWND owner = ::GetWindow(top, GW_OWNER); owner; owner = ::GetWindow(owner, GW_OWNER)) {
             if (owner == window) return top;
         }
@@ -45,14 +47,53 @@ HWND FrontOf(HWND window) {
     return window;
 }
 
-// The text of a line of a list box.
-std::string ListLine(HWND list, LRESULT index) {
-    const LRESULT length = ::SendMessage(list, LB_GETTEXTLEN, static_cast<WPARAM>(index), 0);
-    if (length < 0) return {};
-    std::string text(static_cast<std::size_t>(length) + 1, '\0');
-    ::SendMessage(list, LB_GETTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text.data()));
-    text.resize(std::strlen(text.c_str()));
-    return text;
+// The status line's words for a command of the tool's; empty for one unknown here.
+CString BookCommandStatus(const BookCommandDone& done) {
+    const int year = done.year, month = done.month;
+    CString status;
+    const bool saves = done.command == BOOK_COMMAND_NEW || done.command == BOOK_COMMAND_INFO ||
+                       done.command == BOOK_COMMAND_ADJUST;
+    if (saves && done.result <= 0) {
+        status.Format("%d年%d月を保存できませんでした", year, month);
+        return status;
+    }
+    switch (done.command) {
+    case BOOK_COMMAND_NEW:
+        status.Format("%d年%d月を新規作成しました", year, month);
+        break;
+    case BOOK_COMMAND_OPEN:
+        if (done.result == BOOK_LOADED) {
+            status.Format("%d年%d月を開きました", year, month);
+        } else if (done.result == BOOK_BUSY) {
+            status.Format("%d年%d月のﾃﾞｰﾀﾌｧｲﾙが使用中のため、開けませんでした", year, month);
+        } else if (done.result == BOOK_INVALID) {
+            status.Format("%d年%d月のﾃﾞｰﾀﾌｧｲﾙが不正なため、開けませんでした", year, month);
+        } else {
+            status.Format("%d年%d月のﾃﾞｰﾀﾌｧｲﾙがないため、開けませんでした", year, month);
+        }
+        break;
+    case BOOK_COMMAND_INFO:
+        if (done.fromYear != year || done.fromMonth != month) {
+            status.Format("%d年%d月の内容を%d年%d月として保存しました", done.fromYear, done.fromMonth, year,
+                          month);
+        } else {
+            status.Format("%d年%d月の設定を保存しました", year, month);
+        }
+        break;
+    case BOOK_COMMAND_ADJUST:
+        status.Format("%d年%d月の末日を調整して保存しました（%d日間）", year, month, done.dayCount);
+        break;
+    case BOOK_COMMAND_ITEMNAMES:
+        if (done.result) {
+            status.Format("%d年%d月の項目名を変更しました（まだ保存していません）", year, month);
+        } else {
+            status.Format("%d年%d月の項目名は元のままです", year, month);
+        }
+        break;
+    default:
+        break;
+    }
+    return status;
 }
 
 } // namespace
@@ -167,6 +208,9 @@ INT_PTR HostWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_TOOL_BOOKPASSEDOVER:
         if (m_tool.Sent(wParam) && lParam) OnBookPassedOver(*reinterpret_cast<const BookPassedOver*>(lParam));
         return TRUE;
+    case WM_TOOL_BOOKCOMMAND:
+        if (m_tool.Sent(wParam) && lParam) OnBookCommand(*reinterpret_cast<const BookCommandDone*>(lParam));
+        return TRUE;
     case WM_HOST_OFFER_RECOVERY:
         OfferRecoveredBooks();
         return TRUE;
@@ -257,6 +301,15 @@ void HostWindow::OnBookPassedOver(const BookPassedOver& notice) {
         SetStatus(status);
     else
         m_openedNotice = status;
+}
+
+// What a command of the tool's did, for the month it concerns, as the host's own
+// 保存 says it. What the command's save or load said already (a failure, a version
+// not kept, lines passed over) stays: it is what the person must not miss.
+void HostWindow::OnBookCommand(const BookCommandDone& done) {
+    if (done.toldAlready) return;
+    const CString status = BookCommandStatus(done);
+    if (!status.IsEmpty()) SetStatus(status); // a command this host does not know of says nothing
 }
 
 // Books a failed save left, offered back one by one: yes restores the month (what
@@ -484,9 +537,9 @@ void HostWindow::OnOpenHit() {
     const HWND list = ::GetDlgItem(m_frame, IDC_HOST_RESULTS);
     const LRESULT index = ::SendMessage(list, LB_GETCURSEL, 0, 0);
     if (index < 0) return;
-    const std::string line = ListLine(list, index);
+    const std::string line = ListLineText(list, static_cast<int>(index));
     int occurrence = 0; // lines alike stand for cells alike, in the search's order
-    for (LRESULT i = 0; i < index; ++i) occurrence += ListLine(list, i) == line;
+    for (int i = 0; i < index; ++i) occurrence += ListLineText(list, i) == line;
     HostBookServices book(&m_services);
     HitCell cell;
     switch (FindHitCell(book, line, occurrence, cell)) {

@@ -70,6 +70,7 @@ private:
     void OnSaveFailed(const BookRecovery& book);
     void OnVersionNotKept(const BookVersionNotKept& notice);
     void OnBookPassedOver(const BookPassedOver& notice);
+    void OnBookCommand(const BookCommandDone& done);
     void OfferRecoveredBooks();
     void ContinueQuit();
     void CheckToolThread();

@@ -124,6 +124,10 @@ std::optional<std::vector<ScriptStep>> ParseScript(const std::string& text, std:
                                            : ScriptStep::Kind::DoubleClick;
             std::string tail;
             ok = static_cast<bool>(in >> step.x >> step.y) && !(in >> tail);
+        } else if (word == "move") {
+            step.kind = ScriptStep::Kind::Move;
+            std::string tail;
+            ok = static_cast<bool>(in >> step.x >> step.y) && !(in >> tail);
         } else if (word == "button" || word == "text") {
             step.kind = word == "button" ? ScriptStep::Kind::Button : ScriptStep::Kind::Text;
             step.text = RestOf(in);
@@ -162,6 +166,9 @@ bool PlayScript(const std::vector<ScriptStep>& steps, std::string& error) {
             break;
         case ScriptStep::Kind::DoubleClick:
             headless::DoubleClick(step.x, step.y);
+            break;
+        case ScriptStep::Kind::Move:
+            headless::MoveMouse(step.x, step.y);
             break;
         case ScriptStep::Kind::Button: {
             HWND button = FindButtonOnScreen(platform::Utf8ToSjis(step.text));

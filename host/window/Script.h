@@ -8,7 +8,8 @@
 //     key Return
 //     wait 500
 //
-// Steps: click / rclick / dclick X Y (screen pixels); button TEXT (the visible
+// Steps: click / rclick / dclick X Y (screen pixels); move X Y (the pointer comes
+// to rest there, as for a tooltip); button TEXT (the visible
 // button showing TEXT, the front one first); key NAME (see ParseKey), with
 // shift+, ctrl+ or alt+ before it; text TEXT (typed as an input method commits
 // it); wait MS (the platform clock moves on). Texts are UTF-8; '#' begins a comment.
@@ -19,9 +20,9 @@
 #include <vector>
 
 struct ScriptStep {
-    enum class Kind { Click, RightClick, DoubleClick, Button, Key, Text, Wait };
+    enum class Kind { Click, RightClick, DoubleClick, Move, Button, Key, Text, Wait };
     Kind kind = Kind::Wait;
-    int x = 0, y = 0;      // clicks
+    int x = 0, y = 0;      // clicks, moves
     int key = 0;           // Key: the virtual key
     std::vector<int> with; // Key: modifier keys held down around it
     std::string text;      // Button, Text: UTF-8

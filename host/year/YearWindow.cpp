@@ -222,7 +222,8 @@ void YearWindow::PaintPane(HWND pane) {
     ::EndPaint(pane, &ps);
 }
 
-// The CSV goes where the person says; what happened is said in the status line.
+// The CSV goes where the person says; what happened is said in the status line,
+// the path last, where a cut to the line's width takes from it alone.
 void YearWindow::OnSaveCsv() {
     CsvSaveChoice choice{DefaultCsvPath(m_year, m_bookServices.DataFolder()), m_csvShiftJis};
     if (!AskCsvSave(Handle(), choice)) return;
@@ -247,10 +248,10 @@ void YearWindow::OnSaveCsv() {
         status.Format("%sが読めないため、CSVを保存しませんでした",
                       static_cast<const char*>(months(result.invalidMonths)));
     } else if (!result.written) {
-        status.Format("%s に書けませんでした", choice.path.c_str());
+        status.Format("%d年のCSVを書けませんでした（%s）", m_year, choice.path.c_str());
     } else {
         m_csvShiftJis = choice.shiftJis;
-        status.Format("%d年のCSVを %s に保存しました", m_year, choice.path.c_str());
+        status.Format("%d年のCSVを保存しました（%s）", m_year, choice.path.c_str());
     }
     SetStatus(status);
 }

@@ -237,6 +237,17 @@ struct DRAWITEMSTRUCT {
 };
 using LPDRAWITEMSTRUCT = DRAWITEMSTRUCT*;
 
+// What WM_MEASUREITEM carries (lParam): the owner may change itemHeight.
+struct MEASUREITEMSTRUCT {
+    UINT CtlType;
+    UINT CtlID;
+    UINT itemID;
+    UINT itemWidth;
+    UINT itemHeight;
+    ULONG_PTR itemData;
+};
+using LPMEASUREITEMSTRUCT = MEASUREITEMSTRUCT*;
+
 // The scroll-bar calls, for a scroll-bar control (bar SB_CTL, hwnd the control).
 // The bars of a window's own frame (SB_HORZ, SB_VERT) are not provided: those
 // calls fail.

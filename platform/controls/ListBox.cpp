@@ -4,11 +4,15 @@
 // vertical scroll bar drawn inside the client area when the lines do not fit
 // (ListBoxBar.cpp).
 //
+// With LBS_OWNERDRAWFIXED the parent draws each line (WM_DRAWITEM, clipped to the
+// line) and may choose the line height when the list is made (WM_MEASUREITEM);
+// the lines keep their strings as with LBS_HASSTRINGS.
+//
 // The drop-down list is the same control in combo mode: a popup that never
 // takes the focus or activation, holds the capture while it is open, highlights
 // the line under the pointer and tells its combo box what the mouse did; the
 // combo box does its keyboard and keeps its selection.
-#include "platform/controls/ButtonControls.h" // the WM_GETDLGCODE answers
+#include "platform/controls/ButtonControls.h" // the WM_GETDLGCODE answers, owner drawing
 #include "platform/controls/Classes.h"
 #include "platform/controls/ListBoxState.h"
 #include "platform/graphics/Gdi.h"
@@ -195,6 +199,37 @@ int Find(const ListBox& lb, int start, const char* text, bool whole) {
     return LB_ERR;
 }
 
+// The owner draws line `item` (-1: only the focus of an empty list) in r.
+void DrawOwnerLine(const ListBox& lb, HDC hdc, int item, const RECT& r, UINT action, UINT state) {
+    DRAWITEMSTRUCT dis{};
+    dis.CtlType = ODT_LISTBOX;
+    dis.CtlID = static_cast<UINT>(GetDlgCtrlID(lb.hwnd));
+    dis.itemID = static_cast<UINT>(item);
+    dis.itemAction = action;
+    dis.itemState = state | (IsWindowEnabled(lb.hwnd) ? 0 : ODS_DISABLED);
+    dis.hwndItem = lb.hwnd;
+    dis.hDC = hdc;
+    dis.rcItem = r;
+    dis.itemData = lb.Valid(item) ? static_cast<ULONG_PTR>(lb.items[static_cast<size_t>(item)].data) : 0;
+    const int saved = SaveDC(hdc);
+    IntersectClipRect(hdc, r.left, r.top, r.right, r.bottom);
+    SendMessage(lb.notify, WM_DRAWITEM, dis.CtlID, reinterpret_cast<LPARAM>(&dis));
+    RestoreDC(hdc, saved);
+}
+
+// The owner may choose the line height once, as the list is made.
+void AskOwnerForHeight(ListBox& lb) {
+    MEASUREITEMSTRUCT mis{};
+    mis.CtlType = ODT_LISTBOX;
+    mis.CtlID = static_cast<UINT>(GetDlgCtrlID(lb.hwnd));
+    mis.itemWidth = static_cast<UINT>(lb.Client().right);
+    mis.itemHeight = static_cast<UINT>(lb.itemHeight);
+    if (!SendMessage(lb.notify, WM_MEASUREITEM, mis.CtlID, reinterpret_cast<LPARAM>(&mis))) return;
+    if (mis.itemHeight < 1 || mis.itemHeight > 255) return;
+    lb.itemHeight = static_cast<int>(mis.itemHeight);
+    lb.ownerHeight = true;
+}
+
 void Paint(ListBox& lb, HDC hdc) {
     SetTextColor(hdc, GetSysColor(COLOR_WINDOWTEXT));
     SetBkColor(hdc, GetSysColor(COLOR_WINDOW));
@@ -213,6 +248,12 @@ void Paint(ListBox& lb, HDC hdc) {
     const bool showFocus = lb.combo || lb.focused;
     for (int i = lb.top, y = area.top; i < lb.Count() && y < area.bottom; ++i, y += lb.itemHeight) {
         const RECT r{area.left, y, area.right, y + lb.itemHeight};
+        if (lb.OwnerDrawn()) {
+            const UINT state =
+                (i == lb.selection ? ODS_SELECTED : 0) | (showFocus && i == lb.caret ? ODS_FOCUS : 0);
+            DrawOwnerLine(lb, hdc, i, r, ODA_DRAWENTIRE, state);
+            continue;
+        }
         if (i == lb.selection) {
             FillRect(hdc, &r, GetSysColorBrush(COLOR_HIGHLIGHT));
             SetTextColor(hdc, GetSysColor(COLOR_HIGHLIGHTTEXT));
@@ -233,7 +274,11 @@ void Paint(ListBox& lb, HDC hdc) {
     // An empty list box that has the focus shows it where the first line would be.
     if (lb.focused && !lb.combo && lb.items.empty()) {
         const RECT r{area.left, area.top, area.right, area.top + lb.itemHeight};
-        DrawFocusRect(hdc, &r);
+        if (lb.OwnerDrawn()) {
+            DrawOwnerLine(lb, hdc, -1, r, ODA_FOCUS, ODS_FOCUS);
+        } else {
+            DrawFocusRect(hdc, &r);
+        }
     }
     SelectObject(hdc, oldFont);
     const BarLayout bar = LayOutBar(lb);
@@ -443,6 +488,7 @@ LRESULT ListMessage(const Handle& self, UINT message, WPARAM wParam, LPARAM lPar
         const int height = LOWORD(static_cast<DWORD_PTR>(lParam));
         if (height < 1 || height > 255) return LB_ERR;
         lb.itemHeight = height;
+        lb.ownerHeight = lb.OwnerDrawn();
         FitIntegralHeight(lb);
         SetTop(lb, lb.top);
         lb.Invalidate();
@@ -508,6 +554,7 @@ LRESULT ListProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     const POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
     switch (message) {
     case WM_CREATE:
+        if (lb.OwnerDrawn()) AskOwnerForHeight(lb);
         FitIntegralHeight(lb);
         return 0;
     case WM_PAINT: {
@@ -526,7 +573,7 @@ LRESULT ListProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     case WM_SETFONT:
         lb.font = reinterpret_cast<HFONT>(wParam);
-        lb.itemHeight = platform::controls::FontHeight(FontOf(lb));
+        if (!lb.ownerHeight) lb.itemHeight = platform::controls::FontHeight(FontOf(lb));
         FitIntegralHeight(lb);
         lb.top = std::clamp(lb.top, 0, lb.MaxTop());
         if (LOWORD(static_cast<DWORD_PTR>(lParam))) InvalidateRect(hwnd, nullptr, TRUE);

@@ -50,6 +50,7 @@ struct ListBox {
     bool redraw = true;
     bool destroyed = false;
     bool sizing = false;
+    bool ownerHeight = false; // the owner chose the line height: a new font keeps it
     Press press = Press::None;
     ScrollPart barPart = ScrollPart::None; // the part of the bar a Bar press holds
     bool pressShown = false;               // the held arrow or page area drawn pushed: the pointer is on it
@@ -60,6 +61,8 @@ struct ListBox {
     platform::DoubleByteInput input; // a typed lead byte waiting for its trail byte
 
     DWORD Style() const { return static_cast<DWORD>(GetWindowLongPtr(hwnd, GWL_STYLE)); }
+    // The owner draws each line (WM_DRAWITEM); the list keeps the lines' strings all the same.
+    bool OwnerDrawn() const { return !combo && (Style() & LBS_OWNERDRAWFIXED); }
     int Count() const { return static_cast<int>(items.size()); }
     bool Valid(int i) const { return i >= 0 && i < Count(); }
     RECT Client() const {

@@ -173,7 +173,7 @@ void CopyFaceName(char (&out)[LF_FACESIZE], const char* name) {
 struct Line {
     std::size_t first = 0, last = 0; // characters drawn
     int width = 0;
-    bool ellipsis = false;
+    std::size_t dots = 0; // of the ellipsis drawn after them: all three, or those that fit
 };
 
 class TextLayout {
@@ -248,7 +248,7 @@ public:
 
 private:
     void Emit(std::size_t first, std::size_t last, std::vector<Line>& lines) const {
-        lines.push_back(Line{first, last, Width(first, last), false});
+        lines.push_back(Line{first, last, Width(first, last), 0});
     }
 
     const Shaped& m_s;
@@ -403,15 +403,19 @@ int DrawText(HDC hdc, LPCSTR text, int length, RECT* rect, UINT format) {
         }
     }
 
+    // A line too wide keeps the whole characters that leave room for the ellipsis; in a
+    // box narrower than the ellipsis itself, only the dots that fit are drawn.
     Shaped dots;
     if (format & DT_END_ELLIPSIS) {
         Shape(*font->instance, "...", 3, dots);
         for (Line& line : lines) {
             if (line.width <= maxWidth) continue;
-            const int room = maxWidth - dots.Width();
+            line.dots = dots.Count();
+            int dotsWidth = dots.Width();
+            while (line.dots > 0 && dotsWidth > maxWidth) dotsWidth -= dots.advances[--line.dots];
+            const int room = maxWidth - dotsWidth;
             while (line.last > line.first && layout.Width(line.first, line.last) > room) --line.last;
-            line.width = layout.Width(line.first, line.last) + dots.Width();
-            line.ellipsis = true;
+            line.width = layout.Width(line.first, line.last) + dotsWidth;
         }
     }
 
@@ -466,8 +470,7 @@ int DrawText(HDC hdc, LPCSTR text, int length, RECT* rect, UINT format) {
             }
             pen += advance;
         }
-        if (line.ellipsis && drawGlyphs)
-            pen = DrawChars(t, clip, pen, baseline, dots, 0, dots.Count(), color);
+        if (drawGlyphs) pen = DrawChars(t, clip, pen, baseline, dots, 0, line.dots, color);
         if (drawGlyphs) DrawLines(t, clip, *font, sx, sx + line.width, baseline, color);
     }
     return result;

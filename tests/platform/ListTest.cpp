@@ -3,6 +3,7 @@
 // bar worked by the mouse, colours and fonts from the parent. Also writes
 // controls_lists.png, with the list box, both kinds of combo box (one open) and
 // a tooltip.
+#include "platform/controls/ButtonControls.h"
 #include "platform/controls/ListControls.h"
 #include "platform/window/Input.h"
 #include "tests/platform/ControlsFixture.h"
@@ -35,8 +36,37 @@ const char* CodeName(WORD code) {
     }
 }
 
+// What the parent answers an owner-drawn list with: a line height (0: none), and
+// for each line drawn a log entry, the line's rectangle filled and a bar across
+// the whole list drawn (which the clip keeps inside the line).
+UINT g_ownerHeight = 0;
+HBRUSH g_ownerFill = nullptr;
+
+void DrawOwnerLine(const DRAWITEMSTRUCT& dis) {
+    char text[64] = {};
+    if (static_cast<int>(dis.itemID) >= 0)
+        SendMessage(dis.hwndItem, LB_GETTEXT, dis.itemID, reinterpret_cast<LPARAM>(text));
+    g_log.Add("draw " + std::to_string(static_cast<int>(dis.itemID)) + " " + text +
+              (dis.itemState & ODS_SELECTED ? " selected" : "") +
+              (dis.itemState & ODS_FOCUS ? " focus" : "") +
+              (dis.itemAction == ODA_FOCUS ? " (focus only)" : "") + " data " + std::to_string(dis.itemData));
+    FillRect(dis.hDC, &dis.rcItem, g_ownerFill);
+    RECT across{dis.rcItem.left, dis.rcItem.top - 50, dis.rcItem.left + 4, dis.rcItem.bottom + 50};
+    FillRect(dis.hDC, &across, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+}
+
 LRESULT HostProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
+    case WM_MEASUREITEM: {
+        auto* mis = reinterpret_cast<MEASUREITEMSTRUCT*>(lParam);
+        g_log.Add("measure " + std::to_string(mis->CtlID));
+        if (!g_ownerHeight) break;
+        mis->itemHeight = g_ownerHeight;
+        return TRUE;
+    }
+    case WM_DRAWITEM:
+        DrawOwnerLine(*reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
+        return TRUE;
     case WM_COMMAND:
         g_log.Add(std::to_string(LOWORD(wParam)) + " " + CodeName(HIWORD(wParam)));
         return 0;
@@ -489,6 +519,53 @@ TEST_F(ListBoxTest, TabsReachTheirStopsOnlyWhenAsked) {
     ASSERT_GT(m.tmAveCharWidth, 0);
     EXPECT_LT(rightmostInk(0), 4 * m.tmAveCharWidth);
     EXPECT_GT(rightmostInk(LBS_USETABSTOPS), 8 * m.tmAveCharWidth);
+}
+
+// An owner-drawn list asks its parent for the line height once, as it is made,
+// and keeps it through a new font; each shown line is the parent's to draw, in
+// its rectangle only, with its selection, focus and data, and an empty list asks
+// only for its focus.
+TEST_F(ListBoxTest, AnOwnerDrawnListAsksItsParentToDrawEachLineInItsRectangle) {
+    g_ownerFill = CreateSolidBrush(RGB(255, 255, 0));
+    g_ownerHeight = 21;
+    HWND list = MakeList(LBS_OWNERDRAWFIXED | LBS_HASSTRINGS | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT, 10, 10, 200,
+                         100, 12);
+    EXPECT_EQ(g_log.Take(), (Log_{"measure 12"}));
+    EXPECT_EQ(Send(list, LB_GETITEMHEIGHT), 21);
+    Send(list, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)), TRUE);
+    EXPECT_EQ(Send(list, LB_GETITEMHEIGHT), 21);
+
+    ui.Run([&] { SetFocus(list); });
+    Idle();
+    EXPECT_EQ(g_log.Take(), (Log_{"12 SETFOCUS", "draw -1  focus (focus only) data 0"}));
+    ui.Run([&] { // one change, one painting
+        for (const char* s : {"一月", "二月", "三月"})
+            SendMessage(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s));
+        SendMessage(list, LB_SETITEMDATA, 2, 7);
+        SendMessage(list, LB_SETCURSEL, 2, 0);
+    });
+    Idle();
+    EXPECT_EQ(g_log.Take(),
+              (Log_{"draw 0 一月 data 0", "draw 1 二月 data 0", "draw 2 三月 selected focus data 7"}));
+    EXPECT_EQ(Text(list, 1), "二月");
+
+    // Each line is the parent's fill, its bar cut at the line's edges; below the
+    // lines the list's own background.
+    const platform::Surface shown = Pixels(list);
+    const std::uint32_t yellow = platform::ToPixel(RGB(255, 255, 0));
+    EXPECT_EQ(shown.Pixel(100, 10), yellow);
+    EXPECT_EQ(shown.Pixel(100, 52), yellow);
+    EXPECT_EQ(shown.Pixel(2, 30), kBlack);
+    EXPECT_EQ(shown.Pixel(2, 70), kWhite);
+    EXPECT_EQ(shown.Pixel(100, 70), kWhite);
+
+    // A list made without an answer keeps the font's height.
+    g_ownerHeight = 0;
+    HWND plain = MakeList(LBS_OWNERDRAWFIXED | LBS_HASSTRINGS, 220, 10, 150, 100, 13);
+    EXPECT_EQ(Send(plain, LB_GETITEMHEIGHT), Send(MakeList(0, 220, 120, 150, 50, 14), LB_GETITEMHEIGHT));
+    g_log.Take();
+    ui.Run([&] { DestroyWindow(list); });
+    DeleteObject(g_ownerFill);
 }
 
 // ---------------------------------------------------------------------------

@@ -466,6 +466,49 @@ TEST_F(TextFixture, DrawTextPrefixAlignmentAndEllipsis) {
     EXPECT_GT(InkBox(RGB(255, 255, 255)).right, 70);
 }
 
+// A Japanese line cut with DT_END_ELLIPSIS keeps the whole characters that leave room
+// for "...", drawn as that shorter text would be: never half a glyph, never a lead
+// byte without its trail; a box narrower than "..." shows the dots that fit.
+TEST_F(TextFixture, AnEllipsisCutsJapaneseBetweenWholeCharactersAndFitsTheBox) {
+    Use("ＭＳ Ｐゴシック", 12);
+    SetBkMode(dc, TRANSPARENT);
+    const std::string text = "2026/11/03 [ ガソリン ] : 4378\tソ表の満タン、セルフで給油";
+    const int dots = Extent("...").cx;
+    for (const int width : {150, 97, 60, 25, dots, dots - 1, 2, 0}) {
+        SCOPED_TRACE(width);
+        // By hand: the longest prefix of whole characters that fits with the dots.
+        std::string expected;
+        for (std::size_t i = 0; i < text.size();) {
+            const std::size_t n = IsDBCSLeadByte(static_cast<BYTE>(text[i])) ? 2 : 1;
+            const std::string longer = expected + text.substr(i, n);
+            RECT calc{0, 0, 1000, 50};
+            DrawText(dc, (longer + "...").c_str(), -1, &calc, DT_CALCRECT | DT_SINGLELINE | DT_EXPANDTABS);
+            if (calc.right > width) break;
+            expected = longer;
+            i += n;
+        }
+        std::string dotsShown = "...";
+        while (!dotsShown.empty() && Extent(dotsShown.c_str()).cx > width) dotsShown.pop_back();
+        expected += dotsShown;
+
+        RECT box{4, 10, 4 + width, 40};
+        RECT calc = box;
+        DrawText(dc, text.c_str(), -1, &calc, DT_CALCRECT | DT_SINGLELINE | DT_EXPANDTABS | DT_END_ELLIPSIS);
+        EXPECT_LE(calc.right, box.right);
+        Clear(RGB(255, 255, 255));
+        DrawText(dc, text.c_str(), -1, &box, DT_SINGLELINE | DT_EXPANDTABS | DT_END_ELLIPSIS);
+        const std::vector<std::uint32_t> cut = Pixels(*surface);
+        const RECT ink = InkBox(RGB(255, 255, 255));
+        if (ink.right > ink.left) {
+            EXPECT_LE(ink.right, box.right);
+        }
+        Clear(RGB(255, 255, 255));
+        RECT whole{4, 10, 400, 40};
+        DrawText(dc, expected.c_str(), -1, &whole, DT_SINGLELINE | DT_EXPANDTABS);
+        EXPECT_EQ(cut, Pixels(*surface)) << "not drawn as " << expected;
+    }
+}
+
 TEST_F(TextFixture, UnderlineAndStrikeOutDrawLines) {
     Use("Arial", 16);
     SetBkMode(dc, TRANSPARENT);

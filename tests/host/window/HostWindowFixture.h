@@ -77,4 +77,15 @@ protected:
     }
 
     HWND ToolWindow() const { return ::FindWindow(nullptr, "くりばこ"); }
+
+    // In the tool showing March 2010 (from the 1st): 555 typed into 3/14's お給料.
+    void Type555OnMarch14() {
+        for (int i = 0; i < 2; ++i) { // selected by the first click, edited by the second
+            platform::headless::Click(205, 88);
+            PassTime(20);
+        }
+        platform::headless::TypeText("555");
+        platform::headless::PressKey(VK_RETURN);
+        PassTime(20);
+    }
 };

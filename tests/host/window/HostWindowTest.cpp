@@ -39,17 +39,6 @@ protected:
         ASSERT_EQ(book.Cell(day, row, amount, memo).Write(bookServices, year, month),
                   BookSaveResult::Written);
     }
-
-    // In the tool showing March 2010 (from the 1st): 555 typed into 3/14's お給料.
-    void Type555OnMarch14() {
-        for (int i = 0; i < 2; ++i) { // selected by the first click, edited by the second
-            headless::Click(205, 88);
-            PassTime(20);
-        }
-        headless::TypeText("555");
-        headless::PressKey(VK_RETURN);
-        PassTime(20);
-    }
 };
 
 TEST_F(HostWindowTest, OpensTheToolClosesItAndOpensItAgain) {

@@ -16,10 +16,11 @@ TEST(Script, ReadsEveryKindOfStep) {
                                                                  "button  おこづかい帳  \n"
                                                                  "key ctrl+shift+Tab\n"
                                                                  "text 1200 円\n"
-                                                                 "wait 250\n"),
+                                                                 "wait 250\n"
+                                                                 "move 30 40\n"),
                                    error);
     ASSERT_TRUE(steps) << error;
-    ASSERT_EQ(steps->size(), 6u);
+    ASSERT_EQ(steps->size(), 7u);
     const auto& s = *steps;
     EXPECT_EQ(s[0].kind, ScriptStep::Kind::Click);
     EXPECT_EQ(s[0].x, 10);
@@ -31,6 +32,9 @@ TEST(Script, ReadsEveryKindOfStep) {
     EXPECT_EQ(s[3].with, (std::vector<int>{VK_CONTROL, VK_SHIFT}));
     EXPECT_EQ(s[4].text, reinterpret_cast<const char*>(u8"1200 円"));
     EXPECT_EQ(s[5].milliseconds, 250u);
+    EXPECT_EQ(s[6].kind, ScriptStep::Kind::Move);
+    EXPECT_EQ(s[6].x, 30);
+    EXPECT_EQ(s[6].y, 40);
 }
 
 TEST(Script, NamesTheLineItCannotRead) {
@@ -40,6 +44,7 @@ TEST(Script, NamesTheLineItCannotRead) {
     } cases[] = {
         {"click 1\n", "script line 1: cannot read 'click 1'"},
         {"\nclick 1 2 3\n", "script line 2: cannot read"},
+        {"move 5\n", "script line 1: cannot read 'move 5'"},
         {"jump 3\n", "script line 1: unknown step 'jump'"},
         {"key Hyper\n", "cannot read 'key Hyper'"},
         {"key super+A\n", "cannot read"},

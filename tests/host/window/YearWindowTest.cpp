@@ -210,14 +210,14 @@ TEST_F(YearWindowTest, SavesTheYearsCsvWhereThePersonSaysAndAsksBeforeOverwritin
     const std::string nowhere = folder.File("missing/year.csv");
     ::SetDlgItemText(dialog, IDC_CSV_PATH, nowhere.c_str());
     click(dialog, IDOK);
-    EXPECT_EQ(Status(view), nowhere + " に書けませんでした");
+    EXPECT_EQ(Status(view), "2010年のCSVを書けませんでした（" + nowhere + "）");
     EXPECT_FALSE(std::filesystem::exists(nowhere));
 
     // Cancel writes nothing and leaves the status as it was.
     dialog = openDialog();
     click(dialog, IDCANCEL);
     EXPECT_FALSE(::IsWindow(dialog));
-    EXPECT_EQ(Status(view), nowhere + " に書けませんでした");
+    EXPECT_EQ(Status(view), "2010年のCSVを書けませんでした（" + nowhere + "）");
 }
 
 // The fixture year's amounts need more than 32 bits: the view shows them whole,
