@@ -154,18 +154,25 @@ bool RemoveStaleTemporaries(const std::string& folder, std::string_view prefix) 
 // Clears a folder's stale temporaries once in this process's life, not at every
 // replacement: listing a book folder of thousands of months costs more than the
 // replacement itself, and a temporary only goes stale when its writer is killed,
-// which the next process to write there clears. The folder is known by its device
-// and inode, so every spelling of it is one folder; a folder that kept a young
-// leftover is looked at again until that one is old enough to go.
+// which the next process to write there clears. The folder is known by its device,
+// inode and birth time, so every spelling of it is one folder and a folder made
+// anew in a removed one's inode is another; a folder that kept a young leftover is
+// looked at again until that one is old enough to go.
 void RemoveStaleTemporariesOnce(const std::string& folder, std::string_view prefix) {
-    struct stat st {};
-    if (::stat(folder.c_str(), &st) != 0) return;
-    using Key = std::tuple<dev_t, ino_t, std::string>;
+    struct statx st {};
+    if (::statx(AT_FDCWD, folder.c_str(), 0, STATX_INO | STATX_BTIME, &st) != 0) return;
+    const long long born = st.stx_mask & STATX_BTIME ? st.stx_btime.tv_sec * 1000000000ll + st.stx_btime.tv_nsec : 0;
+    using Key = std::tuple<unsigned, unsigned, unsigned long long, long long, std::string>;
     static std::mutex lock;
     static std::set<Key> cleared;
-    Key key{st.st_dev, st.st_ino, std::string(prefix)};
+    static pid_t clearedBy = 0; // a forked child is a process of its own
+    Key key{st.stx_dev_major, st.stx_dev_minor, st.stx_ino, born, std::string(prefix)};
     {
         const std::lock_guard<std::mutex> guard(lock);
+        if (clearedBy != ::getpid()) {
+            cleared.clear();
+            clearedBy = ::getpid();
+        }
         if (cleared.count(key)) return;
     }
     if (!RemoveStaleTemporaries(folder, prefix)) return;
