@@ -40,8 +40,8 @@ bool PlainReplace(const std::string& path, const std::string& bytes) {
     const std::string temporary = path + ".plain";
     const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (fd < 0) return false;
-    const bool written = ::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size()) &&
-                         ::fsync(fd) == 0;
+    const bool written =
+        ::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size()) && ::fsync(fd) == 0;
     return ::close(fd) == 0 && written && ::rename(temporary.c_str(), path.c_str()) == 0;
 }
 

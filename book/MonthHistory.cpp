@@ -274,7 +274,8 @@ void RememberCalendar(const Replacement& r, const std::vector<std::string>& time
     std::erase_if(g_calendars,
                   [&](const PruneCalendar& c) { return c.device == st.st_dev && c.inode == st.st_ino; });
     if (g_calendars.size() >= kCalendarsKept) g_calendars.erase(g_calendars.begin());
-    g_calendars.push_back({st.st_dev, st.st_ino, st.st_mtim, r.keptName, inode, NextCalendarChange(times, now)});
+    g_calendars.push_back(
+        {st.st_dev, st.st_ino, st.st_mtim, r.keptName, inode, NextCalendarChange(times, now)});
 }
 
 // Prunes the month's versions after a replacement kept one, through the folder it

@@ -161,7 +161,8 @@ bool RemoveStaleTemporaries(const std::string& folder, std::string_view prefix) 
 void RemoveStaleTemporariesOnce(const std::string& folder, std::string_view prefix) {
     struct statx st {};
     if (::statx(AT_FDCWD, folder.c_str(), 0, STATX_INO | STATX_BTIME, &st) != 0) return;
-    const long long born = st.stx_mask & STATX_BTIME ? st.stx_btime.tv_sec * 1000000000ll + st.stx_btime.tv_nsec : 0;
+    const long long born =
+        st.stx_mask & STATX_BTIME ? st.stx_btime.tv_sec * 1000000000ll + st.stx_btime.tv_nsec : 0;
     using Key = std::tuple<unsigned, unsigned, unsigned long long, long long, std::string>;
     static std::mutex lock;
     static std::set<Key> cleared;
