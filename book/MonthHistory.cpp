@@ -244,7 +244,8 @@ bool SameTime(const timespec& a, const timespec& b) {
 // last listed; if so, the calendar takes the new version in.
 bool NothingToPrune(const Replacement& r, const struct stat& after, std::time_t now) {
     VersionKey kept;
-    if (r.keptName.empty() || !ParseVersionKey(r.keptName.substr(0, r.keptName.size() - 4), kept))
+    if (r.keptName.empty() ||
+        !ParseVersionKey(r.keptName.substr(0, r.keptName.size() - (sizeof kVersionSuffix - 1)), kept))
         return false;
     const std::lock_guard<std::mutex> guard(g_calendarsLock);
     for (PruneCalendar& c : g_calendars) {
@@ -281,9 +282,9 @@ void RememberCalendar(const Replacement& r, const std::vector<std::string>& time
 // Prunes the month's versions after a replacement kept one, through the folder it
 // kept it in, unless the calendar says nothing would go.
 void PruneAfterKeeping(BookServices& services, const Replacement& r, std::time_t now) {
+    if (!r.folder.IsOpen()) return;
     struct stat after {};
-    if (!r.folder.IsOpen() || !r.folder.Status(after)) return;
-    if (NothingToPrune(r, after, now)) return;
+    if (r.folder.Status(after) && NothingToPrune(r, after, now)) return;
     std::vector<std::string> times;
     for (auto& [key, time] : VersionsIn(r.folder)) times.push_back(std::move(time));
     const std::vector<std::string> removed = VersionsToPrune(times, now);
@@ -291,9 +292,8 @@ void PruneAfterKeeping(BookServices& services, const Replacement& r, std::time_t
         Step(services, MonthReplaceStep::Pruning);
         r.folder.RemoveFile(VersionFileName(time).c_str());
     }
-    std::erase_if(times, [&](const std::string& time) {
-        return std::find(removed.begin(), removed.end(), time) != removed.end();
-    });
+    const std::set<std::string> gone(removed.begin(), removed.end());
+    std::erase_if(times, [&](const std::string& time) { return gone.count(time) > 0; });
     RememberCalendar(r, times, now);
 }
 

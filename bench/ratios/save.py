@@ -34,6 +34,7 @@ def plant_versions(books, count):
 
 
 def in_process(ctx, bench, data, mode):
+    os.sync()  # what was written to set up is on disk, or the first fsync would pay for it
     out = os.popen(f"'{bench}' '{data}' {YEAR} {MONTH} {mode} {SAVES}").read()
     return float(out)
 
@@ -82,6 +83,7 @@ def run(ctx):
 
     def session(data, planted):
         plant_versions(os.path.join(data, "Kuribox"), planted)
+        os.sync()
         env = {**os.environ, "XDG_STATE_HOME": ctx.path("state"), "XDG_CONFIG_HOME": ctx.path("config")}
         command = [ctx.quillion, "--snapshot", ctx.path("save-session.png"), "--script", script,
                    "--data", data, "--config", ctx.config, "--today", f"{YEAR}-{MONTH:02d}-10"]
