@@ -89,9 +89,15 @@ std::vector<std::string> HistoryFolder::Entries(bool folders) const {
     ::rewinddir(dir); // the duplicate shares its position with earlier listings
     while (const dirent* entry = ::readdir(dir)) {
         if (entry->d_name[0] == '.') continue;
-        struct stat st {};
-        if (::fstatat(m_fd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
-        if (folders ? S_ISDIR(st.st_mode) : S_ISREG(st.st_mode)) names.emplace_back(entry->d_name);
+        // The listing tells most file systems' kinds itself; only where it does
+        // not is the entry asked, so a folder of thousands costs no stat each.
+        unsigned char kind = entry->d_type;
+        if (kind == DT_UNKNOWN) {
+            struct stat st {};
+            if (::fstatat(m_fd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+            kind = S_ISDIR(st.st_mode) ? DT_DIR : S_ISREG(st.st_mode) ? DT_REG : DT_UNKNOWN;
+        }
+        if (kind == (folders ? DT_DIR : DT_REG)) names.emplace_back(entry->d_name);
     }
     ::closedir(dir);
     return names;
@@ -156,4 +162,8 @@ bool HistoryFolder::RemoveFile(const char* name) const {
     struct stat st {};
     if (::fstatat(m_fd, name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)) return false;
     return ::unlinkat(m_fd, name, 0) == 0;
+}
+
+bool HistoryFolder::Status(struct stat& st) const {
+    return m_fd >= 0 && ::fstat(m_fd, &st) == 0;
 }

@@ -6,6 +6,7 @@
 
 #include <string>
 #include <string_view>
+#include <sys/stat.h>
 #include <sys/types.h>
 #include <vector>
 
@@ -50,6 +51,9 @@ public:
     bool WriteNew(const char* name, std::string_view bytes) const;
     // Removes a regular file, and nothing else.
     bool RemoveFile(const char* name) const;
+    // What the file system tells of the folder itself (its identity, its
+    // modification time, which moves with every name made or removed in it).
+    bool Status(struct stat& st) const;
 
 private:
     explicit HistoryFolder(int fd) : m_fd(fd) {}

@@ -11,7 +11,9 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <memory>
+#include <mutex>
 #include <set>
 #include <sys/stat.h>
 #include <tuple>
@@ -144,7 +146,7 @@ std::string VersionFileName(const std::string& time) {
 
 // Keeps the month file at path in the month's open folder, under the UTC time of now.
 HistoryRefusal KeepVersionIn(const HistoryFolder& folder, const CString& path, CString* keptAs,
-                             const CString& folderPath) {
+                             const CString& folderPath, std::string* keptName = nullptr) {
     std::string native;
     if (!platform::NativePath(path, native)) return HistoryRefusal::CannotKeep;
     char time[24];
@@ -169,6 +171,7 @@ HistoryRefusal KeepVersionIn(const HistoryFolder& folder, const CString& path, C
         if (!linking) made = folder.WriteNew(name.c_str(), copy);
         if (made) {
             if (keptAs) *keptAs = folderPath + "\\" + name.c_str();
+            if (keptName) *keptName = name;
             return HistoryRefusal::None;
         }
         if (errno != EEXIST) return HistoryRefusal::CannotKeep;
@@ -186,7 +189,113 @@ struct Replacement {
     bool versionRequired; // no version kept, no replacement
     bool kept = false;
     HistoryRefusal notKept = HistoryRefusal::None;
+    HistoryFolder folder{};      // the month's folder, open once a version is kept
+    struct stat folderBefore {}; // that folder just before this replacement kept one
+    std::string keptName{};      // the version this replacement made; empty: none made
 };
+
+// How many names the file at path has: more than one when the history holds it
+// already (or the user linked it somewhere); 0 when it cannot be told.
+nlink_t LinkCount(const CString& path) {
+    std::string native;
+    struct stat st {};
+    return platform::NativePath(path, native) && ::stat(native.c_str(), &st) == 0 ? st.st_nlink : 0;
+}
+
+// What this process knows of a month folder's pruning since it last listed the
+// folder: the folder as this process's own last change left it, the version that
+// change kept, and the moment the calendar next moves a version into an older
+// class. Until then, and while nobody else changes the folder, pruning would drop
+// nothing: a version kept now never makes an older one go, for it falls in no
+// older version's day or month. So a save lists the history only when the calendar
+// could drop one or the folder changed behind it; pruning itself always lists.
+struct PruneCalendar {
+    dev_t device = 0;
+    ino_t inode = 0;
+    timespec modified{};
+    std::string lastKept;
+    ino_t lastKeptInode = 0;
+    std::time_t dueAt = 0;
+};
+std::mutex g_calendarsLock;
+std::vector<PruneCalendar> g_calendars; // the months saved lately, oldest first
+constexpr std::size_t kCalendarsKept = 64;
+
+constexpr std::time_t kDay = 86400;
+
+// The first moment after now at which one of the versions moves from keeping all
+// to keeping the newest of its day, or from that to the newest of its month.
+std::time_t NextCalendarChange(const std::vector<std::string>& times, std::time_t now) {
+    std::time_t due = std::numeric_limits<std::time_t>::max();
+    for (const std::string& time : times) {
+        VersionKey key;
+        if (!ParseVersionKey(time, key)) continue;
+        for (std::time_t age : {HISTORY_KEEP_ALL_DAYS * kDay, HISTORY_KEEP_DAILY_DAYS * kDay})
+            if (key.utc + age > now) due = std::min(due, key.utc + age);
+    }
+    return due;
+}
+
+bool SameTime(const timespec& a, const timespec& b) {
+    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+// Whether the replacement's version leaves nothing to prune by what this process
+// last listed; if so, the calendar takes the new version in.
+bool NothingToPrune(const Replacement& r, const struct stat& after, std::time_t now) {
+    VersionKey kept;
+    if (r.keptName.empty() ||
+        !ParseVersionKey(r.keptName.substr(0, r.keptName.size() - (sizeof kVersionSuffix - 1)), kept))
+        return false;
+    const std::lock_guard<std::mutex> guard(g_calendarsLock);
+    for (PruneCalendar& c : g_calendars) {
+        if (c.device != after.st_dev || c.inode != after.st_ino) continue;
+        dev_t device = 0;
+        ino_t inode = 0;
+        if (!SameTime(c.modified, r.folderBefore.st_mtim) || now >= c.dueAt ||
+            !r.folder.Identify(c.lastKept.c_str(), device, inode) || inode != c.lastKeptInode)
+            return false;
+        if (!r.folder.Identify(r.keptName.c_str(), device, inode)) return false;
+        c.modified = after.st_mtim;
+        c.lastKept = r.keptName;
+        c.lastKeptInode = inode;
+        c.dueAt = std::min(c.dueAt, kept.utc + HISTORY_KEEP_ALL_DAYS * kDay);
+        return true;
+    }
+    return false;
+}
+
+void RememberCalendar(const Replacement& r, const std::vector<std::string>& times, std::time_t now) {
+    struct stat st {};
+    dev_t device = 0;
+    ino_t inode = 0;
+    if (r.keptName.empty() || !r.folder.Status(st) || !r.folder.Identify(r.keptName.c_str(), device, inode))
+        return;
+    const std::lock_guard<std::mutex> guard(g_calendarsLock);
+    std::erase_if(g_calendars,
+                  [&](const PruneCalendar& c) { return c.device == st.st_dev && c.inode == st.st_ino; });
+    if (g_calendars.size() >= kCalendarsKept) g_calendars.erase(g_calendars.begin());
+    g_calendars.push_back(
+        {st.st_dev, st.st_ino, st.st_mtim, r.keptName, inode, NextCalendarChange(times, now)});
+}
+
+// Prunes the month's versions after a replacement kept one, through the folder it
+// kept it in, unless the calendar says nothing would go.
+void PruneAfterKeeping(BookServices& services, const Replacement& r, std::time_t now) {
+    if (!r.folder.IsOpen()) return;
+    struct stat after {};
+    if (r.folder.Status(after) && NothingToPrune(r, after, now)) return;
+    std::vector<std::string> times;
+    for (auto& [key, time] : VersionsIn(r.folder)) times.push_back(std::move(time));
+    const std::vector<std::string> removed = VersionsToPrune(times, now);
+    for (const std::string& time : removed) {
+        Step(services, MonthReplaceStep::Pruning);
+        r.folder.RemoveFile(VersionFileName(time).c_str());
+    }
+    const std::set<std::string> gone(removed.begin(), removed.end());
+    std::erase_if(times, [&](const std::string& time) { return gone.count(time) > 0; });
+    RememberCalendar(r, times, now);
+}
 
 // Whether the month file (identified as now) holds other bytes than the new
 // ones. A stamp of this very file whose hash differs from theirs says so without
@@ -213,20 +322,27 @@ bool KeepBeforeRename(void* context) {
     HistoryFolder folder = OpenMonthFolder(r.services, r.year, r.month, true, r.notKept);
     if (folder.IsOpen()) {
         // A replacement killed after its link left this very file as the newest
-        // version already: it is not kept twice.
-        const auto versions = VersionsIn(folder);
-        dev_t device = 0;
-        ino_t inode = 0;
-        if (!versions.empty() &&
-            folder.Identify(VersionFileName(versions.front().second).c_str(), device, inode) &&
-            device == now.device && inode == now.inode) {
-            r.kept = true; // kept all the same: the pruning it was to get follows
-            return true;
+        // version already: it is not kept twice. Only a file with another name
+        // can be a version already, so a file with one needs no listing.
+        if (LinkCount(r.path) != 1) {
+            const auto versions = VersionsIn(folder);
+            dev_t device = 0;
+            ino_t inode = 0;
+            if (!versions.empty() &&
+                folder.Identify(VersionFileName(versions.front().second).c_str(), device, inode) &&
+                device == now.device && inode == now.inode) {
+                r.kept = true; // kept all the same: the pruning it was to get follows
+                r.folder = std::move(folder);
+                return true;
+            }
         }
-        r.notKept = KeepVersionIn(folder, r.path, nullptr, MonthHistoryFolder(r.services, r.year, r.month));
+        folder.Status(r.folderBefore);
+        r.notKept = KeepVersionIn(folder, r.path, nullptr, MonthHistoryFolder(r.services, r.year, r.month),
+                                  &r.keptName);
     }
     if (r.notKept != HistoryRefusal::None) return !r.versionRequired;
     r.kept = true;
+    r.folder = std::move(folder);
     Step(r.services, MonthReplaceStep::VersionKept);
     return true;
 }
@@ -249,7 +365,7 @@ bool Replace(BookServices& services, int year, int month, std::string_view bytes
     if (notKept) *notKept = replacement.notKept;
     if (!replaced) return false;
     Step(services, MonthReplaceStep::Replaced);
-    if (replacement.kept) PruneMonthVersions(services, year, month, ::time(nullptr));
+    if (replacement.kept) PruneAfterKeeping(services, replacement, ::time(nullptr));
     return true;
 }
 

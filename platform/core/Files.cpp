@@ -10,8 +10,11 @@
 #include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
+#include <mutex>
+#include <set>
 #include <sys/random.h>
 #include <sys/stat.h>
+#include <tuple>
 #include <unistd.h>
 
 using namespace platform::detail;
@@ -124,22 +127,58 @@ pid_t WriterOfTemporary(const char* name, std::string_view prefixText) {
 // leaves one. A temporary of a live process (this one's included) is in use.
 // One changed within the last minute is left too, in case its writer runs where
 // this process cannot see it (another process-id namespace on the same folder).
-void RemoveStaleTemporaries(const std::string& folder, std::string_view prefix) {
+// True when none was left for its age alone, so the folder needs no second look.
+bool RemoveStaleTemporaries(const std::string& folder, std::string_view prefix) {
     DIR* dir = ::opendir(folder.c_str());
-    if (!dir) return;
+    if (!dir) return false;
     const time_t now = ::time(nullptr);
     const pid_t self = ::getpid();
+    bool done = true;
     while (const dirent* entry = ::readdir(dir)) {
         const pid_t writer = WriterOfTemporary(entry->d_name, prefix);
         if (writer == 0 || writer == self) continue;
         if (::kill(writer, 0) == 0 || errno != ESRCH) continue;
         struct stat st {};
-        if (::fstatat(::dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode) ||
-            now - st.st_mtime < 60)
+        if (::fstatat(::dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode))
             continue;
+        if (now - st.st_mtime < 60) {
+            done = false;
+            continue;
+        }
         ::unlinkat(::dirfd(dir), entry->d_name, 0);
     }
     ::closedir(dir);
+    return done;
+}
+
+// Clears a folder's stale temporaries once in this process's life, not at every
+// replacement: listing a book folder of thousands of months costs more than the
+// replacement itself, and a temporary only goes stale when its writer is killed,
+// which the next process to write there clears. The folder is known by its device,
+// inode and birth time, so every spelling of it is one folder and a folder made
+// anew in a removed one's inode is another; a folder that kept a young leftover is
+// looked at again until that one is old enough to go.
+void RemoveStaleTemporariesOnce(const std::string& folder, std::string_view prefix) {
+    struct statx st {};
+    if (::statx(AT_FDCWD, folder.c_str(), 0, STATX_INO | STATX_BTIME, &st) != 0) return;
+    const long long born =
+        st.stx_mask & STATX_BTIME ? st.stx_btime.tv_sec * 1000000000ll + st.stx_btime.tv_nsec : 0;
+    using Key = std::tuple<unsigned, unsigned, unsigned long long, long long, std::string>;
+    static std::mutex lock;
+    static std::set<Key> cleared;
+    static pid_t clearedBy = 0; // a forked child is a process of its own
+    Key key{st.stx_dev_major, st.stx_dev_minor, st.stx_ino, born, std::string(prefix)};
+    {
+        const std::lock_guard<std::mutex> guard(lock);
+        if (clearedBy != ::getpid()) {
+            cleared.clear();
+            clearedBy = ::getpid();
+        }
+        if (cleared.count(key)) return;
+    }
+    if (!RemoveStaleTemporaries(folder, prefix)) return;
+    const std::lock_guard<std::mutex> guard(lock);
+    cleared.insert(std::move(key));
 }
 
 void SyncFolder(const std::string& folder) {
@@ -230,7 +269,7 @@ bool ReplaceFileContents(const char* path, const void* data, std::size_t size,
     }
 
     const std::string folder = FolderOf(target);
-    RemoveStaleTemporaries(folder, prefix);
+    RemoveStaleTemporariesOnce(folder, prefix);
     // A file made new with the umask's permissions gets them from open; any other
     // is set exactly, as the umask may have taken more than the group's and others' bits.
     const bool fromUmask = !exists && options.newFileMode < 0;

@@ -99,7 +99,9 @@ struct ReplaceOptions {
 // The temporary file has an unpredictable name, made with O_EXCL (a name that is
 // taken, or a link planted there, is never used: another name is drawn).
 // Temporaries with the same prefix that a killed process left in the folder are
-// removed on the way.
+// removed on the way: at the first replacement into that folder in this process
+// (and at later ones while a leftover is still too young to go), as only a killed
+// writer leaves one.
 bool ReplaceFileContents(const char* path, const void* data, std::size_t size,
                          const ReplaceOptions& options = {});
 

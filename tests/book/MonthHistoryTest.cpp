@@ -12,6 +12,7 @@
 #include <map>
 #include <set>
 #include <sys/stat.h>
+#include <sys/time.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -495,6 +496,65 @@ TEST_F(MonthHistoryTest, CellsDifferByAmountOrMemoAndOnTheDaysOnlyOneBookHolds) 
     marks.Mark(-1, 0);
     EXPECT_EQ(marks.Count(), 0);
     EXPECT_FALSE(marks.Has(BOOK_MAX_DAYS, 0));
+}
+
+// A process that has saved the month before still sees what another process did
+// to its history since: a link of the month file it left as the newest version is
+// not kept twice, and versions it added are pruned by their calendar.
+TEST_F(MonthHistoryTest, ALaterSaveSeesWhatAnotherProcessDidToTheHistory) {
+    ASSERT_EQ(Save(2010, 1), BookSaveResult::Written);
+    for (int amount : {1, 2}) {
+        book->m_days[0].nAmount[0] = amount;
+        ASSERT_EQ(Save(2010, 1), BookSaveResult::Written);
+    }
+    ASSERT_EQ(Versions().size(), 2u);
+    // Another process linked the month file in and was killed before its rename.
+    const std::string current = FileOf(2010, 1);
+    const std::string newest = HistoryFolder() + "/" + VersionName(::time(nullptr) + 3600) + ".dat";
+    ASSERT_EQ(::link(host.BookFile(2010, 1).c_str(), newest.c_str()), 0);
+    book->m_days[0].nAmount[0] = 3;
+    ASSERT_EQ(Save(2010, 1), BookSaveResult::Written);
+    int currents = 0;
+    for (const MonthVersion& v : Versions()) currents += VersionBytes(v) == current;
+    EXPECT_EQ(currents, 1);
+    EXPECT_EQ(Versions().size(), 3u);
+
+    // Another process put two versions of one day a month ago there. The folder's
+    // time is set apart, as a file system's clock ticks coarser than two quick changes.
+    const std::time_t monthAgo = ::time(nullptr) - 30 * 86400;
+    PlantVersion(VersionName(monthAgo), "older");
+    PlantVersion(VersionName(monthAgo - 60), "oldest");
+    const timeval past[2] = {{monthAgo, 0}, {monthAgo, 0}};
+    ASSERT_EQ(::utimes(HistoryFolder().c_str(), past), 0);
+    book->m_days[0].nAmount[0] = 4;
+    ASSERT_EQ(Save(2010, 1), BookSaveResult::Written);
+    std::set<std::string> kept;
+    for (const MonthVersion& v : Versions()) kept.insert(VersionBytes(v));
+    EXPECT_EQ(Versions().size(), 5u);
+    EXPECT_TRUE(kept.count("older"));
+    EXPECT_FALSE(kept.count("oldest"));
+}
+
+// Pruning follows the calendar while the process runs: a version that turns 14
+// days old between two saves, and has a newer one in its day, goes at the second.
+TEST_F(MonthHistoryTest, AVersionThatAgesBetweenTwoSavesIsPrunedAtTheSecond) {
+    const std::time_t start = ::time(nullptr);
+    const std::time_t almost = start - HISTORY_KEEP_ALL_DAYS * 86400 + 2;
+    if ((almost - 1) / 86400 != (almost + 1) / 86400) GTEST_SKIP() << "a UTC midnight falls between";
+    PlantVersion(VersionName(almost + 1), "newer");
+    PlantVersion(VersionName(almost), "ages");
+    ASSERT_EQ(Save(2010, 1), BookSaveResult::Written);
+    book->m_days[0].nAmount[0] = 1;
+    ASSERT_EQ(Save(2010, 1), BookSaveResult::Written);
+    EXPECT_EQ(Versions().size(), 3u); // both younger than 14 days yet
+    while (::time(nullptr) < almost + HISTORY_KEEP_ALL_DAYS * 86400) ::usleep(50000);
+    book->m_days[0].nAmount[0] = 2;
+    ASSERT_EQ(Save(2010, 1), BookSaveResult::Written);
+    std::set<std::string> kept;
+    for (const MonthVersion& v : Versions()) kept.insert(VersionBytes(v));
+    EXPECT_EQ(Versions().size(), 3u);
+    EXPECT_TRUE(kept.count("newer"));
+    EXPECT_FALSE(kept.count("ages"));
 }
 
 // ---------------------------------------------------------------------------

@@ -564,6 +564,35 @@ TEST_F(FilesTest, TemporariesOfEndedWritersGoAndTakenNamesAreNeverUsed) {
     }
 }
 
+// A folder's leftovers are cleared at the first replacement into it, not at every
+// one: one a writer leaves later goes at the next process's first replacement
+// there, and one still too young to go is looked for again until it can.
+TEST_F(FilesTest, LeftoversGoAtAProcesssFirstReplacementOrOnceOldEnough) {
+    const std::string book = dir.File("money2026_01.dat");
+    const std::string young = "~tmp" + std::to_string(EndedProcessId()) + "-0.tmp";
+    WriteWholeFile(dir.File(young), "torn");
+    ASSERT_TRUE(platform::ReplaceFileContents(book.c_str(), "one", 3));
+    EXPECT_EQ(NamesIn(dir.Path()), (std::vector<std::string>{"money2026_01.dat", young}));
+    MakeOld(dir.File(young));
+    ASSERT_TRUE(platform::ReplaceFileContents(book.c_str(), "two", 3));
+    EXPECT_EQ(NamesIn(dir.Path()), std::vector<std::string>{"money2026_01.dat"});
+
+    // Left after this process has cleared the folder: the next process clears it.
+    const std::string later = "~tmp" + std::to_string(EndedProcessId()) + "-1.tmp";
+    WriteWholeFile(dir.File(later), "torn");
+    MakeOld(dir.File(later));
+    ASSERT_TRUE(platform::ReplaceFileContents(book.c_str(), "three", 5));
+    EXPECT_EQ(NamesIn(dir.Path()), (std::vector<std::string>{"money2026_01.dat", later}));
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) ::_exit(platform::ReplaceFileContents(book.c_str(), "four", 4) ? 0 : 1);
+    int status = -1;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(NamesIn(dir.Path()), std::vector<std::string>{"money2026_01.dat"});
+    EXPECT_EQ(ReadWholeFile(book), "four");
+}
+
 // A temporary must have a name of its own in the folder itself.
 TEST_F(FilesTest, ReplaceFileContentsRefusesAnEmptyOrPathPrefix) {
     const std::string path = dir.File("r.dat");
