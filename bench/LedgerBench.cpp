@@ -96,6 +96,8 @@ void BM_DrawLedger(benchmark::State& state) {
         scene.Copy();
     }
     const double paint = (NowNanoseconds() - start) / static_cast<double>(state.iterations());
+    state.counters["paint_us"] = paint / 1000;
+    state.counters["copy_us"] = copy / 1000;
     state.counters["times_the_copy"] = paint / copy;
 }
 

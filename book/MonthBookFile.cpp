@@ -10,12 +10,11 @@
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
-#include <functional>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <tuple>
 #include <utility>
+#include <xxhash.h>
 
 bool IsBookMonth(int year, int month) {
     return year >= 1 && month >= 1 && month <= 12;
@@ -142,50 +141,40 @@ namespace {
 
 constexpr std::size_t kFirstRead = 64u << 10; // a whole month file (~41 KB) and more
 
-// What a thread reads month files into, kept from read to read: a fresh block
-// of this size per read goes back to the system when freed and is faulted in
-// again by the next, which costs more than the read itself. stdio fills its
-// buffer one read call at a time, and its own is a few kilobytes; one as large
-// as the first read takes a month file in one call.
-struct ReadSpace {
-    std::unique_ptr<char[]> streamBuffer = std::make_unique_for_overwrite<char[]>(kFirstRead);
-    std::string text = std::string(kFirstRead, '\0');
-};
-
-// The stream's bytes, at most one more than the cap, and the stream closed:
-// false when it could not be read to its end, or holds more. The bytes stay
-// valid until the thread's next read.
-bool ReadAndClose(FILE* stream, std::string_view& bytes) {
-    thread_local ReadSpace space;
-    std::string& text = space.text;
-    if (text.size() > kFirstRead) {
+// The file's bytes, at most one more than the cap, read straight into the
+// thread's room for month files (valid until its next read). That room is kept
+// from read to read: a fresh block of this size per read goes back to the system
+// when freed and is faulted in again by the next, which costs more than the read
+// itself. A file that is busy is tried again as OpenWhenFree does.
+platform::WholeRead ReadBytes(const char* path, int share, std::string_view& bytes,
+                              platform::FileIdentity* identity = nullptr) {
+    thread_local std::string room = std::string(kFirstRead, '\0');
+    if (room.size() > kFirstRead) {
         // Only one read holds on to the room a larger file took.
-        text.resize(kFirstRead);
-        text.shrink_to_fit();
+        room.resize(kFirstRead);
+        room.shrink_to_fit();
     }
-    std::setvbuf(stream, space.streamBuffer.get(), _IOFBF, kFirstRead);
-    std::size_t filled = 0;
-    for (;;) {
-        filled += std::fread(text.data() + filled, 1, text.size() - filled, stream);
-        if (filled < text.size() || text.size() > BOOK_FILE_MAX_BYTES) break;
-        text.resize(std::min(text.size() * 2, BOOK_FILE_MAX_BYTES + 1));
-    }
-    const bool whole = !std::ferror(stream) && filled <= BOOK_FILE_MAX_BYTES;
-    std::fclose(stream);
-    bytes = std::string_view(text.data(), filled);
-    return whole;
+    std::size_t size = 0;
+    platform::WholeRead read = platform::WholeRead::NotOpened;
+    OpenWhenFree([&] {
+        read = platform::ReadWholeFile(path, share, room, BOOK_FILE_MAX_BYTES, size, identity);
+        return read != platform::WholeRead::NotOpened;
+    });
+    bytes = std::string_view(room.data(), size);
+    return read;
 }
 
 } // namespace
 
+// XXH3: the stamp is compared only within a run (it is never written anywhere),
+// so any hash will do, and this one takes a month file in a fraction of a
+// microsecond where std::hash took several.
 std::size_t MonthFileHash(std::string_view bytes) {
-    return std::hash<std::string_view>{}(bytes);
+    return static_cast<std::size_t>(XXH3_64bits(bytes.data(), bytes.size()));
 }
 
 bool ReadMonthFileBytes(const char* path, std::string_view& bytes) {
-    FILE* stream = OpenWhenFree([&] { return _fsopen(path, "rb", _SH_DENYNO); });
-    if (!stream) return false;
-    return ReadAndClose(stream, bytes);
+    return ReadBytes(path, _SH_DENYNO, bytes) == platform::WholeRead::Read;
 }
 
 std::string FormatMonthBook(const MonthBook& book, BookServices& services, int year, int month) {
@@ -399,29 +388,27 @@ int ReadMonthBookText(MonthBook& book, BookServices& services, std::string_view 
 namespace {
 
 // The file's bytes (valid until the thread's next read); with a stamp, also what
-// it holds on disk. The file is identified before and after, so the stamp never
+// it holds on disk. The file is identified as opened and again after the read, so the stamp never
 // describes another version than the one read (a replacement in between is read
 // again). BOOK_LOADED when read, else BOOK_MISSING, BOOK_BUSY, or BOOK_INVALID
 // for a file that could not be read to its end: it must not pass for a shorter book.
 int ReadStamped(const CString& path, MonthFileStamp* stamp, int share, std::string_view& bytes) {
     for (int attempt = 0;; ++attempt) {
-        platform::FileIdentity before, after;
-        const bool known = stamp && platform::IdentifyFile(path, before);
+        platform::FileIdentity opened, now;
         // Binary: the bytes parsed are the bytes on disk, which the stamp's hash
         // is taken of; the parser reads them as text.
-        FILE* stream = OpenWhenFree([&] { return _fsopen(path, "rb", share); });
-        if (!stream) {
+        const platform::WholeRead read = ReadBytes(path, share, bytes, stamp ? &opened : nullptr);
+        if (read == platform::WholeRead::NotOpened) {
             const int result = errno == EBUSY ? BOOK_BUSY : BOOK_MISSING;
             if (stamp) stamp->exists = errno != ENOENT;
             return result;
         }
-        const bool read = ReadAndClose(stream, bytes);
-        const int result = read ? BOOK_LOADED : BOOK_INVALID;
+        const int result = read == platform::WholeRead::Read ? BOOK_LOADED : BOOK_INVALID;
         if (!stamp) return result;
         stamp->exists = true;
-        stamp->hash = read ? MonthFileHash(bytes) : 0;
-        stamp->identity = before;
-        if ((known && platform::IdentifyFile(path, after) && after == before) || attempt == 2) return result;
+        stamp->hash = result == BOOK_LOADED ? MonthFileHash(bytes) : 0;
+        stamp->identity = opened;
+        if ((platform::IdentifyFile(path, now) && now == opened) || attempt == 2) return result;
     }
 }
 

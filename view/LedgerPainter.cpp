@@ -158,15 +158,18 @@ void DrawDayColumn(CDC& dc, const LedgerScene& scene, int k, int x, Labels& labe
     dc.SelectObject(&scene.fonts[FONT_AMOUNT]);
     dc.SetTextAlign(TA_RIGHT | TA_TOP);
     const int rows = book.ItemRows();
+    // The memo pen is selected once for the column: a selection a stroke cost more than the strokes.
+    CPen* const previousPen = dc.SelectObject(&memoPen);
     for (int r = 0; r < rows; ++r) {
         if (day.nAmount[r] != 0) WriteNumber(dc, x + kTextRight, 42 + GRID_ROW_PITCH * r, day.nAmount[r]);
         if (day.szMemo[r][0] != '\0') {
             for (int stroke = 0; stroke < 3; ++stroke) {
                 const int y = GridRowTop(r) + 1 + 2 * stroke;
-                Line(dc, &memoPen, x + 1, y, x + 7, y);
+                Line(dc, nullptr, x + 1, y, x + 7, y);
             }
         }
     }
+    dc.SelectObject(previousPen);
 
     if (scene.services.IsFuture(label.year, label.month, d)) return;
     WriteTotal(dc, scene, x + kTextRight, kTotalsTop, book.m_anDayTotal[n - 1]);

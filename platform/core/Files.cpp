@@ -4,6 +4,7 @@
 #include "platform/core/OpenStream.h"
 #include "platform/core/Sjis.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -224,15 +225,25 @@ bool FollowLinks(std::string& path) {
 
 } // namespace
 
-bool IdentifyFile(const char* path, FileIdentity& identity) {
-    std::string native;
-    struct stat st {};
-    if (!NativePath(path, native) || ::stat(native.c_str(), &st) != 0) return false;
+namespace {
+
+FileIdentity IdentityOf(const struct stat& st) {
+    FileIdentity identity;
     identity.device = st.st_dev;
     identity.inode = st.st_ino;
     identity.size = static_cast<unsigned long long>(st.st_size);
     identity.modifiedNs = static_cast<long long>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
     identity.changedNs = static_cast<long long>(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
+    return identity;
+}
+
+} // namespace
+
+bool IdentifyFile(const char* path, FileIdentity& identity) {
+    std::string native;
+    struct stat st {};
+    if (!NativePath(path, native) || ::stat(native.c_str(), &st) != 0) return false;
+    identity = IdentityOf(st);
     return true;
 }
 
@@ -292,6 +303,31 @@ bool ReplaceFileContents(const char* path, const void* data, std::size_t size,
 
 } // namespace platform
 
+namespace {
+
+// What others may do meanwhile, for a share flag of _fsopen; false with EINVAL for no such flag.
+bool ShareOfFlag(int shflag, unsigned& share) {
+    switch (shflag) {
+    case _SH_DENYRW:
+        share = kShareNone;
+        return true;
+    case _SH_DENYWR:
+        share = kShareRead;
+        return true;
+    case _SH_DENYRD:
+        share = kShareWrite;
+        return true;
+    case _SH_DENYNO:
+        share = kShareAll;
+        return true;
+    default:
+        errno = EINVAL;
+        return false;
+    }
+}
+
+} // namespace
+
 FILE* _fsopen(const char* path, const char* mode, int shflag) {
     if (!path || !mode) {
         errno = EINVAL;
@@ -318,25 +354,50 @@ FILE* _fsopen(const char* path, const char* mode, int shflag) {
         return nullptr;
     }
     request.text = std::strchr(mode, 'b') == nullptr;
-    switch (shflag) {
-    case _SH_DENYRW:
-        request.share = kShareNone;
-        break;
-    case _SH_DENYWR:
-        request.share = kShareRead;
-        break;
-    case _SH_DENYRD:
-        request.share = kShareWrite;
-        break;
-    case _SH_DENYNO:
-        request.share = kShareAll;
-        break;
-    default:
-        errno = EINVAL;
-        return nullptr;
-    }
+    if (!ShareOfFlag(shflag, request.share)) return nullptr;
     return OpenStream(request);
 }
+
+namespace platform {
+
+WholeRead ReadWholeFile(const char* path, int shflag, std::string& room, std::size_t limit, std::size_t& size,
+                        FileIdentity* identity) {
+    size = 0;
+    if (!path) {
+        errno = EINVAL;
+        return WholeRead::NotOpened;
+    }
+    StreamRequest request{path, O_RDONLY, false, kAccessRead, kShareAll, false};
+    if (!ShareOfFlag(shflag, request.share)) return WholeRead::NotOpened;
+    std::unique_ptr<ShareLock> share;
+    struct stat st {};
+    const int fd = OpenShared(request, share, st);
+    if (fd < 0) return WholeRead::NotOpened;
+    if (identity) *identity = IdentityOf(st);
+    if (room.empty()) room.resize(4096);
+    int error = 0;
+    for (;;) {
+        const ssize_t n = ::read(fd, room.data() + size, room.size() - size);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            error = errno;
+            break;
+        }
+        if (n == 0) break;
+        size += static_cast<std::size_t>(n);
+        if (size > limit) {
+            error = EFBIG;
+            break;
+        }
+        if (size == room.size()) room.resize(std::min(room.size() * 2, limit + 1));
+    }
+    share.reset();
+    ::close(fd);
+    errno = error;
+    return error == 0 ? WholeRead::Read : WholeRead::NotWhole;
+}
+
+} // namespace platform
 
 int _access(const char* path, int mode) {
     int how = F_OK;

@@ -120,4 +120,21 @@ struct FileIdentity {
 // there is none (ENOENT) or it cannot be asked.
 bool IdentifyFile(const char* path, FileIdentity& identity);
 
+// How ReadWholeFile ended: NotOpened and NotWhole with errno set.
+enum class WholeRead {
+    Read,      // the file's bytes, to its end
+    NotOpened, // missing, not a regular file, not allowed, or busy (EBUSY)
+    NotWhole,  // opened, but a read failed or it holds more than the limit (EFBIG)
+};
+
+// Reads the regular file at path whole, opened as _fsopen(path, "rb", shflag)
+// opens it (the same share terms, EBUSY when they refuse it), with read calls
+// straight into room: no stream's buffer between, so a file that fits takes one
+// read call and one more to see its end. room grows as needed and is kept by the
+// caller from read to read; size is what was read (at most limit + 1 bytes), room
+// beyond it is left as it was. identity, when given, receives that of the file
+// opened, as it was when opened.
+WholeRead ReadWholeFile(const char* path, int shflag, std::string& room, std::size_t limit, std::size_t& size,
+                        FileIdentity* identity = nullptr);
+
 } // namespace platform

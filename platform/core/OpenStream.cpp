@@ -7,8 +7,10 @@
 #include <cstring>
 #include <fcntl.h>
 #include <memory>
+#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace platform::detail {
 
@@ -139,46 +141,55 @@ const char* StdioMode(const StreamRequest& request) {
 
 } // namespace
 
-FILE* OpenStream(const StreamRequest& request) {
+int OpenShared(const StreamRequest& request, std::unique_ptr<ShareLock>& share, struct stat& st) {
     std::string path;
-    if (!NativePath(request.path, path)) return nullptr;
+    if (!NativePath(request.path, path)) return -1;
     // Non-blocking until the file is known to be a regular one: the open of a
     // FIFO would wait for its other end for ever.
     int fd;
     do {
         fd = ::open(path.c_str(), request.openFlags | O_CLOEXEC | O_NONBLOCK, 0666);
     } while (fd < 0 && errno == EINTR);
-    if (fd < 0) return nullptr;
+    if (fd < 0) return -1;
 
-    auto fail = [fd](int error) -> FILE* {
+    auto fail = [fd](int error) {
         ::close(fd);
         errno = error;
-        return nullptr;
+        return -1;
     };
-    struct stat st {};
     if (fstat(fd, &st) != 0) return fail(errno);
     // A regular file's reads and writes do not heed O_NONBLOCK, so it may stay set:
     // two calls fewer for every file a search opens.
     if (!S_ISREG(st.st_mode)) return fail(S_ISDIR(st.st_mode) ? EISDIR : ENXIO);
+    share = ShareLock::Acquire(fd, st, request.access, request.share);
+    if (!share) return fail(EBUSY);
+    if (request.truncate && ftruncate(fd, 0) != 0) {
+        const int error = errno;
+        share.reset();
+        return fail(error);
+    }
+    return fd;
+}
+
+FILE* OpenStream(const StreamRequest& request) {
+    std::unique_ptr<ShareLock> share;
+    struct stat st {};
+    const int fd = OpenShared(request, share, st);
+    if (fd < 0) return nullptr;
 
     // The read-ahead buffer is filled before it is read: no need to clear it.
     auto cookie = std::make_unique_for_overwrite<Cookie>();
     cookie->fd = fd;
     cookie->text = request.text;
-    cookie->share = ShareLock::Acquire(fd, st, request.access, request.share);
-    if (!cookie->share) return fail(EBUSY);
-    if (request.truncate && ftruncate(fd, 0) != 0) {
-        const int error = errno;
-        cookie->share.reset();
-        return fail(error);
-    }
-
+    cookie->share = std::move(share);
     const cookie_io_functions_t functions{CookieRead, CookieWrite, CookieSeek, CookieClose};
     FILE* stream = fopencookie(cookie.get(), StdioMode(request), functions);
     if (!stream) {
         const int error = errno;
         cookie->share.reset();
-        return fail(error);
+        ::close(fd);
+        errno = error;
+        return nullptr;
     }
     cookie.release(); // owned by the stream now; CookieClose frees it
     return stream;

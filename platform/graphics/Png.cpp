@@ -26,6 +26,12 @@ bool WriteRows(FILE* file, int width, int height, png_bytepp rows) {
     png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
                  PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                  PNG_FILTER_TYPE_DEFAULT);
+    // Screens are mostly flat colour, and rows often repeat the row above: the
+    // "up" filter alone turns those into zeros, and zlib's fastest level packs
+    // them. Trying every filter on every row at the default level took most of a
+    // snapshot's run to make a file a third the size; the pixels are the same.
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_UP);
+    png_set_compression_level(png, 1);
     png_write_info(png, info);
     png_write_image(png, rows);
     png_write_end(png, nullptr);

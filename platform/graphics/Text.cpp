@@ -5,6 +5,9 @@
 #include <cstring>
 #include <string>
 #include <vector>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "platform/graphics/CodePage.h"
 #include "platform/graphics/FontEngine.h"
@@ -79,6 +82,33 @@ inline std::uint32_t Blend(std::uint32_t d, std::uint32_t c, unsigned a) {
     return rb | g;
 }
 
+#if defined(__SSE2__)
+// Blend for four pixels at once, each channel in 16 bits: c * w + d * (256 - w)
+// is at most 255 * 256, so the sum never overflows and, shifted down by 8, is the
+// very channel Blend gives (its top byte 0 as there).
+inline void BlendFour(std::uint32_t* pixels, std::uint32_t color, const std::uint8_t* coverage) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels));
+    const __m128i c = _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(color)), zero);
+    std::uint32_t four;
+    std::memcpy(&four, coverage, sizeof four);
+    // Each coverage byte spread over its pixel's four channels, as 16-bit lanes.
+    __m128i a = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(four)), zero);
+    a = _mm_unpacklo_epi16(a, a);
+    const __m128i aLow = _mm_unpacklo_epi32(a, a), aHigh = _mm_unpackhi_epi32(a, a);
+    const __m128i full = _mm_set1_epi16(256);
+    auto half = [&](__m128i dHalf, __m128i aHalf) {
+        const __m128i w = _mm_add_epi16(aHalf, _mm_srli_epi16(aHalf, 7));
+        return _mm_srli_epi16(
+            _mm_add_epi16(_mm_mullo_epi16(c, w), _mm_mullo_epi16(dHalf, _mm_sub_epi16(full, w))), 8);
+    };
+    const __m128i low = half(_mm_unpacklo_epi8(d, zero), aLow);
+    const __m128i high = half(_mm_unpackhi_epi8(d, zero), aHigh);
+    const __m128i rgb = _mm_and_si128(_mm_packus_epi16(low, high), _mm_set1_epi32(0x00FFFFFF));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(pixels), rgb);
+}
+#endif
+
 // A glyph with its pen position at (x, baseline), in surface coordinates.
 void DrawGlyph(platform::Surface& surface, const RECT& clip, int x, int baseline, const Glyph& g,
                std::uint32_t color) {
@@ -92,7 +122,11 @@ void DrawGlyph(platform::Surface& surface, const RECT& clip, int x, int baseline
         const std::uint8_t* coverage = g.bits + static_cast<std::size_t>(r) * g.width;
         std::uint32_t* row = surface.Row(y0 + r);
         // No branches on the coverage: a blend with 0 or 255 gives the pixel or the colour.
-        for (int c = c0; c < c1; ++c) row[x0 + c] = Blend(row[x0 + c], color, coverage[c]);
+        int c = c0;
+#if defined(__SSE2__)
+        for (; c + 4 <= c1; c += 4) BlendFour(row + x0 + c, color, coverage + c);
+#endif
+        for (; c < c1; ++c) row[x0 + c] = Blend(row[x0 + c], color, coverage[c]);
     }
 }
 
