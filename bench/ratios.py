@@ -14,7 +14,7 @@ import os
 import sys
 import tempfile
 
-SECTIONS = []  # module names in bench/ratios/, in the order they print
+SECTIONS = ["search"]  # module names in bench/ratios/, in the order they print
 
 
 def main():
