@@ -5,6 +5,7 @@
 #include <atomic>
 #include <bit>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <iconv.h>
 #include <mutex>
@@ -270,7 +271,22 @@ private:
 // that is a character of its own becomes U+00A5; a second byte is never one.
 char* SjisToUtf8ByTable(const SjisToUtf8Table& table, const unsigned char* p, std::size_t n, char* o,
                         bool exact, bool yenSign) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101u, kHighBits = 0x8080808080808080u;
     for (std::size_t i = 0; i < n;) {
+        // Eight ASCII bytes at a time, none of them a 0x5C to show as ¥: most of a
+        // result line is digits, separators and the names of the items.
+        if (i + 8 <= n) {
+            std::uint64_t eight;
+            std::memcpy(&eight, p + i, 8);
+            const std::uint64_t backslashes = eight ^ (kOnes * '\\');
+            const bool anyBackslash = yenSign && ((backslashes - kOnes) & ~backslashes & kHighBits) != 0;
+            if ((eight & kHighBits) == 0 && !anyBackslash) {
+                std::memcpy(o, p + i, 8);
+                o += 8;
+                i += 8;
+                continue;
+            }
+        }
         const unsigned char b = p[i];
         if (b < 0x80) {
             if (yenSign && b == '\\') {
