@@ -1,8 +1,9 @@
 // The note search through the real Kuribox.dll over 100 years of month files
 // (1,200 files of 30 or so days, every cell with an amount, a third with a memo),
-// for one word and for three, beside grep -F -c -r of the same words over the
+// for one word and for three, beside grep -a -F -r printing the same words over the
 // same folder: the ratio of the two is the figure to watch.
 #include "contract/ToolBase.h"
+#include "platform/core/Sjis.h"
 #include "platform/display/Headless.h"
 #include "platform/module/Module.h"
 #include "search/NoteSearch.h"
@@ -187,14 +188,15 @@ void BM_ReadAndMemmem(benchmark::State& state) {
     benchmark::DoNotOptimize(found);
 }
 
-// The floor: grep counting the lines with the same words (in Shift-JIS, as the
-// files hold them), one word a line of its pattern file.
+// The floor: grep printing the lines with the same words (in Shift-JIS, as the
+// files hold them, read byte by byte), one word a line of its pattern file. Into a
+// file: writing to /dev/null, grep stops at a file's first match.
 void Grep(benchmark::State& state, const char* words) {
     Library& library = TheLibrary();
     const std::string patterns = library.data.Path() + "/words";
     std::ofstream(patterns, std::ios::binary) << words;
-    const std::string command =
-        "grep -F -c -r -f '" + patterns + "' '" + library.data.Path() + "/Kuribox' > /dev/null";
+    const std::string command = "LC_ALL=C grep -a -F -r -f '" + patterns + "' '" + library.data.Path() +
+                                "/Kuribox' > '" + library.data.Path() + "/grep.out'";
     for (auto _ : state) {
         if (std::system(command.c_str()) < 0) state.SkipWithError("grep did not run");
     }
@@ -214,7 +216,7 @@ void BM_GrepHundredWords(benchmark::State& state) {
 
 // One hand-made memo line of ン (83 93: both bytes can lead a pair) searched
 // for 塔, which it does not hold, at several lengths: the time must grow with the
-// line, not with its square. Beside it memmem over the same text.
+// line, not with its square. Beside it the same job done plainly.
 std::string LongLineMonth(std::size_t bytes) {
     std::string file = "$a\n\n#01 0\n@1\n0,";
     while (file.size() < bytes) file += "ン";
@@ -237,14 +239,29 @@ void BM_LongLine(benchmark::State& state) {
     benchmark::DoNotOptimize(hits);
 }
 
+// The same job done plainly: memmem finds the bytes of 塔, and each place it finds
+// counts only where a character begins, told by one walk over the characters
+// from the line's start. Each ンン holds 塔's bytes (83 93 83 93 holds 93 83), so
+// memmem alone would find a 塔 the text does not hold.
 void BM_LongLineMemmem(benchmark::State& state) {
     const std::string file = LongLineMonth(static_cast<std::size_t>(state.range(0)));
     const std::string_view word = "塔";
     std::string text;
+    long long hits = 0;
     for (auto _ : state) {
         text = file;
-        benchmark::DoNotOptimize(memmem(text.data(), text.size(), word.data(), word.size()));
+        const char* const end = text.data() + text.size();
+        const char* character = text.data(); // where a character begins, at or before the places found
+        for (const char* at = text.data();
+             (at = static_cast<const char*>(
+                  memmem(at, static_cast<std::size_t>(end - at), word.data(), word.size()))) != nullptr;
+             ++at) {
+            while (character < at)
+                character += IsDBCSLeadByte(static_cast<BYTE>(*character)) && character + 1 < end ? 2 : 1;
+            if (character == at) ++hits;
+        }
     }
+    if (hits != 0) state.SkipWithError("found a 塔 the text does not hold");
     state.SetBytesProcessed(static_cast<long long>(state.iterations() * file.size()));
 }
 

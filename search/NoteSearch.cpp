@@ -364,6 +364,20 @@ bool MatchesSearchText(const char* line, int length, const char* text) {
 
 namespace {
 
+// The set bits of a sixteen-bit mask. Without the popcnt instruction, which the
+// package cannot ask of every x86-64, std::popcount is a library call; these few
+// instructions are not.
+int CountBits16(unsigned mask) {
+#if defined(__POPCNT__)
+    return std::popcount(mask);
+#else
+    mask -= (mask >> 1) & 0x5555u;
+    mask = (mask & 0x3333u) + ((mask >> 2) & 0x3333u);
+    mask = (mask + (mask >> 4)) & 0x0F0Fu;
+    return static_cast<int>((mask + (mask >> 8)) & 0x1Fu);
+#endif
+}
+
 // The lines of [from, to), each ending in a line feed, that are neither empty
 // nor "#" lines: the cell lines, where no day line is among them. Sixteen bytes
 // at a time, a line starting after each line feed; the last block may reach
@@ -384,7 +398,7 @@ int CountCellLines(const char* from, const char* to, const char* readable) {
         const unsigned ends = static_cast<unsigned>(_mm_movemask_epi8(feeds));
         const unsigned inRange = to - p >= 16 ? 0xFFFFu : (1u << (to - p)) - 1;
         const unsigned starts = ((ends << 1) | (atLineStart ? 1u : 0u)) & inRange;
-        count += std::popcount(starts & ~static_cast<unsigned>(_mm_movemask_epi8(notCells)));
+        count += CountBits16(starts & ~static_cast<unsigned>(_mm_movemask_epi8(notCells)));
         atLineStart = (ends & 0x8000u) != 0;
     }
     if (p >= to) return count;

@@ -13,9 +13,10 @@
 
 namespace {
 
+// A window gone meanwhile is found so by the send itself, which then does nothing:
+// one look in the window table a hit, not two.
 void SendResult(HWND window, const CString& text, LPARAM kind = SEARCH_LINE_HIT) {
-    if (::IsWindow(window))
-        ::SendMessage(window, WM_TOOL_SEARCHRESULT, reinterpret_cast<WPARAM>(&text), kind);
+    ::SendMessage(window, WM_TOOL_SEARCHRESULT, reinterpret_cast<WPARAM>(&text), kind);
 }
 
 } // namespace

@@ -20,6 +20,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <unistd.h>
@@ -35,13 +36,14 @@ bool g_monthWasBusy = false; // a month could not be searched
 LRESULT PrintResultProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_TOOL_SEARCHRESULT && wParam) {
         const CString& text = *reinterpret_cast<const CString*>(wParam);
-        std::string line = platform::SjisToUtf8AsShown(static_cast<const char*>(text));
+        static platform::ShownTextConverter converter; // the room kept from line to line
+        const std::string_view line = converter.Convert(static_cast<const char*>(text));
         if (lParam == SEARCH_LINE_BUSY) {
-            std::fprintf(stderr, "quillion: %s\n", line.c_str());
+            std::fprintf(stderr, "quillion: %.*s\n", static_cast<int>(line.size()), line.data());
             g_monthWasBusy = true;
         } else {
-            line += '\n';
             std::fwrite(line.data(), 1, line.size(), stdout);
+            std::putc('\n', stdout);
             ++g_printedLines;
         }
         return 0;

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <bit>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <iconv.h>
 #include <mutex>
@@ -263,18 +264,29 @@ private:
     mutable std::array<Row, 31 + 29> m_rows; // lead bytes 0x81-0x9F and 0xE0-0xFC
 };
 
-// Walks sjis through the table, as Convert walks it through iconv: a refused piece is
-// a well-formed two-byte code (both bytes) or else one byte. False at the first
-// refused piece when exact, else that piece becomes U+FFFD. With yenSign, a 0x5C
+// Walks n bytes at p through the table into o, which has room for 3 * n bytes, as
+// Convert walks them through iconv: a refused piece is a well-formed two-byte code
+// (both bytes) or else one byte. Null at the first refused piece when exact, else
+// that piece becomes U+FFFD; the end of what was written. With yenSign, a 0x5C
 // that is a character of its own becomes U+00A5; a second byte is never one.
-bool SjisToUtf8ByTable(const SjisToUtf8Table& table, std::string_view sjis, std::string& out, bool exact,
-                       bool yenSign = false) {
-    const auto* p = reinterpret_cast<const unsigned char*>(sjis.data());
-    const std::size_t n = sjis.size();
-    // No byte gives more than three: a one-byte code becomes at most a katakana.
-    out.resize(3 * n);
-    char* o = out.data();
+char* SjisToUtf8ByTable(const SjisToUtf8Table& table, const unsigned char* p, std::size_t n, char* o,
+                        bool exact, bool yenSign) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101u, kHighBits = 0x8080808080808080u;
     for (std::size_t i = 0; i < n;) {
+        // Eight ASCII bytes at a time, none of them a 0x5C to show as ¥: most of a
+        // result line is digits, separators and the names of the items.
+        if (i + 8 <= n) {
+            std::uint64_t eight;
+            std::memcpy(&eight, p + i, 8);
+            const std::uint64_t backslashes = eight ^ (kOnes * '\\');
+            const bool anyBackslash = yenSign && ((backslashes - kOnes) & ~backslashes & kHighBits) != 0;
+            if ((eight & kHighBits) == 0 && !anyBackslash) {
+                std::memcpy(o, p + i, 8);
+                o += 8;
+                i += 8;
+                continue;
+            }
+        }
         const unsigned char b = p[i];
         if (b < 0x80) {
             if (yenSign && b == '\\') {
@@ -296,15 +308,28 @@ bool SjisToUtf8ByTable(const SjisToUtf8Table& table, std::string_view sjis, std:
             std::memcpy(o, entry->bytes, 3); // the unused bytes are overwritten or cut off
             o += entry->length;
         } else if (exact) {
-            out.clear();
-            return false;
+            return nullptr;
         } else {
             std::memcpy(o, "\xEF\xBF\xBD", 3); // U+FFFD
             o += 3;
         }
         i += length;
     }
-    out.resize(static_cast<std::size_t>(o - out.data()));
+    return o;
+}
+
+// The same into out, replacing what it held; false when exact and a piece was refused.
+bool SjisToUtf8ByTable(const SjisToUtf8Table& table, std::string_view sjis, std::string& out, bool exact,
+                       bool yenSign = false) {
+    // No byte gives more than three: a one-byte code becomes at most a katakana.
+    out.resize(3 * sjis.size());
+    char* const end = SjisToUtf8ByTable(table, reinterpret_cast<const unsigned char*>(sjis.data()),
+                                        sjis.size(), out.data(), exact, yenSign);
+    if (!end) {
+        out.clear();
+        return false;
+    }
+    out.resize(static_cast<std::size_t>(end - out.data()));
     return true;
 }
 
@@ -343,6 +368,21 @@ std::string SjisToUtf8AsShown(std::string_view sjis) {
     std::string utf8;
     SjisToUtf8ByTable(table, sjis, utf8, false, true);
     return utf8;
+}
+
+std::string_view ShownTextConverter::Convert(std::string_view sjis) {
+    const SjisToUtf8Table& table = SjisToUtf8Table::Get();
+    if (!table.HasConverter()) {
+        m_fallback = SjisToUtf8AsShown(sjis);
+        return m_fallback;
+    }
+    if (m_room < 3 * sjis.size()) {
+        m_room = std::max(3 * sjis.size(), 2 * m_room);
+        m_text = std::make_unique_for_overwrite<char[]>(m_room);
+    }
+    const char* end = SjisToUtf8ByTable(table, reinterpret_cast<const unsigned char*>(sjis.data()),
+                                        sjis.size(), m_text.get(), false, true);
+    return {m_text.get(), static_cast<std::size_t>(end - m_text.get())};
 }
 
 std::string Utf8ToSjis(std::string_view utf8) {

@@ -3,6 +3,7 @@
 // text input, the clipboard, the terminal, the settings file, file names).
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,6 +35,20 @@ std::string Utf32ToSjis(std::u32string_view utf32);
 // paths or anything read back as a path: there 0x5C is the backslash (SjisToUtf8).
 // Utf8ToSjis takes U+00A5 back to 0x5C.
 std::string SjisToUtf8AsShown(std::string_view sjis);
+
+// SjisToUtf8AsShown for text after text, such as the search's result lines: each
+// is written into room kept from one to the next, so a text costs neither an
+// allocation nor the clearing of a new string.
+class ShownTextConverter {
+public:
+    // The text's UTF-8 form, valid until the next call.
+    std::string_view Convert(std::string_view sjis);
+
+private:
+    std::unique_ptr<char[]> m_text;
+    std::size_t m_room = 0;
+    std::string m_fallback; // without a converter
+};
 
 // SjisToUtf8 as iconv does it, a piece at a time, which is slower: the plain walk
 // that the table behind SjisToUtf8 is held against.

@@ -148,11 +148,25 @@ TEST(Sjis, AsShownABackslashByteOfItsOwnIsTheYenSign) {
         {"no backslash", "a~\x87\x40", "a~\xE2\x91\xA0"},
         {"empty", "", ""},
     };
+    // The converter that keeps its room gives the same, one text after another,
+    // behind ASCII runs long enough to be copied eight bytes at a time, with and
+    // without a backslash among them.
+    platform::ShownTextConverter converter;
+    const struct {
+        std::string sjis;
+        std::string utf8;
+    } prefixes[] = {{"", ""},
+                    {"2000/01/05 [ item0 ] : 12\t", "2000/01/05 [ item0 ] : 12\t"},
+                    {"0123456\\89abcdef", "0123456" + yen + "89abcdef"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(platform::SjisToUtf8AsShown(c.sjis), c.utf8);
         if (c.utf8.find(fffd) == std::string::npos) {
             EXPECT_EQ(Utf8ToSjis(c.utf8), c.sjis);
+        }
+        for (const auto& prefix : prefixes) {
+            EXPECT_EQ(converter.Convert(prefix.sjis + c.sjis), prefix.utf8 + c.utf8);
+            EXPECT_EQ(converter.Convert(c.sjis + prefix.sjis), c.utf8 + prefix.utf8);
         }
     }
     EXPECT_EQ(SjisToUtf8("\\4"), "\\4"); // paths keep their backslash
@@ -170,7 +184,9 @@ TEST(Sjis, AsShownABackslashByteOfItsOwnIsTheYenSign) {
         for (int b = 0; b < 256; ++b) {
             const std::string pair{static_cast<char>(a), static_cast<char>(b)};
             for (const std::string& text : {pair, "\x83" + pair, pair + "\\"}) {
-                if (platform::SjisToUtf8AsShown(text) != yenFor(SjisToUtf8(text)) && ++disagreements <= 5)
+                const std::string expected = yenFor(SjisToUtf8(text));
+                if ((platform::SjisToUtf8AsShown(text) != expected || converter.Convert(text) != expected) &&
+                    ++disagreements <= 5)
                     ADD_FAILURE() << "differs at " << a << " " << b;
             }
         }
