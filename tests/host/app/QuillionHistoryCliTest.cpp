@@ -4,39 +4,24 @@
 #include "book/MonthBookSave.h"
 #include "book/MonthHistory.h"
 #include "host/session/WindowClaim.h"
+#include "tests/host/app/QuillionRun.h"
 #include "tests/support/BookBuilder.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestHost.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
 #include <sys/stat.h>
-#include <sys/wait.h>
 
 namespace {
 
-struct Outcome {
-    int status = -1;
-    std::string out;
-};
-
 // Runs quillion (beside the tests) with the arguments, standard error folded into the output.
 Outcome Quillion(const std::string& arguments, const std::string& prefix = "") {
-    const std::string exe =
-        (std::filesystem::read_symlink("/proc/self/exe").parent_path() / "quillion").string();
-    Outcome run;
-    FILE* pipe = popen((prefix + "'" + exe + "' " + arguments + " 2>&1").c_str(), "r");
-    if (!pipe) return run;
-    char chunk[4096];
-    while (std::size_t n = std::fread(chunk, 1, sizeof chunk, pipe)) run.out.append(chunk, n);
-    const int status = pclose(pipe);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
+    return RunQuillion(arguments, prefix);
 }
 
 int Lines(const std::string& text) {
