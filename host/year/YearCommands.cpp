@@ -104,7 +104,10 @@ ExportWalk WalkExport(const MonthRange& range, CsvEncoding encoding, BookService
     bool first = true;
     auto put = [&](std::string_view sjis) {
         if (!write || walk.failed || walk.cutShort) return;
-        if (!(*write)(EncodeCsvPiece(sjis, encoding, first))) walk.cutShort = true;
+        // Shift-JIS goes out as it was made, without a copy.
+        const bool written = encoding == CsvEncoding::ShiftJis ? (*write)(sjis)
+                                                               : (*write)(EncodeCsvPiece(sjis, encoding, first));
+        if (!written) walk.cutShort = true;
         first = false;
     };
     put(CsvHeader());
