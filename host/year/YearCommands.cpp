@@ -85,9 +85,9 @@ namespace {
 
 // What an export's walk over its months found.
 struct ExportWalk {
-    bool failed = false;     // a month held elsewhere or unreadable: nothing may be written
-    bool anyMonth = false;   // a month that was read
-    bool cutShort = false;   // the output took no more (a full disk, a closed pipe)
+    bool failed = false;                 // a month held elsewhere or unreadable: nothing may be written
+    bool anyMonth = false;               // a month that was read
+    bool cutShort = false;               // the output took no more (a full disk, a closed pipe)
     int failedYear = 0, failedMonth = 0; // the first month that failed
 };
 
@@ -105,8 +105,9 @@ ExportWalk WalkExport(const MonthRange& range, CsvEncoding encoding, BookService
     auto put = [&](std::string_view sjis) {
         if (!write || walk.failed || walk.cutShort) return;
         // Shift-JIS goes out as it was made, without a copy.
-        const bool written = encoding == CsvEncoding::ShiftJis ? (*write)(sjis)
-                                                               : (*write)(EncodeCsvPiece(sjis, encoding, first));
+        const bool written = encoding == CsvEncoding::ShiftJis
+                                 ? (*write)(sjis)
+                                 : (*write)(EncodeCsvPiece(sjis, encoding, first));
         if (!written) walk.cutShort = true;
         first = false;
     };

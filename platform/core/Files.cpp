@@ -244,8 +244,8 @@ bool ReplaceFileStreamed(const char* path, const std::function<bool(int fd)>& wr
     std::string temporary;
     Fd out(CreateTemporaryIn(folder, prefix, fromUmask ? 0666 : 0600, temporary));
     if (out.fd < 0) return false;
-    const bool written = write(out.fd) &&
-                         (fromUmask || SetNewFileMode(out.fd, mode, options)) && ::fsync(out.fd) == 0;
+    const bool written =
+        write(out.fd) && (fromUmask || SetNewFileMode(out.fd, mode, options)) && ::fsync(out.fd) == 0;
     if (!out.Close() || !written || (options.beforeRename && !options.beforeRename(options.context)) ||
         ::rename(temporary.c_str(), target.c_str()) != 0) {
         const int error = errno;
