@@ -14,7 +14,7 @@ import os
 import sys
 import tempfile
 
-SECTIONS = ["export"]  # module names in bench/ratios/, in the order they print
+SECTIONS = ["export", "history"]  # module names in bench/ratios/, in the order they print
 
 
 def main():
