@@ -288,17 +288,9 @@ bool ParseVersionTime(const std::string& time, std::time_t& utc) {
 
 std::vector<MonthVersion> ListMonthVersions(BookServices& services, int year, int month,
                                             HistoryRefusal* refused) {
-    if (refused) *refused = HistoryRefusal::None;
-    if (!IsBookMonth(year, month)) return {};
-    HistoryRefusal why = HistoryRefusal::None;
-    const HistoryFolder folder = OpenMonthFolder(services, year, month, false, why);
-    if (refused) *refused = why;
-    const CString path = MonthHistoryFolder(services, year, month);
     std::vector<MonthVersion> versions;
-    for (auto& [key, time] : VersionsIn(folder)) {
-        const CString file = path + "\\" + VersionFileName(time).c_str();
-        versions.push_back({std::move(time), file});
-    }
+    for (IdentifiedVersion& found : ListIdentifiedMonthVersions(services, year, month, refused))
+        versions.push_back(std::move(found.version));
     return versions;
 }
 
