@@ -14,7 +14,7 @@ import os
 import sys
 import tempfile
 
-SECTIONS = ["save", "load", "paint", "snapshot", "search"]  # module names in bench/ratios/, in the order they print
+SECTIONS = ["save", "export", "history", "load", "paint", "snapshot", "search"]  # module names in bench/ratios/, in the order they print
 
 
 def main():

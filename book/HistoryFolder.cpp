@@ -134,6 +134,17 @@ bool HistoryFolder::Identify(const char* name, dev_t& device, ino_t& inode) cons
     return true;
 }
 
+bool HistoryFolder::Identify(const char* name, platform::FileIdentity& identity) const {
+    struct stat st {};
+    if (::fstatat(m_fd, name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)) return false;
+    identity.device = st.st_dev;
+    identity.inode = st.st_ino;
+    identity.size = static_cast<unsigned long long>(st.st_size);
+    identity.modifiedNs = st.st_mtim.tv_sec * 1000000000LL + st.st_mtim.tv_nsec;
+    identity.changedNs = st.st_ctim.tv_sec * 1000000000LL + st.st_ctim.tv_nsec;
+    return true;
+}
+
 bool HistoryFolder::Link(const char* name, const char* existing) const {
     return ::linkat(AT_FDCWD, existing, m_fd, name, AT_SYMLINK_FOLLOW) == 0;
 }

@@ -4,6 +4,8 @@
 // planted in it points at.
 #pragma once
 
+#include "platform/core/Files.h"
+
 #include <string>
 #include <string_view>
 #include <sys/stat.h>
@@ -43,6 +45,8 @@ public:
     bool Read(const char* name, std::size_t maxBytes, std::string& bytes) const;
     // The device and inode of a regular file in the folder.
     bool Identify(const char* name, dev_t& device, ino_t& inode) const;
+    // What a regular file in the folder is now: enough to see that it changed.
+    bool Identify(const char* name, platform::FileIdentity& identity) const;
     // A second name for the file at existing (a path in the kernel's form, its
     // links followed): false with EEXIST when the name is taken.
     bool Link(const char* name, const char* existing) const;

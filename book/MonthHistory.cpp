@@ -404,16 +404,27 @@ bool ParseVersionTime(const std::string& time, std::time_t& utc) {
 
 std::vector<MonthVersion> ListMonthVersions(BookServices& services, int year, int month,
                                             HistoryRefusal* refused) {
+    std::vector<MonthVersion> versions;
+    for (IdentifiedVersion& found : ListIdentifiedMonthVersions(services, year, month, refused))
+        versions.push_back(std::move(found.version));
+    return versions;
+}
+
+std::vector<IdentifiedVersion> ListIdentifiedMonthVersions(BookServices& services, int year, int month,
+                                                           HistoryRefusal* refused) {
     if (refused) *refused = HistoryRefusal::None;
     if (!IsBookMonth(year, month)) return {};
     HistoryRefusal why = HistoryRefusal::None;
     const HistoryFolder folder = OpenMonthFolder(services, year, month, false, why);
     if (refused) *refused = why;
     const CString path = MonthHistoryFolder(services, year, month);
-    std::vector<MonthVersion> versions;
+    std::vector<IdentifiedVersion> versions;
     for (auto& [key, time] : VersionsIn(folder)) {
-        const CString file = path + "\\" + VersionFileName(time).c_str();
-        versions.push_back({std::move(time), file});
+        const std::string name = VersionFileName(time);
+        IdentifiedVersion found;
+        found.version = {std::move(time), path + "\\" + name.c_str()};
+        found.identified = folder.Identify(name.c_str(), found.identity);
+        versions.push_back(std::move(found));
     }
     return versions;
 }
@@ -523,9 +534,12 @@ int ReadMonthVersion(MonthBook& book, BookServices& services, int year, int mont
 }
 
 MonthVersionSummary SummarizeMonthVersion(BookServices& services, int year, int month,
-                                          const MonthVersion& version, const MonthBook* now) {
+                                          const MonthVersion& version, const MonthBook* now,
+                                          MonthBook* read) {
     MonthVersionSummary summary{version};
-    const auto book = std::make_unique<MonthBook>();
+    std::unique_ptr<MonthBook> own;
+    MonthBook* const book = read ? read : (own = std::make_unique<MonthBook>()).get();
+    *book = MonthBook{};
     book->m_layout = {BOOK_ITEM_COUNT, 7};
     summary.status = ReadMonthVersion(*book, services, year, month, version);
     if (summary.status != BOOK_LOADED) return summary;

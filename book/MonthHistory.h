@@ -12,6 +12,7 @@
 #include "book/HistoryFolder.h"
 #include "book/MonthBookFile.h"
 #include "platform/core/CString.h"
+#include "platform/core/Files.h"
 
 #include <ctime>
 #include <string>
@@ -44,6 +45,16 @@ const char* HistoryRefusalText(HistoryRefusal refusal);
 // linked folder, say); None also when the month simply has none.
 std::vector<MonthVersion> ListMonthVersions(BookServices& services, int year, int month,
                                             HistoryRefusal* refused = nullptr);
+// The same versions, each with what its file is now (identified false where that
+// cannot be asked), from one opening of the month's folder: what a look that keeps
+// what it read (the 履歴 window) tells a changed version by.
+struct IdentifiedVersion {
+    MonthVersion version;
+    bool identified = false;
+    platform::FileIdentity identity;
+};
+std::vector<IdentifiedVersion> ListIdentifiedMonthVersions(BookServices& services, int year, int month,
+                                                           HistoryRefusal* refused = nullptr);
 
 // The months (year, month), oldest first, that have at least one kept version,
 // whether their month file still exists or not (a month deleted by hand). A
@@ -92,8 +103,10 @@ struct MonthVersionSummary {
     int filledCells = 0;
     int differingCells = -1; // -1: not compared
 };
+// read, when given, receives the version's book as it was read.
 MonthVersionSummary SummarizeMonthVersion(BookServices& services, int year, int month,
-                                          const MonthVersion& version, const MonthBook* now = nullptr);
+                                          const MonthVersion& version, const MonthBook* now = nullptr,
+                                          MonthBook* read = nullptr);
 
 // Pruning. A version younger than 14 days stays; from 14 to 90 days old only the
 // newest of each UTC day stays; older ones, only the newest of each UTC month.

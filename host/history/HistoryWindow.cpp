@@ -195,10 +195,7 @@ void HistoryWindow::ListVersions(const std::string& keep) {
     FillMonths();
     const bool compared = m_current.Book();
     const bool reread = m_current.Refresh(m_bookServices, m_year, m_month);
-    m_versions.clear();
-    for (const MonthVersion& version : ListMonthVersions(m_bookServices, m_year, m_month, &m_refused))
-        m_versions.push_back(
-            SummarizeMonthVersion(m_bookServices, m_year, m_month, version, m_current.Book()));
+    m_versions = m_summaries.Look(m_bookServices, m_year, m_month, m_current.Book(), &m_refused);
     const HWND list = ::GetDlgItem(Handle(), IDC_HISTORY_VERSIONS);
     ::SendMessage(list, WM_SETREDRAW, FALSE, 0);
     ::SendMessage(list, LB_RESETCONTENT, 0, 0);

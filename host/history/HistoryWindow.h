@@ -63,6 +63,7 @@ private:
     int m_year = 0, m_month = 0;
     std::vector<OfferedMonth> m_months; // as the chooser lists them
     std::vector<MonthVersionSummary> m_versions;
+    VersionSummaries m_summaries; // what was read of them, read again only where it changed
     HistoryRefusal m_refused = HistoryRefusal::None; // why the month's history was not read
     MonthBook m_preview;                             // the chosen version as read
     int m_previewDay = 0;       // its first day shown, or the reader's status (0: nothing chosen)

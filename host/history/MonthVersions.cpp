@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <ctime>
 #include <map>
+#include <memory>
 #include <utility>
 
 int ReadVersion(BookServices& services, const MonthVersion& version, int year, int month, MonthBook& book) {
@@ -42,6 +43,66 @@ bool CurrentMonthFile::Refresh(BookServices& services, int year, int month) {
     m_book.m_layout = {BOOK_ITEM_COUNT, 7};
     m_status = m_present ? ReadMonthBookExclusively(m_book, services, year, month) : BOOK_MISSING;
     return true;
+}
+
+namespace {
+
+// Each cell of the book as DifferingCells sees it (a day past the book's days is
+// empty), as a hash of its amount and memo, day by day and row by row.
+std::vector<std::uint64_t> CellHashes(const MonthBook& book) {
+    std::vector<std::uint64_t> cells;
+    cells.reserve(BOOK_MAX_DAYS * BOOK_ITEM_COUNT);
+    for (int day = 0; day < BOOK_MAX_DAYS; ++day) {
+        for (int row = 0; row < BOOK_ITEM_COUNT; ++row) {
+            const bool held = day < book.m_nDayCount;
+            const std::uint32_t amount = held ? static_cast<std::uint32_t>(book.m_days[day].nAmount[row]) : 0;
+            const char* memo = held ? book.m_days[day].szMemo[row] : "";
+            std::uint64_t hash = 14695981039346656037ULL; // FNV-1a
+            auto add = [&](unsigned char byte) { hash = (hash ^ byte) * 1099511628211ULL; };
+            for (int shift = 0; shift < 32; shift += 8) add(static_cast<unsigned char>(amount >> shift));
+            for (int i = 0; i < MEMO_SIZE && memo[i]; ++i) add(static_cast<unsigned char>(memo[i]));
+            cells.push_back(hash);
+        }
+    }
+    return cells;
+}
+
+} // namespace
+
+std::vector<MonthVersionSummary> VersionSummaries::Look(BookServices& services, int year, int month,
+                                                        const MonthBook* now, HistoryRefusal* refused) {
+    if (year != m_year || month != m_month) m_kept.clear();
+    m_year = year;
+    m_month = month;
+    const std::vector<std::uint64_t> nowCells = now ? CellHashes(*now) : std::vector<std::uint64_t>();
+    std::map<std::string, Kept> kept;
+    std::vector<MonthVersionSummary> summaries;
+    const auto book = std::make_unique<MonthBook>();
+    for (IdentifiedVersion& found : ListIdentifiedMonthVersions(services, year, month, refused)) {
+        const auto known = m_kept.find(found.version.time);
+        Kept entry;
+        if (found.identified && known != m_kept.end() && known->second.identity == found.identity) {
+            entry = std::move(known->second);
+        } else {
+            entry.identity = found.identity;
+            entry.summary = SummarizeMonthVersion(services, year, month, found.version, nullptr, book.get());
+            if (entry.summary.status == BOOK_LOADED) entry.cells = CellHashes(*book);
+        }
+        // Kept only what its file tells apart from a later change, and what was read
+        // to the end (a version gone meanwhile is looked for again).
+        const bool keep =
+            found.identified && (entry.summary.status == BOOK_LOADED || entry.summary.status == BOOK_INVALID);
+        entry.summary.differingCells = -1;
+        if (now && !entry.cells.empty()) {
+            entry.summary.differingCells = 0;
+            for (std::size_t i = 0; i < nowCells.size(); ++i)
+                entry.summary.differingCells += entry.cells[i] != nowCells[i];
+        }
+        summaries.push_back(entry.summary);
+        if (keep) kept.emplace(found.version.time, std::move(entry));
+    }
+    m_kept = std::move(kept);
+    return summaries;
 }
 
 std::string VersionLocalTime(const std::string& time) {

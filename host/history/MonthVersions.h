@@ -9,6 +9,8 @@
 #include "book/MonthHistory.h"
 #include "platform/core/Files.h"
 
+#include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -42,6 +44,29 @@ private:
     platform::FileIdentity m_identity;
     int m_status = 0; // the reader's result; 0: not read yet
     MonthBook m_book;
+};
+
+// The summaries of a month's versions, kept between looks, so that a look reads
+// only what it has not read as it is now: a version whose file (device, inode,
+// size, modification and change time) is what was read keeps its summary, and its
+// differing cells are counted anew from the cells it was read with, without
+// reading it again, when the month's file has changed. The cells are kept as one
+// 64-bit hash each (some 4 KB a version).
+class VersionSummaries {
+public:
+    // The month's versions as its folder holds them now, newest first, compared
+    // with now (null: not compared); refused as ListMonthVersions says it.
+    std::vector<MonthVersionSummary> Look(BookServices& services, int year, int month, const MonthBook* now,
+                                          HistoryRefusal* refused);
+
+private:
+    struct Kept {
+        platform::FileIdentity identity;
+        MonthVersionSummary summary;
+        std::vector<std::uint64_t> cells; // CellHashes of the version as read; none when not read
+    };
+    int m_year = 0, m_month = 0;
+    std::map<std::string, Kept> m_kept; // by version time
 };
 
 // A version's name "YYYYMMDDTHHMMSSZ[-n]" (UTC) as the local time "2026/11/03 21:05:09"

@@ -30,8 +30,14 @@ std::string CsvHeader();
 // order of its days and, within a day, of its grid rows; nothing for a month
 // that is not BOOK_LOADED.
 std::string CsvRecords(const MonthRead& month, BookServices& services);
+// The same records added to the end of records.
+void AppendCsvRecords(std::string& records, const MonthRead& month, BookServices& services);
 
 // The whole text in the encoding asked for: code page 932 as it is (a spreadsheet
 // on Japanese Windows shows its 0x5C as ¥), or UTF-8 after a byte-order mark, its
 // 0x5C written as the ¥ the grid shows (SjisToUtf8AsShown).
 std::string EncodeCsv(std::string_view sjis, CsvEncoding encoding);
+// A piece of that text, whole records, as EncodeCsv writes it: the byte-order
+// mark before the first piece only. The pieces joined are EncodeCsv of the whole,
+// byte for byte, so an export is written a month at a time.
+std::string EncodeCsvPiece(std::string_view sjis, CsvEncoding encoding, bool first);

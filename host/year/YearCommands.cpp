@@ -13,6 +13,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -58,24 +59,6 @@ bool SameFile(const struct stat& a, const struct stat& b) {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
-// Writes bytes to what path opens as it stands (a device, a FIFO, a terminal):
-// nothing can be put beside such a file, nor renamed over it.
-bool WriteStraight(const std::string& path, const std::string& bytes, std::string& error) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
-    int why = fd < 0 ? errno : 0;
-    for (std::size_t done = 0; why == 0 && done < bytes.size();) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n > 0) {
-            done += static_cast<std::size_t>(n);
-        } else if (n == 0 || errno != EINTR) {
-            why = n == 0 ? EIO : errno;
-        }
-    }
-    if (fd >= 0 && ::close(fd) != 0 && why == 0 && errno != EINTR) why = errno;
-    if (why != 0) error = "cannot write " + path + ": " + std::strerror(why);
-    return why == 0;
-}
-
 } // namespace
 
 bool ReplaceFileWhole(const std::string& path, const std::string& bytes, std::string& error) {
@@ -98,30 +81,125 @@ bool ReplaceFileWhole(const std::string& path, const std::string& bytes, std::st
     return false;
 }
 
-int RunExport(const Options& options, int todayYear, BookServices& services, std::FILE* out, std::FILE* err) {
-    const MonthRange range = options.months.value_or(MonthRange{todayYear, 1, todayYear, 12});
-    std::string text = CsvHeader();
-    bool failed = false, anyMonth = false;
+namespace {
+
+// What an export's walk over its months found.
+struct ExportWalk {
+    bool failed = false;                 // a month held elsewhere or unreadable: nothing may be written
+    bool anyMonth = false;               // a month that was read
+    bool cutShort = false;               // the output took no more (a full disk, a closed pipe)
+    int failedYear = 0, failedMonth = 0; // the first month that failed
+};
+
+// Reads the range's months in turn; each month's records go to write (when given)
+// in the encoding asked for, the header before the first, as soon as they are
+// made, so the whole text never stands in memory. Once a month fails nothing more
+// is written, but the rest are still read so that every month at fault is said.
+// say: whether what a month's reading found is said on err (a second walk over the
+// same months says only what changed since: a month that fails now).
+ExportWalk WalkExport(const MonthRange& range, CsvEncoding encoding, BookServices& services, std::FILE* err,
+                      bool say, const std::function<bool(std::string_view)>* write) {
+    ExportWalk walk;
+    std::string records;
+    bool first = true;
+    auto put = [&](std::string_view sjis) {
+        if (!write || walk.failed || walk.cutShort) return;
+        // Shift-JIS goes out as it was made, without a copy.
+        const bool written = encoding == CsvEncoding::ShiftJis
+                                 ? (*write)(sjis)
+                                 : (*write)(EncodeCsvPiece(sjis, encoding, first));
+        if (!written) walk.cutShort = true;
+        first = false;
+    };
+    put(CsvHeader());
     ReadEachMonth(services, range.fromYear, range.fromMonth, range.toYear, range.toMonth,
                   [&](const MonthRead& month) {
-                      if (month.status == BOOK_BUSY) {
-                          SayMonth(err, month.year, month.month, "is held elsewhere and could not be read");
-                          failed = true;
-                      } else if (month.status == BOOK_INVALID) {
-                          SayMonth(err, month.year, month.month, "has a file the book cannot read");
-                          failed = true;
+                      const bool busy = month.status == BOOK_BUSY, invalid = month.status == BOOK_INVALID;
+                      if (busy || invalid) {
+                          SayMonth(err, month.year, month.month,
+                                   busy ? "is held elsewhere and could not be read"
+                                        : "has a file the book cannot read");
+                          if (!walk.failed) {
+                              walk.failedYear = month.year;
+                              walk.failedMonth = month.month;
+                          }
+                          walk.failed = true;
                       }
-                      SayPassedOver(err, month.year, month.month, month.passedOver);
-                      anyMonth = anyMonth || month.status == BOOK_LOADED;
-                      text += CsvRecords(month, services);
+                      if (say) SayPassedOver(err, month.year, month.month, month.passedOver);
+                      walk.anyMonth = walk.anyMonth || month.status == BOOK_LOADED;
+                      if (!write || walk.failed || walk.cutShort) return;
+                      records.clear();
+                      AppendCsvRecords(records, month, services);
+                      put(records);
                   });
+    return walk;
+}
+
+// Writes all of bytes to the descriptor; false with errno set on any failure.
+bool WriteToFd(int fd, std::string_view bytes) {
+    for (std::size_t done = 0; done < bytes.size();) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n > 0) {
+            done += static_cast<std::size_t>(n);
+        } else if (n == 0) {
+            errno = EIO;
+            return false;
+        } else if (errno != EINTR) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The export into a file replaced whole: the records go to the temporary beside
+// it as they are made, and it takes the file's place only when every month was
+// read. One walk.
+int ExportToFile(const std::string& path, const MonthRange& range, CsvEncoding encoding,
+                 BookServices& services, std::FILE* err) {
+    std::error_code failed;
+    if (std::filesystem::is_directory(path, failed)) {
+        std::fprintf(err, "quillion: %s is a folder\n", path.c_str());
+        return kExitError;
+    }
+    std::string sjis;
+    if (!platform::Utf8ToSjisExact(path, sjis)) {
+        std::fprintf(err, "quillion: cannot write %s: its name has no Shift-JIS form\n", path.c_str());
+        return kExitError;
+    }
+    ExportWalk walk;
+    int writeError = 0;
+    const bool replaced = platform::ReplaceFileStreamed(
+        sjis.c_str(),
+        [&](int fd) {
+            const std::function<bool(std::string_view)> write = [&](std::string_view bytes) {
+                if (WriteToFd(fd, bytes)) return true;
+                writeError = errno;
+                return false;
+            };
+            walk = WalkExport(range, encoding, services, err, true, &write);
+            if (walk.cutShort) errno = writeError;
+            return !walk.failed && !walk.cutShort;
+        },
+        RECORD_REPLACE);
     // A spreadsheet without a month would pass for the whole range.
-    if (failed) {
+    if (walk.failed) {
         std::fprintf(err, "quillion: nothing was exported\n");
         return kExitError;
     }
-    const std::string bytes =
-        EncodeCsv(text, options.shiftJis ? CsvEncoding::ShiftJis : CsvEncoding::Utf8WithBom);
+    if (!replaced) {
+        const int why = errno;
+        std::fprintf(err, "quillion: %s%s: %s\n", why == ENOENT ? "cannot write beside " : "cannot write ",
+                     path.c_str(), std::strerror(why));
+        return kExitError;
+    }
+    return walk.anyMonth ? kExitDone : kExitNotDone;
+}
+
+} // namespace
+
+int RunExport(const Options& options, int todayYear, BookServices& services, std::FILE* out, std::FILE* err) {
+    const MonthRange range = options.months.value_or(MonthRange{todayYear, 1, todayYear, 12});
+    const CsvEncoding encoding = options.shiftJis ? CsvEncoding::ShiftJis : CsvEncoding::Utf8WithBom;
     // "-", and a name for the standard output itself (/dev/stdout, say), go to
     // out; a device or a FIFO is written as it stands; a file is replaced whole.
     const std::string& path = options.outputFile;
@@ -130,18 +208,50 @@ int RunExport(const Options& options, int todayYear, BookServices& services, std
     const bool exists = !path.empty() && path != "-" && ::stat(path.c_str(), &target) == 0;
     const bool toOut = path.empty() || path == "-" ||
                        (exists && ::fstat(::fileno(out), &output) == 0 && SameFile(target, output));
-    std::string error;
-    if (!toOut) {
-        const bool straight = exists && !S_ISREG(target.st_mode) && !S_ISDIR(target.st_mode);
-        if (!(straight ? WriteStraight(path, bytes, error) : ReplaceFileWhole(path, bytes, error))) {
-            std::fprintf(err, "quillion: %s\n", error.c_str());
-            return kExitError;
-        }
-    } else if (!WriteAll(out, bytes)) {
-        std::fprintf(err, "quillion: cannot write the export to standard output: %s\n", std::strerror(errno));
+    if (!toOut && !(exists && !S_ISREG(target.st_mode) && !S_ISDIR(target.st_mode)))
+        return ExportToFile(path, range, encoding, services, err);
+
+    // What is written as it stands cannot be taken back: a first walk reads every
+    // month and writes nothing unless all were read; the second writes them.
+    const ExportWalk check = WalkExport(range, encoding, services, err, true, nullptr);
+    if (check.failed) {
+        std::fprintf(err, "quillion: nothing was exported\n");
         return kExitError;
     }
-    return anyMonth ? kExitDone : kExitNotDone;
+    int fd = -1;
+    if (!toOut && (fd = ::open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC)) < 0) {
+        std::fprintf(err, "quillion: cannot write %s: %s\n", path.c_str(), std::strerror(errno));
+        return kExitError;
+    }
+    int writeError = 0;
+    const std::function<bool(std::string_view)> write = [&](std::string_view bytes) {
+        const bool written =
+            fd >= 0 ? WriteToFd(fd, bytes) : std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
+        if (!written) writeError = errno;
+        return written;
+    };
+    ExportWalk walk = WalkExport(range, encoding, services, err, false, &write);
+    const bool closed = fd >= 0 ? ::close(fd) == 0 || errno == EINTR : std::fflush(out) == 0;
+    if (!walk.cutShort && !closed) {
+        walk.cutShort = true;
+        writeError = errno;
+    }
+    if (walk.failed) {
+        // A month that changed between the walks: what was written stops before it.
+        std::fprintf(err, "quillion: the export stops before %04d-%02d and is not whole\n", walk.failedYear,
+                     walk.failedMonth);
+        return kExitError;
+    }
+    if (walk.cutShort) {
+        if (toOut) {
+            std::fprintf(err, "quillion: cannot write the export to standard output: %s\n",
+                         std::strerror(writeError));
+        } else {
+            std::fprintf(err, "quillion: cannot write %s: %s\n", path.c_str(), std::strerror(writeError));
+        }
+        return kExitError;
+    }
+    return walk.anyMonth ? kExitDone : kExitNotDone;
 }
 
 int RunSummary(const Options& options, int todayYear, BookServices& services, std::FILE* out,

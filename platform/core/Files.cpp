@@ -249,6 +249,12 @@ bool IdentifyFile(const char* path, FileIdentity& identity) {
 
 bool ReplaceFileContents(const char* path, const void* data, std::size_t size,
                          const ReplaceOptions& options) {
+    return ReplaceFileStreamed(
+        path, [&](int fd) { return WriteAll(fd, static_cast<const char*>(data), size); }, options);
+}
+
+bool ReplaceFileStreamed(const char* path, const std::function<bool(int fd)>& write,
+                         const ReplaceOptions& options) {
     const std::string_view prefix = options.temporaryPrefix ? options.temporaryPrefix : "";
     if (prefix.empty() || prefix.find_first_of("/\\") != std::string_view::npos) {
         errno = EINVAL; // the temporaries must be named, and in the folder itself
@@ -288,8 +294,8 @@ bool ReplaceFileContents(const char* path, const void* data, std::size_t size,
     std::string temporary;
     Fd out(CreateTemporaryIn(folder, prefix, fromUmask ? 0666 : 0600, temporary));
     if (out.fd < 0) return false;
-    const bool written = WriteAll(out.fd, static_cast<const char*>(data), size) &&
-                         (fromUmask || SetNewFileMode(out.fd, mode, options)) && ::fsync(out.fd) == 0;
+    const bool written =
+        write(out.fd) && (fromUmask || SetNewFileMode(out.fd, mode, options)) && ::fsync(out.fd) == 0;
     if (!out.Close() || !written || (options.beforeRename && !options.beforeRename(options.context)) ||
         ::rename(temporary.c_str(), target.c_str()) != 0) {
         const int error = errno;

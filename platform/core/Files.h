@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -103,6 +104,11 @@ struct ReplaceOptions {
 // (and at later ones while a leftover is still too young to go), as only a killed
 // writer leaves one.
 bool ReplaceFileContents(const char* path, const void* data, std::size_t size,
+                         const ReplaceOptions& options = {});
+// The same replacement for bytes too many to hold in memory: write puts them into
+// the temporary (an open descriptor) as they are made; its false fails the
+// replacement as a failed write does, path left exactly as it was.
+bool ReplaceFileStreamed(const char* path, const std::function<bool(int fd)>& write,
                          const ReplaceOptions& options = {});
 
 // What the file system tells of a file: enough to see that it was changed or

@@ -19,7 +19,10 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <initializer_list>
+#include <set>
 #include <string>
+#include <sys/inotify.h>
+#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -323,6 +326,71 @@ TEST_F(HistoryWindowTest, ThePreviewMarksTheCellsThatDifferFromTheMonthFile) {
     PassTime(1100);
     EXPECT_EQ(VersionLines(), std::vector<std::string>{"2010/03/05 21:00:00\t4 件\t合計 252,780\t違い 4"});
     EXPECT_EQ(HistoryStatus(), "2010年3月: 1版（新しい順）　橙の枠は今のﾌｧｲﾙと違うところ");
+}
+
+// The names of the files opened in the folder since the last call, as inotify saw them.
+class FolderOpens {
+public:
+    explicit FolderOpens(const std::string& folder) : m_notify(::inotify_init1(IN_CLOEXEC | IN_NONBLOCK)) {
+        if (m_notify >= 0) m_watch = ::inotify_add_watch(m_notify, folder.c_str(), IN_OPEN);
+    }
+    ~FolderOpens() {
+        if (m_notify >= 0) ::close(m_notify);
+    }
+    FolderOpens(const FolderOpens&) = delete;
+    FolderOpens& operator=(const FolderOpens&) = delete;
+    bool Watching() const { return m_watch >= 0; }
+    std::multiset<std::string> Take() {
+        std::multiset<std::string> names;
+        alignas(inotify_event) char events[8192];
+        for (ssize_t n; (n = ::read(m_notify, events, sizeof events)) > 0;) {
+            for (ssize_t at = 0; at < n;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(events + at);
+                if (event->len > 0) names.insert(event->name);
+                at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+            }
+        }
+        return names;
+    }
+
+private:
+    int m_notify = -1, m_watch = -1;
+};
+
+// Coming back to the window reads none of the versions again that are as they
+// were read, only the one previewed; a version whose file changed is read anew,
+// and a changed month file is compared anew without reading a version.
+TEST_F(HistoryWindowTest, ALookReadsAgainOnlyTheVersionsThatChanged) {
+    WriteBook(2010, 3, {{1, 0, 100, ""}, {2, 0, 5, ""}});
+    KeepVersion(2010, 3, "20100301T120000Z", {{1, 0, 200, ""}});
+    KeepVersion(2010, 3, "20100302T120000Z", {{1, 0, 300, ""}, {2, 0, 5, ""}});
+    KeepVersion(2010, 3, "20100303T120000Z", {{1, 0, 100, ""}, {2, 0, 5, ""}});
+    ClickHost(IDC_HOST_HISTORY);
+    ASSERT_NE(HistoryHandle(), nullptr);
+    const std::vector<std::string> lines{"2010/03/03 21:00:00\t2 件\t合計 105\t違いなし",
+                                         "2010/03/02 21:00:00\t2 件\t合計 305\t違い 1",
+                                         "2010/03/01 21:00:00\t1 件\t合計 200\t違い 2"};
+    EXPECT_EQ(VersionLines(), lines);
+    FolderOpens opens(folder.File("data/Kuribox/history/money2010_03.dat"));
+    if (!opens.Watching()) GTEST_SKIP() << "no inotify here: the window's reads cannot be counted";
+    const auto awayAndBack = [&] {
+        ::SetForegroundWindow(session->Window());
+        PassTime(20);
+        ClickAt(::GetDlgItem(HistoryHandle(), IDC_HISTORY_STATUS));
+    };
+    awayAndBack();
+    EXPECT_EQ(VersionLines(), lines);
+    EXPECT_EQ(opens.Take(), std::multiset<std::string>{"20100303T120000Z.dat"}); // the preview alone
+
+    // A sync tool rewrites the oldest version; the month file gains a cell.
+    KeepVersion(2010, 3, "20100301T120000Z", {{1, 0, 250, ""}, {3, 0, 7, ""}});
+    WriteBook(2010, 3, {{1, 0, 100, ""}, {2, 0, 5, ""}, {3, 0, 7, ""}});
+    opens.Take(); // the writing's own
+    awayAndBack();
+    EXPECT_EQ(VersionLines(), (std::vector<std::string>{"2010/03/03 21:00:00\t2 件\t合計 105\t違い 1",
+                                                        "2010/03/02 21:00:00\t2 件\t合計 305\t違い 2",
+                                                        "2010/03/01 21:00:00\t2 件\t合計 257\t違い 2"}));
+    EXPECT_EQ(opens.Take(), (std::multiset<std::string>{"20100301T120000Z.dat", "20100303T120000Z.dat"}));
 }
 
 // A month without versions says so in words where the grid would be: no empty grid.
