@@ -4,6 +4,7 @@
 #include "platform/core/FileShare.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <memory>
@@ -26,7 +27,10 @@ struct Cookie {
     bool atEnd = false;     // end of file or Ctrl+Z reached
     size_t rawPos = 0;
     size_t rawLen = 0;
-    char raw[65536];
+    char raw[32768];
+    // A read-only stream's buffer, as large as the read-ahead: stdio then asks for
+    // whole buffers, which text mode reads straight into it (see ReadText).
+    char streamBuffer[sizeof raw];
 };
 
 ssize_t ReadRaw(int fd, char* buffer, size_t size) {
@@ -75,9 +79,9 @@ ssize_t ReadText(Cookie& ck, char* buf, size_t size) {
     while (out < size && !ck.atEnd) {
         if (ck.rawPos == ck.rawLen) {
             if (out > 0) break; // hand out what is ready before reading on
-            // A read as large as the read-ahead goes straight to the caller, saving a
-            // copy of every byte: a search reads each month whole. A CR left at
-            // its end waits in crPending, and the loop reads on.
+            // A read as large as the read-ahead (stdio filling a read-only stream's
+            // buffer) goes straight to the caller, saving a copy of every byte. A CR
+            // left at its end waits in crPending, and the loop reads on.
             if (!ck.crPending && size >= sizeof ck.raw) {
                 const ssize_t n = ReadRaw(ck.fd, buf, sizeof ck.raw);
                 if (n < 0) return -1;
@@ -238,6 +242,8 @@ FILE* OpenStream(const StreamRequest& request) {
         errno = error;
         return nullptr;
     }
+    if ((request.openFlags & O_ACCMODE) == O_RDONLY)
+        std::setvbuf(stream, cookie->streamBuffer, _IOFBF, sizeof cookie->streamBuffer);
     cookie.release(); // owned by the stream now; CookieClose frees it
     return stream;
 }
