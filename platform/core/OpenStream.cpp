@@ -4,6 +4,7 @@
 #include "platform/core/FileShare.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <memory>
@@ -26,7 +27,10 @@ struct Cookie {
     bool atEnd = false;     // end of file or Ctrl+Z reached
     size_t rawPos = 0;
     size_t rawLen = 0;
-    char raw[65536];
+    char raw[32768];
+    // A read-only stream's buffer, as large as the read-ahead: stdio then asks for
+    // whole buffers, which text mode reads straight into it (see ReadText).
+    char streamBuffer[sizeof raw];
 };
 
 ssize_t ReadRaw(int fd, char* buffer, size_t size) {
@@ -36,12 +40,59 @@ ssize_t ReadRaw(int fd, char* buffer, size_t size) {
     }
 }
 
+// Turns the n bytes just read into buf, n no more than the read-ahead holds, into
+// text in place: CR LF becomes LF, a CR at the end waits for the next byte, and
+// at a Ctrl+Z the text ends, the bytes after it kept as read ahead, as if read
+// through it. The number of bytes of text.
+size_t TextInPlace(Cookie& ck, char* buf, size_t n) {
+    char* const end = buf + n;
+    char* out = buf;
+    for (char* p = buf; p < end;) {
+        const auto left = static_cast<size_t>(end - p);
+        char* stop = static_cast<char*>(std::memchr(p, '\r', left));
+        if (char* eof = static_cast<char*>(std::memchr(p, 0x1A, stop ? static_cast<size_t>(stop - p) : left)))
+            stop = eof;
+        if (!stop) stop = end;
+        if (out != p) std::memmove(out, p, static_cast<size_t>(stop - p));
+        out += stop - p;
+        if (stop == end) break;
+        if (*stop == 0x1A) {
+            ck.atEnd = true;
+            ck.rawPos = 0;
+            ck.rawLen = static_cast<size_t>(end - stop - 1);
+            std::memcpy(ck.raw, stop + 1, ck.rawLen);
+            break;
+        }
+        if (stop + 1 == end) {
+            ck.crPending = true;
+            break;
+        }
+        if (stop[1] != '\n') *out++ = '\r';
+        p = stop + 1;
+    }
+    return static_cast<size_t>(out - buf);
+}
+
 // Copies runs of plain bytes in one go; only CR and Ctrl+Z need a closer look.
 ssize_t ReadText(Cookie& ck, char* buf, size_t size) {
     size_t out = 0;
     while (out < size && !ck.atEnd) {
         if (ck.rawPos == ck.rawLen) {
             if (out > 0) break; // hand out what is ready before reading on
+            // A read as large as the read-ahead (stdio filling a read-only stream's
+            // buffer) goes straight to the caller, saving a copy of every byte. A CR
+            // left at its end waits in crPending, and the loop reads on.
+            if (!ck.crPending && size >= sizeof ck.raw) {
+                const ssize_t n = ReadRaw(ck.fd, buf, sizeof ck.raw);
+                if (n < 0) return -1;
+                if (n == 0) {
+                    ck.atEnd = true;
+                    break;
+                }
+                out = TextInPlace(ck, buf, static_cast<size_t>(n));
+                if (out > 0 || ck.atEnd) break;
+                continue;
+            }
             ssize_t n = ReadRaw(ck.fd, ck.raw, sizeof ck.raw);
             if (n < 0) return -1;
             if (n == 0) {
@@ -191,6 +242,8 @@ FILE* OpenStream(const StreamRequest& request) {
         errno = error;
         return nullptr;
     }
+    if ((request.openFlags & O_ACCMODE) == O_RDONLY)
+        std::setvbuf(stream, cookie->streamBuffer, _IOFBF, sizeof cookie->streamBuffer);
     cookie.release(); // owned by the stream now; CookieClose frees it
     return stream;
 }

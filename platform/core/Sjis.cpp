@@ -287,33 +287,37 @@ char* SjisToUtf8ByTable(const SjisToUtf8Table& table, const unsigned char* p, st
                 continue;
             }
         }
-        const unsigned char b = p[i];
-        if (b < 0x80) {
-            if (yenSign && b == '\\') {
+        if (p[i] < 0x80) {
+            if (yenSign && p[i] == '\\') {
                 std::memcpy(o, "\xC2\xA5", 2); // fewer than the three this byte may take
                 o += 2;
             } else {
-                *o++ = static_cast<char>(b);
+                *o++ = static_cast<char>(p[i]);
             }
             ++i;
             continue;
         }
-        const SjisToUtf8Table::Entry* entry = &table.Single(b);
-        std::size_t length = 1;
-        if (IsDBCSLeadByte(b) && i + 1 < n) {
-            entry = &table.Pair(b, p[i + 1]);
-            length = entry->length != 0 || IsSjisTrailByte(p[i + 1]) ? 2 : 1;
-        }
-        if (entry->length != 0) {
-            std::memcpy(o, entry->bytes, 3); // the unused bytes are overwritten or cut off
-            o += entry->length;
-        } else if (exact) {
-            return nullptr;
-        } else {
-            std::memcpy(o, "\xEF\xBF\xBD", 3); // U+FFFD
-            o += 3;
-        }
-        i += length;
+        // A run of characters that are not ASCII, as a Japanese memo is, without
+        // asking each of them for eight ASCII bytes.
+        do {
+            const unsigned char b = p[i];
+            const SjisToUtf8Table::Entry* entry = &table.Single(b);
+            std::size_t length = 1;
+            if (IsDBCSLeadByte(b) && i + 1 < n) {
+                entry = &table.Pair(b, p[i + 1]);
+                length = entry->length != 0 || IsSjisTrailByte(p[i + 1]) ? 2 : 1;
+            }
+            if (entry->length != 0) {
+                std::memcpy(o, entry->bytes, 3); // the unused bytes are overwritten or cut off
+                o += entry->length;
+            } else if (exact) {
+                return nullptr;
+            } else {
+                std::memcpy(o, "\xEF\xBF\xBD", 3); // U+FFFD
+                o += 3;
+            }
+            i += length;
+        } while (i < n && p[i] >= 0x80);
     }
     return o;
 }
