@@ -10,6 +10,7 @@
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
+#include <emmintrin.h>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -290,19 +291,31 @@ void ReadCell(DayEntry& entry, int item, const char* line, int length) {
     CopyField(entry.szMemo[item], MEMO_SIZE, memo, static_cast<int>(end - memo));
 }
 
+// The first CR or LF at or after from, or the text's end: sixteen bytes at a
+// time, then byte by byte over the last few, never past the text.
+std::size_t FindLineBreak(std::string_view text, std::size_t from) {
+    const char* data = text.data();
+    const std::size_t size = text.size();
+    const __m128i feed = _mm_set1_epi8('\n');
+    const __m128i cr = _mm_set1_epi8('\r');
+    std::size_t i = from;
+    for (; i + 16 <= size; i += 16) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
+        const int hits =
+            _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(chunk, feed), _mm_cmpeq_epi8(chunk, cr)));
+        if (hits != 0) return i + static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(hits)));
+    }
+    for (; i < size; ++i)
+        if (data[i] == '\n' || data[i] == '\r') return i;
+    return size;
+}
+
 // Where the line from start ends, and where the next one begins: at a line feed,
 // a CR LF pair or a CR alone, or at the end of the text.
 std::pair<std::size_t, std::size_t> LineEnd(std::string_view text, std::size_t start) {
-    const char* line = text.data() + start;
-    const void* feed = std::memchr(line, '\n', text.size() - start);
-    std::size_t end =
-        feed ? static_cast<std::size_t>(static_cast<const char*>(feed) - text.data()) : text.size();
-    if (const void* cr = std::memchr(line, '\r', end - start)) {
-        const std::size_t at = static_cast<std::size_t>(static_cast<const char*>(cr) - text.data());
-        if (at + 1 != end || !feed) return {at, at + 1}; // a CR alone
-        return {at, end + 1};                            // CR LF
-    }
-    return {end, end + 1};
+    const std::size_t at = FindLineBreak(text, start);
+    if (at + 1 < text.size() && text[at] == '\r' && text[at + 1] == '\n') return {at, at + 2}; // CR LF
+    return {at, at + 1}; // LF, a CR alone, or the end
 }
 
 } // namespace
