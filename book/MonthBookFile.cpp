@@ -325,14 +325,17 @@ std::size_t FindLineBreak(std::string_view text, std::size_t from, bool& holdsNu
     std::size_t i = from;
     for (; i + 16 <= size; i += 16) {
         const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
-        const auto breaks = static_cast<unsigned>(
-            _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(chunk, feed), _mm_cmpeq_epi8(chunk, cr))));
-        const auto nuls = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, nul)));
-        if (breaks != 0) {
-            holdsNul = holdsNul || (nuls & ((breaks & (0u - breaks)) - 1)) != 0;
-            return i + static_cast<std::size_t>(__builtin_ctz(breaks));
+        const __m128i breaks = _mm_or_si128(_mm_cmpeq_epi8(chunk, feed), _mm_cmpeq_epi8(chunk, cr));
+        const __m128i nuls = _mm_cmpeq_epi8(chunk, nul);
+        // Most chunks hold neither: one test tells.
+        if (_mm_movemask_epi8(_mm_or_si128(breaks, nuls)) == 0) continue;
+        const auto breakBits = static_cast<unsigned>(_mm_movemask_epi8(breaks));
+        const auto nulBits = static_cast<unsigned>(_mm_movemask_epi8(nuls));
+        if (breakBits != 0) {
+            holdsNul = holdsNul || (nulBits & ((breakBits & (0u - breakBits)) - 1)) != 0;
+            return i + static_cast<std::size_t>(__builtin_ctz(breakBits));
         }
-        holdsNul = holdsNul || nuls != 0;
+        holdsNul = true;
     }
     for (; i < size; ++i) {
         if (data[i] == '\n' || data[i] == '\r') return i;
