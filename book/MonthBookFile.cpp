@@ -10,6 +10,7 @@
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
+#include <emmintrin.h>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -278,31 +279,84 @@ bool ReadExtra(MonthBook& book, const char* line, int length) {
 // to its buffer. A line without a comma is an amount with an empty memo.
 // The amount's prefix (blanks, sign, digits) holds no comma, backslash or lead
 // byte, so the search for the comma goes on from where the amount ends.
-void ReadCell(DayEntry& entry, int item, const char* line, int length) {
+void ReadCell(DayEntry& entry, int item, const char* line, int length, bool holdsNul) {
     const char* end = line + length;
-    const char* rest = ReadDecimalPrefix(line, end, entry.nAmount[item]);
-    const int comma = FindSeparator(rest, static_cast<int>(end - rest), ',');
+    // The usual cell, a minus or not, digits, then the comma, is read here;
+    // anything else (blanks, a plus, ten digits or more, no comma straight
+    // after) as the general rule says.
+    const bool negative = length > 0 && line[0] == '-';
+    const char* digits = line + (negative ? 1 : 0);
+    const char* rest = digits;
+    int amount = 0;
+    while (rest < end && rest - digits < 9 && *rest >= '0' && *rest <= '9')
+        amount = amount * 10 + (*rest++ - '0');
+    if (negative) amount = -amount;
+    int comma = 0;
+    if (rest == digits || rest == end || *rest != ',') {
+        rest = ReadDecimalPrefix(line, end, amount);
+        comma = FindSeparator(rest, static_cast<int>(end - rest), ',');
+    }
+    entry.nAmount[item] = amount;
     if (comma < 0) {
         entry.szMemo[item][0] = '\0';
         return;
     }
     const char* memo = rest + comma + 1;
-    CopyField(entry.szMemo[item], MEMO_SIZE, memo, static_cast<int>(end - memo));
+    const int memoLength = static_cast<int>(end - memo);
+    if (!holdsNul && memoLength < MEMO_SIZE) {
+        // Whole, and no NUL to cut it short.
+        std::memcpy(entry.szMemo[item], memo, static_cast<std::size_t>(memoLength));
+        entry.szMemo[item][memoLength] = '\0';
+        return;
+    }
+    CopyField(entry.szMemo[item], MEMO_SIZE, memo, memoLength);
 }
 
-// Where the line from start ends, and where the next one begins: at a line feed,
-// a CR LF pair or a CR alone, or at the end of the text.
-std::pair<std::size_t, std::size_t> LineEnd(std::string_view text, std::size_t start) {
-    const char* line = text.data() + start;
-    const void* feed = std::memchr(line, '\n', text.size() - start);
-    std::size_t end =
-        feed ? static_cast<std::size_t>(static_cast<const char*>(feed) - text.data()) : text.size();
-    if (const void* cr = std::memchr(line, '\r', end - start)) {
-        const std::size_t at = static_cast<std::size_t>(static_cast<const char*>(cr) - text.data());
-        if (at + 1 != end || !feed) return {at, at + 1}; // a CR alone
-        return {at, end + 1};                            // CR LF
+// The first CR or LF at or after from, or the text's end: sixteen bytes at a
+// time, then byte by byte over the last few, never past the text. holdsNul
+// tells whether a NUL comes before it.
+std::size_t FindLineBreak(std::string_view text, std::size_t from, bool& holdsNul) {
+    const char* data = text.data();
+    const std::size_t size = text.size();
+    const __m128i feed = _mm_set1_epi8('\n');
+    const __m128i cr = _mm_set1_epi8('\r');
+    const __m128i nul = _mm_setzero_si128();
+    holdsNul = false;
+    std::size_t i = from;
+    for (; i + 16 <= size; i += 16) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
+        const __m128i breaks = _mm_or_si128(_mm_cmpeq_epi8(chunk, feed), _mm_cmpeq_epi8(chunk, cr));
+        const __m128i nuls = _mm_cmpeq_epi8(chunk, nul);
+        // Most chunks hold neither: one test tells.
+        if (_mm_movemask_epi8(_mm_or_si128(breaks, nuls)) == 0) continue;
+        const auto breakBits = static_cast<unsigned>(_mm_movemask_epi8(breaks));
+        const auto nulBits = static_cast<unsigned>(_mm_movemask_epi8(nuls));
+        if (breakBits != 0) {
+            holdsNul = holdsNul || (nulBits & ((breakBits & (0u - breakBits)) - 1)) != 0;
+            return i + static_cast<std::size_t>(__builtin_ctz(breakBits));
+        }
+        holdsNul = true;
     }
-    return {end, end + 1};
+    for (; i < size; ++i) {
+        if (data[i] == '\n' || data[i] == '\r') return i;
+        if (data[i] == '\0') holdsNul = true;
+    }
+    return size;
+}
+
+struct Line {
+    std::size_t end;  // where the line ends
+    std::size_t next; // where the next one begins
+    bool holdsNul;
+};
+
+// The line from start: it ends at a line feed, a CR LF pair or a CR alone, or
+// at the end of the text.
+Line LineFrom(std::string_view text, std::size_t start) {
+    bool holdsNul = false;
+    const std::size_t at = FindLineBreak(text, start, holdsNul);
+    if (at + 1 < text.size() && text[at] == '\r' && text[at + 1] == '\n') return {at, at + 2, holdsNul};
+    return {at, at + 1, holdsNul}; // LF, a CR alone, or the end
 }
 
 } // namespace
@@ -319,9 +373,9 @@ int ParseMonthBook(MonthBook& book, std::string_view text, unsigned* notes) {
     // Lines of any length are read whole; the text's terminator ends the last one.
     for (std::size_t start = 0; start < text.size();) {
         const char* line = text.data() + start;
-        const auto [end, next] = LineEnd(text, start);
-        const int length = static_cast<int>(end - start); // the cap keeps it within an int
-        start = next;
+        const Line found = LineFrom(text, start);
+        const int length = static_cast<int>(found.end - start); // the cap keeps it within an int
+        start = found.next;
         if (length == 0 || line[0] == '\0') continue;
 
         if (line[0] == '$') {
@@ -362,7 +416,7 @@ int ParseMonthBook(MonthBook& book, std::string_view text, unsigned* notes) {
         if (days == 0) {
             passedOver |= BOOK_NOTE_CELLS_BEFORE_DAYS;
         } else if (inKeptDay && cells < BOOK_ITEM_COUNT) {
-            ReadCell(book.m_days[days - 1], cells++, line, length);
+            ReadCell(book.m_days[days - 1], cells++, line, length, found.holdsNul);
         } else if (inKeptDay) {
             passedOver |= BOOK_NOTE_CELLS_PAST_ROWS;
         }

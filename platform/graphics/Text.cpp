@@ -86,12 +86,9 @@ inline std::uint32_t Blend(std::uint32_t d, std::uint32_t c, unsigned a) {
 // Blend for four pixels at once, each channel in 16 bits: c * w + d * (256 - w)
 // is at most 255 * 256, so the sum never overflows and, shifted down by 8, is the
 // very channel Blend gives (its top byte 0 as there).
-inline void BlendFour(std::uint32_t* pixels, std::uint32_t color, const std::uint8_t* coverage) {
+inline __m128i BlendedFour(__m128i d, std::uint32_t color, std::uint32_t four) {
     const __m128i zero = _mm_setzero_si128();
-    const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels));
     const __m128i c = _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(color)), zero);
-    std::uint32_t four;
-    std::memcpy(&four, coverage, sizeof four);
     // Each coverage byte spread over its pixel's four channels, as 16-bit lanes.
     __m128i a = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(four)), zero);
     a = _mm_unpacklo_epi16(a, a);
@@ -104,8 +101,27 @@ inline void BlendFour(std::uint32_t* pixels, std::uint32_t color, const std::uin
     };
     const __m128i low = half(_mm_unpacklo_epi8(d, zero), aLow);
     const __m128i high = half(_mm_unpackhi_epi8(d, zero), aHigh);
-    const __m128i rgb = _mm_and_si128(_mm_packus_epi16(low, high), _mm_set1_epi32(0x00FFFFFF));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(pixels), rgb);
+    return _mm_and_si128(_mm_packus_epi16(low, high), _mm_set1_epi32(0x00FFFFFF));
+}
+
+inline void BlendFour(std::uint32_t* pixels, std::uint32_t color, const std::uint8_t* coverage) {
+    std::uint32_t four;
+    std::memcpy(&four, coverage, sizeof four);
+    const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(pixels), BlendedFour(d, color, four));
+}
+
+// Blend for the first n (1 to 3) of four pixels; the others are stored back as
+// they were, so the four must lie inside the surface and its clip.
+inline void BlendFirst(std::uint32_t* pixels, std::uint32_t color, const std::uint8_t* coverage, int n) {
+    std::uint32_t four = coverage[0];
+    if (n > 1) four |= static_cast<std::uint32_t>(coverage[1]) << 8;
+    if (n > 2) four |= static_cast<std::uint32_t>(coverage[2]) << 16;
+    const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels));
+    const __m128i keep = _mm_cmpgt_epi32(_mm_set_epi32(3, 2, 1, 0), _mm_set1_epi32(n - 1));
+    const __m128i blended = BlendedFour(d, color, four);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(pixels),
+                     _mm_or_si128(_mm_and_si128(keep, d), _mm_andnot_si128(keep, blended)));
 }
 #endif
 
@@ -118,6 +134,9 @@ void DrawGlyph(platform::Surface& surface, const RECT& clip, int x, int baseline
     const int c1 = std::min(static_cast<int>(g.width), static_cast<int>(clip.right) - x0);
     const int r0 = std::max(0, static_cast<int>(clip.top) - y0);
     const int r1 = std::min(static_cast<int>(g.height), static_cast<int>(clip.bottom) - y0);
+#if defined(__SSE2__)
+    const int reach = std::min(static_cast<int>(clip.right), surface.Width());
+#endif
     for (int r = r0; r < r1; ++r) {
         const std::uint8_t* coverage = g.bits + static_cast<std::size_t>(r) * g.width;
         std::uint32_t* row = surface.Row(y0 + r);
@@ -125,6 +144,11 @@ void DrawGlyph(platform::Surface& surface, const RECT& clip, int x, int baseline
         int c = c0;
 #if defined(__SSE2__)
         for (; c + 4 <= c1; c += 4) BlendFour(row + x0 + c, color, coverage + c);
+        // The last few pixels as four, when the four stay inside the clip and the row.
+        if (c < c1 && x0 + c + 4 <= reach) {
+            BlendFirst(row + x0 + c, color, coverage + c, c1 - c);
+            continue;
+        }
 #endif
         for (; c < c1; ++c) row[x0 + c] = Blend(row[x0 + c], color, coverage[c]);
     }

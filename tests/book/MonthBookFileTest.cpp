@@ -423,6 +423,10 @@ INSTANTIATE_TEST_SUITE_P(
                       CellCase{"7,ends in \\", 7, "ends in \\"},
                       CellCase{"900", 900, ""}, // no comma: an amount alone
                       CellCase{"-2147483648,", INT_MIN, ""}, CellCase{"99999999999,", INT_MAX, ""},
+                      // Around the common form (a minus or not, up to nine digits, the comma).
+                      CellCase{"123456789,x", 123456789, "x"}, CellCase{"1234567890,x", 1234567890, "x"},
+                      CellCase{"-123456789,x", -123456789, "x"}, CellCase{"-,x", 0, "x"},
+                      CellCase{"+7,x", 7, "x"}, CellCase{"7 ,x", 7, "x"}, CellCase{"-7", -7, ""},
                       // 63-byte memo on a 76-byte line, read whole.
                       CellCase{"-2147483648,123456789012345678901234567890123456789012345678901234567890abc",
                                INT_MIN, "123456789012345678901234567890123456789012345678901234567890abc"},
