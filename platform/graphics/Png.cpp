@@ -7,10 +7,10 @@
 #include <fcntl.h>
 #include <memory>
 #include <png.h>
-#include <zlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
+#include <zlib.h>
 
 namespace platform {
 namespace {
