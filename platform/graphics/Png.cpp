@@ -10,7 +10,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
-#include <zlib.h>
 
 namespace platform {
 namespace {
@@ -41,12 +40,10 @@ bool WriteRows(FILE* file, const Surface& surface, png_bytep row) {
                  PNG_FILTER_TYPE_DEFAULT);
     // Screens are mostly flat colour, and rows often repeat the row above: the
     // "up" filter alone turns those into zeros, and zlib's fastest level packs
-    // them, matching only runs (RLE) as a flat screen needs. Trying every filter
-    // on every row at the default level took most of a snapshot's run to make a
-    // file a third the size; the pixels are the same.
+    // them. Trying every filter on every row at the default level took most of a
+    // snapshot's run to make a file a third the size; the pixels are the same.
     png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_UP);
     png_set_compression_level(png, 1);
-    png_set_compression_strategy(png, Z_RLE);
     png_write_info(png, info);
     // A row at a time: the whole picture as bytes would be another screenful of
     // memory to fault in and fill.
