@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <csetjmp>
+#include <cstdint>
 #include <cstdio>
 #include <fcntl.h>
 #include <memory>
@@ -13,8 +14,19 @@
 namespace platform {
 namespace {
 
-// libpng reports errors by longjmp; nothing with a destructor lives in the frame it jumps to.
-bool WriteRows(FILE* file, int width, int height, png_bytepp rows) {
+// One row of the surface as libpng's RGB bytes.
+void PackRow(const std::uint32_t* in, int width, png_bytep out) {
+    for (int x = 0; x < width; ++x) {
+        out[3 * x] = static_cast<png_byte>(in[x] >> 16);
+        out[3 * x + 1] = static_cast<png_byte>(in[x] >> 8);
+        out[3 * x + 2] = static_cast<png_byte>(in[x]);
+    }
+}
+
+// libpng reports errors by longjmp; nothing with a destructor lives in the frame it
+// jumps to (row, one row's bytes, belongs to the caller).
+bool WriteRows(FILE* file, const Surface& surface, png_bytep row) {
+    const int width = surface.Width(), height = surface.Height();
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     if (!png) return false;
     png_infop info = png_create_info_struct(png);
@@ -33,7 +45,12 @@ bool WriteRows(FILE* file, int width, int height, png_bytepp rows) {
     png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_UP);
     png_set_compression_level(png, 1);
     png_write_info(png, info);
-    png_write_image(png, rows);
+    // A row at a time: the whole picture as bytes would be another screenful of
+    // memory to fault in and fill.
+    for (int y = 0; y < height; ++y) {
+        PackRow(surface.Row(y), width, row);
+        png_write_row(png, row);
+    }
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
     return true;
@@ -60,22 +77,10 @@ FILE* OpenForWriting(const char* path, int newFileMode) {
 
 bool SavePng(const Surface& surface, const char* path, int newFileMode) {
     if (!path || surface.Width() <= 0 || surface.Height() <= 0) return false;
-    const int width = surface.Width(), height = surface.Height();
-    std::vector<png_byte> bytes(static_cast<std::size_t>(width) * height * 3);
-    std::vector<png_bytep> rows(height);
-    for (int y = 0; y < height; ++y) {
-        png_bytep out = &bytes[static_cast<std::size_t>(y) * width * 3];
-        rows[y] = out;
-        const std::uint32_t* in = surface.Row(y);
-        for (int x = 0; x < width; ++x) {
-            out[3 * x] = static_cast<png_byte>(in[x] >> 16);
-            out[3 * x + 1] = static_cast<png_byte>(in[x] >> 8);
-            out[3 * x + 2] = static_cast<png_byte>(in[x]);
-        }
-    }
+    std::vector<png_byte> row(static_cast<std::size_t>(surface.Width()) * 3);
     FILE* file = OpenForWriting(path, newFileMode);
     if (!file) return false;
-    const bool written = WriteRows(file, width, height, rows.data());
+    const bool written = WriteRows(file, surface, row.data());
     const bool closed = std::fclose(file) == 0;
     if (!(written && closed)) std::remove(path);
     return written && closed;

@@ -124,8 +124,13 @@ void platform::ComposeDesktop(Surface& out) {
             CollectChildren(*w, at, screen, active, layers);
         }
     }
-    if (out.Width() != width || out.Height() != height) out.Resize(width, height);
-    out.Fill(out.Bounds(), kDesktopColor);
+    // A new screenful is made in the desktop's colour; filling it again would be a
+    // second pass over memory just faulted in.
+    if (out.Width() != width || out.Height() != height) {
+        out = Surface(width, height, kDesktopColor);
+    } else {
+        out.Fill(out.Bounds(), kDesktopColor);
+    }
     for (Layer& layer : layers) {
         std::unique_lock<std::recursive_mutex> surfaceLock;
         if (layer.surfaceLock) surfaceLock = std::unique_lock(*layer.surfaceLock);
