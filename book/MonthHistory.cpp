@@ -402,16 +402,11 @@ bool ParseVersionTime(const std::string& time, std::time_t& utc) {
     return true;
 }
 
-std::vector<MonthVersion> ListMonthVersions(BookServices& services, int year, int month,
-                                            HistoryRefusal* refused) {
-    std::vector<MonthVersion> versions;
-    for (IdentifiedVersion& found : ListIdentifiedMonthVersions(services, year, month, refused))
-        versions.push_back(std::move(found.version));
-    return versions;
-}
+namespace {
 
-std::vector<IdentifiedVersion> ListIdentifiedMonthVersions(BookServices& services, int year, int month,
-                                                           HistoryRefusal* refused) {
+// The month's versions from one opening of its folder, each identified when asked.
+std::vector<IdentifiedVersion> ListVersions(BookServices& services, int year, int month, bool identify,
+                                            HistoryRefusal* refused) {
     if (refused) *refused = HistoryRefusal::None;
     if (!IsBookMonth(year, month)) return {};
     HistoryRefusal why = HistoryRefusal::None;
@@ -423,10 +418,25 @@ std::vector<IdentifiedVersion> ListIdentifiedMonthVersions(BookServices& service
         const std::string name = VersionFileName(time);
         IdentifiedVersion found;
         found.version = {std::move(time), path + "\\" + name.c_str()};
-        found.identified = folder.Identify(name.c_str(), found.identity);
+        found.identified = identify && folder.Identify(name.c_str(), found.identity);
         versions.push_back(std::move(found));
     }
     return versions;
+}
+
+} // namespace
+
+std::vector<MonthVersion> ListMonthVersions(BookServices& services, int year, int month,
+                                            HistoryRefusal* refused) {
+    std::vector<MonthVersion> versions;
+    for (IdentifiedVersion& found : ListVersions(services, year, month, false, refused))
+        versions.push_back(std::move(found.version));
+    return versions;
+}
+
+std::vector<IdentifiedVersion> ListIdentifiedMonthVersions(BookServices& services, int year, int month,
+                                                           HistoryRefusal* refused) {
+    return ListVersions(services, year, month, true, refused);
 }
 
 std::vector<std::pair<int, int>> MonthsWithHistory(BookServices& services, HistoryRefusal* refused) {
@@ -522,26 +532,37 @@ void PruneMonthVersions(BookServices& services, int year, int month, std::time_t
 
 int ReadMonthVersion(MonthBook& book, BookServices& services, int year, int month,
                      const MonthVersion& version) {
-    book.ClearDays();
-    const std::string name = VersionFileName(version.time);
-    HistoryRefusal why = HistoryRefusal::None;
-    const HistoryFolder folder =
-        IsBookMonth(year, month) ? OpenMonthFolder(services, year, month, false, why) : HistoryFolder();
-    std::string bytes;
-    if (name.empty() || !folder.IsOpen() || !folder.Read(name.c_str(), BOOK_FILE_MAX_BYTES, bytes))
-        return BOOK_MISSING;
-    return ReadMonthBookText(book, services, bytes, year, month);
+    return MonthVersionReader(services, year, month).Read(version, book);
 }
 
 MonthVersionSummary SummarizeMonthVersion(BookServices& services, int year, int month,
                                           const MonthVersion& version, const MonthBook* now,
                                           MonthBook* read) {
+    return MonthVersionReader(services, year, month).Summarize(version, now, read);
+}
+
+MonthVersionReader::MonthVersionReader(BookServices& services, int year, int month)
+    : m_services(services), m_year(year), m_month(month) {
+    HistoryRefusal why = HistoryRefusal::None;
+    if (IsBookMonth(year, month)) m_folder = OpenMonthFolder(services, year, month, false, why);
+}
+
+int MonthVersionReader::Read(const MonthVersion& version, MonthBook& book) {
+    book.ClearDays();
+    const std::string name = VersionFileName(version.time);
+    if (name.empty() || !m_folder.IsOpen() || !m_folder.Read(name.c_str(), BOOK_FILE_MAX_BYTES, m_bytes))
+        return BOOK_MISSING;
+    return ReadMonthBookText(book, m_services, m_bytes, m_year, m_month);
+}
+
+MonthVersionSummary MonthVersionReader::Summarize(const MonthVersion& version, const MonthBook* now,
+                                                  MonthBook* read) {
     MonthVersionSummary summary{version};
-    std::unique_ptr<MonthBook> own;
-    MonthBook* const book = read ? read : (own = std::make_unique<MonthBook>()).get();
+    if (!read && !m_book) m_book = std::make_unique<MonthBook>();
+    MonthBook* const book = read ? read : m_book.get();
     *book = MonthBook{};
     book->m_layout = {BOOK_ITEM_COUNT, 7};
-    summary.status = ReadMonthVersion(*book, services, year, month, version);
+    summary.status = Read(version, *book);
     if (summary.status != BOOK_LOADED) return summary;
     summary.grandTotal = book->GrandTotal();
     for (int d = 0; d < book->m_nDayCount; ++d)

@@ -15,6 +15,7 @@
 #include "platform/core/Files.h"
 
 #include <ctime>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -107,6 +108,26 @@ struct MonthVersionSummary {
 MonthVersionSummary SummarizeMonthVersion(BookServices& services, int year, int month,
                                           const MonthVersion& version, const MonthBook* now = nullptr,
                                           MonthBook* read = nullptr);
+
+// The versions of one month read one after another, as a list of them is: from
+// one opening of the month's folder, each version's bytes into one buffer kept
+// between reads, so that a version costs one open of its file and its parse.
+class MonthVersionReader {
+public:
+    MonthVersionReader(BookServices& services, int year, int month);
+    // As ReadMonthVersion.
+    int Read(const MonthVersion& version, MonthBook& book);
+    // As SummarizeMonthVersion; read, when given, receives the version's book.
+    MonthVersionSummary Summarize(const MonthVersion& version, const MonthBook* now = nullptr,
+                                  MonthBook* read = nullptr);
+
+private:
+    BookServices& m_services;
+    int m_year, m_month;
+    HistoryFolder m_folder;
+    std::string m_bytes;
+    std::unique_ptr<MonthBook> m_book; // the book a summary reads into when given none
+};
 
 // Pruning. A version younger than 14 days stays; from 14 to 90 days old only the
 // newest of each UTC day stays; older ones, only the newest of each UTC month.
