@@ -560,8 +560,14 @@ MonthVersionSummary MonthVersionReader::Summarize(const MonthVersion& version, c
     MonthVersionSummary summary{version};
     if (!read && !m_book) m_book = std::make_unique<MonthBook>();
     MonthBook* const book = read ? read : m_book.get();
-    *book = MonthBook{};
-    book->m_layout = {BOOK_ITEM_COUNT, 7};
+    // A blank book copied over it, not one made anew for each version: a book is
+    // some 40 KB, and a list reads thousands.
+    static const MonthBook blank = [] {
+        MonthBook made{};
+        made.m_layout = {BOOK_ITEM_COUNT, 7};
+        return made;
+    }();
+    *book = blank;
     summary.status = Read(version, *book);
     if (summary.status != BOOK_LOADED) return summary;
     summary.grandTotal = book->GrandTotal();
