@@ -78,6 +78,7 @@ std::vector<MonthVersionSummary> VersionSummaries::Look(BookServices& services, 
     std::map<std::string, Kept> kept;
     std::vector<MonthVersionSummary> summaries;
     const auto book = std::make_unique<MonthBook>();
+    std::unique_ptr<MonthVersionReader> reader; // opened for the first version to read
     for (IdentifiedVersion& found : ListIdentifiedMonthVersions(services, year, month, refused)) {
         const auto known = m_kept.find(found.version.time);
         Kept entry;
@@ -85,7 +86,8 @@ std::vector<MonthVersionSummary> VersionSummaries::Look(BookServices& services, 
             entry = std::move(known->second);
         } else {
             entry.identity = found.identity;
-            entry.summary = SummarizeMonthVersion(services, year, month, found.version, nullptr, book.get());
+            if (!reader) reader = std::make_unique<MonthVersionReader>(services, year, month);
+            entry.summary = reader->Summarize(found.version, nullptr, book.get());
             if (entry.summary.status == BOOK_LOADED) entry.cells = CellHashes(*book);
         }
         // Kept only what its file tells apart from a later change, and what was read
