@@ -137,6 +137,17 @@ std::vector<std::pair<VersionKey, std::string>> VersionsIn(const HistoryFolder& 
     return found;
 }
 
+// Whether the month's folder holds a version: its first one found, unsorted.
+bool HasVersion(const HistoryFolder& folder) {
+    const std::size_t suffix = sizeof kVersionSuffix - 1;
+    VersionKey key;
+    for (const std::string& name : folder.Entries(false))
+        if (name.size() > suffix && name.compare(name.size() - suffix, suffix, kVersionSuffix) == 0 &&
+            ParseVersionKey(name.substr(0, name.size() - suffix), key))
+            return true;
+    return false;
+}
+
 // The file name of a version in its folder; empty for a time that is no
 // version's name (which could otherwise lead out of the folder).
 std::string VersionFileName(const std::string& time) {
@@ -448,7 +459,7 @@ std::vector<std::pair<int, int>> MonthsWithHistory(BookServices& services, Histo
         int year = 0, month = 0;
         HistoryRefusal ignored = HistoryRefusal::None;
         if (ParseMonthBookFileName(name.c_str(), year, month) &&
-            !VersionsIn(root.OpenChild(name.c_str(), false, ignored)).empty())
+            HasVersion(root.OpenChild(name.c_str(), false, ignored)))
             months.emplace_back(year, month);
     }
     std::sort(months.begin(), months.end());

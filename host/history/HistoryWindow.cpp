@@ -55,8 +55,12 @@ bool HistoryWindow::Show(int year, int month) {
     if (!m_fonts[0].GetSafeHandle()) CreateLedgerFonts(m_fonts);
     m_year = year;
     m_month = month;
-    if (!MakeWindow(IDD_HISTORY_WINDOW)) return false;
-    ShowCentred(SizeForClient(kClientWidth, kClientHeight));
+    // Its first activation comes as it shows: the list was read just now, in OnInit.
+    m_opening = true;
+    const bool made = MakeWindow(IDD_HISTORY_WINDOW);
+    if (made) ShowCentred(SizeForClient(kClientWidth, kClientHeight));
+    m_opening = false;
+    if (!made) return false;
     ::SetFocus(::GetDlgItem(Handle(), IDC_HISTORY_VERSIONS));
     return true;
 }
@@ -95,7 +99,7 @@ INT_PTR HistoryWindow::OnMessage(UINT message, WPARAM wParam, LPARAM) {
         return TRUE;
     case WM_ACTIVATE:
         // Back from the tool, whose saves have kept versions meanwhile.
-        if (LOWORD(wParam) != WA_INACTIVE && m_year) ListVersions(ChosenTime());
+        if (LOWORD(wParam) != WA_INACTIVE && m_year && !m_opening) ListVersions(ChosenTime());
         return FALSE;
     case WM_TIMER:
         if (wParam == kFileTimer) CheckMonthFile();

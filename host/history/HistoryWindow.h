@@ -76,5 +76,6 @@ private:
     CellMarks m_marks;          // the preview's cells that differ from it
     bool m_marked = false;      // whether m_marks holds a comparison
     int m_busyLooks = 0;        // looks at the file since it was found held elsewhere
+    bool m_opening = false;     // between its making and its showing
     CFont m_fonts[FONT_COUNT];
 };
