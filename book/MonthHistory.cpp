@@ -413,10 +413,7 @@ bool ParseVersionTime(const std::string& time, std::time_t& utc) {
     return true;
 }
 
-namespace {
-
-// The month's versions from one opening of its folder, each identified when asked.
-std::vector<IdentifiedVersion> ListVersions(BookServices& services, int year, int month, bool identify,
+std::vector<MonthVersion> ListMonthVersions(BookServices& services, int year, int month,
                                             HistoryRefusal* refused) {
     if (refused) *refused = HistoryRefusal::None;
     if (!IsBookMonth(year, month)) return {};
@@ -424,30 +421,12 @@ std::vector<IdentifiedVersion> ListVersions(BookServices& services, int year, in
     const HistoryFolder folder = OpenMonthFolder(services, year, month, false, why);
     if (refused) *refused = why;
     const CString path = MonthHistoryFolder(services, year, month);
-    std::vector<IdentifiedVersion> versions;
+    std::vector<MonthVersion> versions;
     for (auto& [key, time] : VersionsIn(folder)) {
         const std::string name = VersionFileName(time);
-        IdentifiedVersion found;
-        found.version = {std::move(time), path + "\\" + name.c_str()};
-        found.identified = identify && folder.Identify(name.c_str(), found.identity);
-        versions.push_back(std::move(found));
+        versions.push_back({std::move(time), path + "\\" + name.c_str()});
     }
     return versions;
-}
-
-} // namespace
-
-std::vector<MonthVersion> ListMonthVersions(BookServices& services, int year, int month,
-                                            HistoryRefusal* refused) {
-    std::vector<MonthVersion> versions;
-    for (IdentifiedVersion& found : ListVersions(services, year, month, false, refused))
-        versions.push_back(std::move(found.version));
-    return versions;
-}
-
-std::vector<IdentifiedVersion> ListIdentifiedMonthVersions(BookServices& services, int year, int month,
-                                                           HistoryRefusal* refused) {
-    return ListVersions(services, year, month, true, refused);
 }
 
 std::vector<std::pair<int, int>> MonthsWithHistory(BookServices& services, HistoryRefusal* refused) {
@@ -558,16 +537,22 @@ MonthVersionReader::MonthVersionReader(BookServices& services, int year, int mon
     if (IsBookMonth(year, month)) m_folder = OpenMonthFolder(services, year, month, false, why);
 }
 
-int MonthVersionReader::Read(const MonthVersion& version, MonthBook& book) {
+int MonthVersionReader::Read(const MonthVersion& version, MonthBook& book, platform::FileIdentity* identity) {
     book.ClearDays();
     const std::string name = VersionFileName(version.time);
-    if (name.empty() || !m_folder.IsOpen() || !m_folder.Read(name.c_str(), BOOK_FILE_MAX_BYTES, m_bytes))
+    if (name.empty() || !m_folder.IsOpen() ||
+        !m_folder.Read(name.c_str(), BOOK_FILE_MAX_BYTES, m_bytes, identity))
         return BOOK_MISSING;
     return ReadMonthBookText(book, m_services, m_bytes, m_year, m_month);
 }
 
+bool MonthVersionReader::Identify(const MonthVersion& version, platform::FileIdentity& identity) const {
+    const std::string name = VersionFileName(version.time);
+    return !name.empty() && m_folder.IsOpen() && m_folder.Identify(name.c_str(), identity);
+}
+
 MonthVersionSummary MonthVersionReader::Summarize(const MonthVersion& version, const MonthBook* now,
-                                                  MonthBook* read) {
+                                                  MonthBook* read, platform::FileIdentity* identity) {
     MonthVersionSummary summary{version};
     if (!read && !m_book) m_book = std::make_unique<MonthBook>();
     MonthBook* const book = read ? read : m_book.get();
@@ -579,7 +564,7 @@ MonthVersionSummary MonthVersionReader::Summarize(const MonthVersion& version, c
         return made;
     }();
     *book = blank;
-    summary.status = Read(version, *book);
+    summary.status = Read(version, *book, identity);
     if (summary.status != BOOK_LOADED) return summary;
     summary.grandTotal = book->GrandTotal();
     for (int d = 0; d < book->m_nDayCount; ++d)

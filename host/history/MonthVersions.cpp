@@ -70,11 +70,10 @@ std::vector<std::uint64_t> CellHashes(const MonthBook& book) {
 
 } // namespace
 
-VersionSummaries::Kept VersionSummaries::Read(MonthVersionReader& reader, const IdentifiedVersion& found,
+VersionSummaries::Kept VersionSummaries::Read(MonthVersionReader& reader, const MonthVersion& version,
                                               MonthBook& book) {
     Kept entry;
-    entry.identity = found.identity;
-    entry.summary = reader.Summarize(found.version, nullptr, &book);
+    entry.summary = reader.Summarize(version, nullptr, &book, &entry.identity);
     if (entry.summary.status == BOOK_LOADED) entry.cells = CellHashes(book);
     return entry;
 }
@@ -90,12 +89,11 @@ MonthVersionSummary VersionSummaries::Compared(const Kept& entry) const {
     return summary;
 }
 
-void VersionSummaries::Keep(const IdentifiedVersion& found, Kept&& entry,
-                            std::map<std::string, Kept>& kept) const {
-    // Kept only what its file tells apart from a later change, and what was read
-    // to the end (a version gone meanwhile is looked for again).
-    if (found.identified && (entry.summary.status == BOOK_LOADED || entry.summary.status == BOOK_INVALID))
-        kept.insert_or_assign(found.version.time, std::move(entry));
+void VersionSummaries::Keep(const MonthVersion& version, Kept&& entry, std::map<std::string, Kept>& kept) {
+    // A version read to the end was opened, and is identified as the file it was
+    // then; one gone meanwhile is looked for again.
+    if (entry.summary.status == BOOK_LOADED || entry.summary.status == BOOK_INVALID)
+        kept.insert_or_assign(version.time, std::move(entry));
 }
 
 std::vector<MonthVersionSummary> VersionSummaries::Look(BookServices& services, int year, int month,
@@ -106,29 +104,32 @@ std::vector<MonthVersionSummary> VersionSummaries::Look(BookServices& services, 
     m_month = month;
     m_compared = now != nullptr;
     m_nowCells = now ? CellHashes(*now) : std::vector<std::uint64_t>();
-    m_listed = ListIdentifiedMonthVersions(services, year, month, refused);
+    m_listed = ListMonthVersions(services, year, month, refused);
     m_pending.assign(m_listed.size(), false);
     std::map<std::string, Kept> kept;
     std::vector<MonthVersionSummary> summaries;
     const auto book = std::make_unique<MonthBook>();
-    std::unique_ptr<MonthVersionReader> reader; // opened for the first version to read
+    // Only a version read before is asked what its file is now; one read anew is
+    // identified as the file it read.
+    MonthVersionReader reader(services, year, month);
     for (std::size_t i = 0; i < m_listed.size(); ++i) {
-        const IdentifiedVersion& found = m_listed[i];
-        const auto known = m_kept.find(found.version.time);
+        const MonthVersion& version = m_listed[i];
+        const auto known = m_kept.find(version.time);
+        platform::FileIdentity identity;
         Kept entry;
-        if (found.identified && known != m_kept.end() && known->second.identity == found.identity) {
+        if (known != m_kept.end() && reader.Identify(version, identity) &&
+            known->second.identity == identity) {
             entry = std::move(known->second);
         } else if (reads == 0) {
             m_pending[i] = true;
-            summaries.push_back(MonthVersionSummary{found.version});
+            summaries.push_back(MonthVersionSummary{version});
             continue;
         } else {
             --reads;
-            if (!reader) reader = std::make_unique<MonthVersionReader>(services, year, month);
-            entry = Read(*reader, found, *book);
+            entry = Read(reader, version, *book);
         }
         summaries.push_back(Compared(entry));
-        Keep(found, std::move(entry), kept);
+        Keep(version, std::move(entry), kept);
     }
     m_kept = std::move(kept);
     return summaries;

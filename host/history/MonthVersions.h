@@ -77,19 +77,19 @@ private:
         MonthVersionSummary summary;
         std::vector<std::uint64_t> cells; // CellHashes of the version as read; none when not read
     };
-    // The version read anew with reader.
-    static Kept Read(MonthVersionReader& reader, const IdentifiedVersion& found, MonthBook& book);
+    // The version read anew with reader, identified as the file it read.
+    static Kept Read(MonthVersionReader& reader, const MonthVersion& version, MonthBook& book);
     // Its summary, its differing cells counted against the look's month.
     MonthVersionSummary Compared(const Kept& entry) const;
-    // Kept for the next look when its file tells it apart from a later change.
-    void Keep(const IdentifiedVersion& found, Kept&& entry, std::map<std::string, Kept>& kept) const;
+    // Kept for the next look when it was read to the end.
+    static void Keep(const MonthVersion& version, Kept&& entry, std::map<std::string, Kept>& kept);
 
     int m_year = 0, m_month = 0;
-    std::map<std::string, Kept> m_kept;      // by version time
-    std::vector<IdentifiedVersion> m_listed; // the last look's versions
-    std::vector<bool> m_pending;             // of them, the ones still to be read
-    bool m_compared = false;                 // whether the last look compared them
-    std::vector<std::uint64_t> m_nowCells;   // with this month
+    std::map<std::string, Kept> m_kept;    // by version time
+    std::vector<MonthVersion> m_listed;    // the last look's versions
+    std::vector<bool> m_pending;           // of them, the ones still to be read
+    bool m_compared = false;               // whether the last look compared them
+    std::vector<std::uint64_t> m_nowCells; // with this month
 };
 
 // A version's name "YYYYMMDDTHHMMSSZ[-n]" (UTC) as the local time "2026/11/03 21:05:09"
