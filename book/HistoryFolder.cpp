@@ -103,7 +103,22 @@ std::vector<std::string> HistoryFolder::Entries(bool folders) const {
     return names;
 }
 
-bool HistoryFolder::Read(const char* name, std::size_t maxBytes, std::string& bytes) const {
+namespace {
+
+platform::FileIdentity IdentityOf(const struct stat& st) {
+    platform::FileIdentity identity;
+    identity.device = st.st_dev;
+    identity.inode = st.st_ino;
+    identity.size = static_cast<unsigned long long>(st.st_size);
+    identity.modifiedNs = st.st_mtim.tv_sec * 1000000000LL + st.st_mtim.tv_nsec;
+    identity.changedNs = st.st_ctim.tv_sec * 1000000000LL + st.st_ctim.tv_nsec;
+    return identity;
+}
+
+} // namespace
+
+bool HistoryFolder::Read(const char* name, std::size_t maxBytes, std::string& bytes,
+                         platform::FileIdentity* identity) const {
     bytes.clear();
     const int fd = ::openat(m_fd, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return false;
@@ -113,6 +128,7 @@ bool HistoryFolder::Read(const char* name, std::size_t maxBytes, std::string& by
         errno = EINVAL;
         return false;
     }
+    if (identity) *identity = IdentityOf(st);
     char buffer[1 << 14];
     for (;;) {
         const ssize_t n = ::read(fd, buffer, sizeof buffer);
@@ -137,11 +153,7 @@ bool HistoryFolder::Identify(const char* name, dev_t& device, ino_t& inode) cons
 bool HistoryFolder::Identify(const char* name, platform::FileIdentity& identity) const {
     struct stat st {};
     if (::fstatat(m_fd, name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)) return false;
-    identity.device = st.st_dev;
-    identity.inode = st.st_ino;
-    identity.size = static_cast<unsigned long long>(st.st_size);
-    identity.modifiedNs = st.st_mtim.tv_sec * 1000000000LL + st.st_mtim.tv_nsec;
-    identity.changedNs = st.st_ctim.tv_sec * 1000000000LL + st.st_ctim.tv_nsec;
+    identity = IdentityOf(st);
     return true;
 }
 

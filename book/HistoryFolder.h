@@ -42,7 +42,9 @@ public:
     // file system spells them; links are neither.
     std::vector<std::string> Entries(bool folders) const;
     // A regular file's bytes whole, up to maxBytes; false for anything else.
-    bool Read(const char* name, std::size_t maxBytes, std::string& bytes) const;
+    // identity, when given, receives what the file opened was.
+    bool Read(const char* name, std::size_t maxBytes, std::string& bytes,
+              platform::FileIdentity* identity = nullptr) const;
     // The device and inode of a regular file in the folder.
     bool Identify(const char* name, dev_t& device, ino_t& inode) const;
     // What a regular file in the folder is now: enough to see that it changed.

@@ -137,6 +137,17 @@ std::vector<std::pair<VersionKey, std::string>> VersionsIn(const HistoryFolder& 
     return found;
 }
 
+// Whether the month's folder holds a version: its first one found, unsorted.
+bool HasVersion(const HistoryFolder& folder) {
+    const std::size_t suffix = sizeof kVersionSuffix - 1;
+    VersionKey key;
+    for (const std::string& name : folder.Entries(false))
+        if (name.size() > suffix && name.compare(name.size() - suffix, suffix, kVersionSuffix) == 0 &&
+            ParseVersionKey(name.substr(0, name.size() - suffix), key))
+            return true;
+    return false;
+}
+
 // The file name of a version in its folder; empty for a time that is no
 // version's name (which could otherwise lead out of the folder).
 std::string VersionFileName(const std::string& time) {
@@ -404,27 +415,16 @@ bool ParseVersionTime(const std::string& time, std::time_t& utc) {
 
 std::vector<MonthVersion> ListMonthVersions(BookServices& services, int year, int month,
                                             HistoryRefusal* refused) {
-    std::vector<MonthVersion> versions;
-    for (IdentifiedVersion& found : ListIdentifiedMonthVersions(services, year, month, refused))
-        versions.push_back(std::move(found.version));
-    return versions;
-}
-
-std::vector<IdentifiedVersion> ListIdentifiedMonthVersions(BookServices& services, int year, int month,
-                                                           HistoryRefusal* refused) {
     if (refused) *refused = HistoryRefusal::None;
     if (!IsBookMonth(year, month)) return {};
     HistoryRefusal why = HistoryRefusal::None;
     const HistoryFolder folder = OpenMonthFolder(services, year, month, false, why);
     if (refused) *refused = why;
     const CString path = MonthHistoryFolder(services, year, month);
-    std::vector<IdentifiedVersion> versions;
+    std::vector<MonthVersion> versions;
     for (auto& [key, time] : VersionsIn(folder)) {
         const std::string name = VersionFileName(time);
-        IdentifiedVersion found;
-        found.version = {std::move(time), path + "\\" + name.c_str()};
-        found.identified = folder.Identify(name.c_str(), found.identity);
-        versions.push_back(std::move(found));
+        versions.push_back({std::move(time), path + "\\" + name.c_str()});
     }
     return versions;
 }
@@ -438,7 +438,7 @@ std::vector<std::pair<int, int>> MonthsWithHistory(BookServices& services, Histo
         int year = 0, month = 0;
         HistoryRefusal ignored = HistoryRefusal::None;
         if (ParseMonthBookFileName(name.c_str(), year, month) &&
-            !VersionsIn(root.OpenChild(name.c_str(), false, ignored)).empty())
+            HasVersion(root.OpenChild(name.c_str(), false, ignored)))
             months.emplace_back(year, month);
     }
     std::sort(months.begin(), months.end());
@@ -522,26 +522,49 @@ void PruneMonthVersions(BookServices& services, int year, int month, std::time_t
 
 int ReadMonthVersion(MonthBook& book, BookServices& services, int year, int month,
                      const MonthVersion& version) {
-    book.ClearDays();
-    const std::string name = VersionFileName(version.time);
-    HistoryRefusal why = HistoryRefusal::None;
-    const HistoryFolder folder =
-        IsBookMonth(year, month) ? OpenMonthFolder(services, year, month, false, why) : HistoryFolder();
-    std::string bytes;
-    if (name.empty() || !folder.IsOpen() || !folder.Read(name.c_str(), BOOK_FILE_MAX_BYTES, bytes))
-        return BOOK_MISSING;
-    return ReadMonthBookText(book, services, bytes, year, month);
+    return MonthVersionReader(services, year, month).Read(version, book);
 }
 
 MonthVersionSummary SummarizeMonthVersion(BookServices& services, int year, int month,
                                           const MonthVersion& version, const MonthBook* now,
                                           MonthBook* read) {
+    return MonthVersionReader(services, year, month).Summarize(version, now, read);
+}
+
+MonthVersionReader::MonthVersionReader(BookServices& services, int year, int month)
+    : m_services(services), m_year(year), m_month(month) {
+    HistoryRefusal why = HistoryRefusal::None;
+    if (IsBookMonth(year, month)) m_folder = OpenMonthFolder(services, year, month, false, why);
+}
+
+int MonthVersionReader::Read(const MonthVersion& version, MonthBook& book, platform::FileIdentity* identity) {
+    book.ClearDays();
+    const std::string name = VersionFileName(version.time);
+    if (name.empty() || !m_folder.IsOpen() ||
+        !m_folder.Read(name.c_str(), BOOK_FILE_MAX_BYTES, m_bytes, identity))
+        return BOOK_MISSING;
+    return ReadMonthBookText(book, m_services, m_bytes, m_year, m_month);
+}
+
+bool MonthVersionReader::Identify(const MonthVersion& version, platform::FileIdentity& identity) const {
+    const std::string name = VersionFileName(version.time);
+    return !name.empty() && m_folder.IsOpen() && m_folder.Identify(name.c_str(), identity);
+}
+
+MonthVersionSummary MonthVersionReader::Summarize(const MonthVersion& version, const MonthBook* now,
+                                                  MonthBook* read, platform::FileIdentity* identity) {
     MonthVersionSummary summary{version};
-    std::unique_ptr<MonthBook> own;
-    MonthBook* const book = read ? read : (own = std::make_unique<MonthBook>()).get();
-    *book = MonthBook{};
-    book->m_layout = {BOOK_ITEM_COUNT, 7};
-    summary.status = ReadMonthVersion(*book, services, year, month, version);
+    if (!read && !m_book) m_book = std::make_unique<MonthBook>();
+    MonthBook* const book = read ? read : m_book.get();
+    // A blank book copied over it, not one made anew for each version: a book is
+    // some 40 KB, and a list reads thousands.
+    static const MonthBook blank = [] {
+        MonthBook made{};
+        made.m_layout = {BOOK_ITEM_COUNT, 7};
+        return made;
+    }();
+    *book = blank;
+    summary.status = Read(version, *book, identity);
     if (summary.status != BOOK_LOADED) return summary;
     summary.grandTotal = book->GrandTotal();
     for (int d = 0; d < book->m_nDayCount; ++d)

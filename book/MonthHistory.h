@@ -15,6 +15,7 @@
 #include "platform/core/Files.h"
 
 #include <ctime>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -45,17 +46,6 @@ const char* HistoryRefusalText(HistoryRefusal refusal);
 // linked folder, say); None also when the month simply has none.
 std::vector<MonthVersion> ListMonthVersions(BookServices& services, int year, int month,
                                             HistoryRefusal* refused = nullptr);
-// The same versions, each with what its file is now (identified false where that
-// cannot be asked), from one opening of the month's folder: what a look that keeps
-// what it read (the 履歴 window) tells a changed version by.
-struct IdentifiedVersion {
-    MonthVersion version;
-    bool identified = false;
-    platform::FileIdentity identity;
-};
-std::vector<IdentifiedVersion> ListIdentifiedMonthVersions(BookServices& services, int year, int month,
-                                                           HistoryRefusal* refused = nullptr);
-
 // The months (year, month), oldest first, that have at least one kept version,
 // whether their month file still exists or not (a month deleted by hand). A
 // month whose folder is a link is not among them; a linked history folder has none.
@@ -107,6 +97,29 @@ struct MonthVersionSummary {
 MonthVersionSummary SummarizeMonthVersion(BookServices& services, int year, int month,
                                           const MonthVersion& version, const MonthBook* now = nullptr,
                                           MonthBook* read = nullptr);
+
+// The versions of one month read one after another, as a list of them is: from
+// one opening of the month's folder, each version's bytes into one buffer kept
+// between reads, so that a version costs one open of its file and its parse.
+class MonthVersionReader {
+public:
+    MonthVersionReader(BookServices& services, int year, int month);
+    // As ReadMonthVersion; identity, when given, receives what the file read was
+    // (left as it is when none was opened).
+    int Read(const MonthVersion& version, MonthBook& book, platform::FileIdentity* identity = nullptr);
+    // As SummarizeMonthVersion; read, when given, receives the version's book.
+    MonthVersionSummary Summarize(const MonthVersion& version, const MonthBook* now = nullptr,
+                                  MonthBook* read = nullptr, platform::FileIdentity* identity = nullptr);
+    // What the version's file is now, without reading it; false when that cannot be asked.
+    bool Identify(const MonthVersion& version, platform::FileIdentity& identity) const;
+
+private:
+    BookServices& m_services;
+    int m_year, m_month;
+    HistoryFolder m_folder;
+    std::string m_bytes;
+    std::unique_ptr<MonthBook> m_book; // the book a summary reads into when given none
+};
 
 // Pruning. A version younger than 14 days stays; from 14 to 90 days old only the
 // newest of each UTC day stays; older ones, only the newest of each UTC month.

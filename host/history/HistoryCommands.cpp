@@ -71,9 +71,9 @@ int RunHistory(const Options& options, BookServices& services, std::FILE* out, s
         std::fprintf(err, "quillion: %s cannot be read now; the versions are not compared with it\n",
                      options.monthFile.c_str());
     std::string text;
+    MonthVersionReader reader(services, options.historyYear, options.historyMonth);
     for (const MonthVersion& version : versions) {
-        const MonthVersionSummary summary = SummarizeMonthVersion(
-            services, options.historyYear, options.historyMonth, version, current->Book());
+        const MonthVersionSummary summary = reader.Summarize(version, current->Book());
         text += LocalTime(version.time) + "  " + version.time + "  ";
         if (summary.status == BOOK_LOADED) {
             text += "total " + GroupDigits(summary.grandTotal) + "  filled cells " +

@@ -9,6 +9,12 @@ constexpr int kPreviewColumns = 7;
 
 constexpr UINT_PTR kFileTimer = 1; // has the month's file changed?
 constexpr UINT kFilePoll = 1000;
+// The versions the list does not show yet are read after the window shows, a few
+// at each tick: a timer's turn comes after input and painting, so the window
+// answers meanwhile.
+constexpr UINT_PTR kPendingTimer = 2;
+constexpr UINT kPendingTick = 10;
+constexpr std::size_t kPendingPerTick = 64;
 constexpr int kBusyRetryLooks = 5; // a file held elsewhere is waited for: not at every look
 
 // Pixels of the client area.
@@ -49,8 +55,12 @@ bool HistoryWindow::Show(int year, int month) {
     if (!m_fonts[0].GetSafeHandle()) CreateLedgerFonts(m_fonts);
     m_year = year;
     m_month = month;
-    if (!MakeWindow(IDD_HISTORY_WINDOW)) return false;
-    ShowCentred(SizeForClient(kClientWidth, kClientHeight));
+    // Its first activation comes as it shows: the list was read just now, in OnInit.
+    m_opening = true;
+    const bool made = MakeWindow(IDD_HISTORY_WINDOW);
+    if (made) ShowCentred(SizeForClient(kClientWidth, kClientHeight));
+    m_opening = false;
+    if (!made) return false;
     ::SetFocus(::GetDlgItem(Handle(), IDC_HISTORY_VERSIONS));
     return true;
 }
@@ -89,16 +99,18 @@ INT_PTR HistoryWindow::OnMessage(UINT message, WPARAM wParam, LPARAM) {
         return TRUE;
     case WM_ACTIVATE:
         // Back from the tool, whose saves have kept versions meanwhile.
-        if (LOWORD(wParam) != WA_INACTIVE && m_year) ListVersions(ChosenTime());
+        if (LOWORD(wParam) != WA_INACTIVE && m_year && !m_opening) ListVersions(ChosenTime());
         return FALSE;
     case WM_TIMER:
         if (wParam == kFileTimer) CheckMonthFile();
+        if (wParam == kPendingTimer) ReadPendingVersions();
         return TRUE;
     case WM_CLOSE:
         Close();
         return TRUE;
     case WM_DESTROY:
         ::KillTimer(Handle(), kFileTimer);
+        ::KillTimer(Handle(), kPendingTimer);
         return FALSE;
     }
     return FALSE;
@@ -195,23 +207,80 @@ void HistoryWindow::ListVersions(const std::string& keep) {
     FillMonths();
     const bool compared = m_current.Book();
     const bool reread = m_current.Refresh(m_bookServices, m_year, m_month);
-    m_versions = m_summaries.Look(m_bookServices, m_year, m_month, m_current.Book(), &m_refused);
+    // Only what was not read as it is now waits: the lines in view are read below,
+    // the rest after the window shows.
+    m_versions = m_summaries.Look(m_bookServices, m_year, m_month, m_current.Book(), &m_refused, 0);
     const HWND list = ::GetDlgItem(Handle(), IDC_HISTORY_VERSIONS);
     ::SendMessage(list, WM_SETREDRAW, FALSE, 0);
     ::SendMessage(list, LB_RESETCONTENT, 0, 0);
     WPARAM chosen = m_versions.empty() ? static_cast<WPARAM>(-1) : 0;
     for (std::size_t i = 0; i < m_versions.size(); ++i) {
-        const std::string line = VersionLine(m_versions[i]);
+        const std::string line = ListLine(i);
         ::SendMessage(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(line.c_str()));
         if (!keep.empty() && m_versions[i].version.time == keep) chosen = i;
     }
     ::SendMessage(list, LB_SETCURSEL, chosen, 0);
+    ReadShownVersions();
     ::SendMessage(list, WM_SETREDRAW, TRUE, 0);
+    if (m_pending > 0) ::SetTimer(Handle(), kPendingTimer, kPendingTick, nullptr);
     // A file that can be compared no longer (or again) is said in the status line.
     if (reread && compared != (m_current.Book() != nullptr)) ShowMonthStatus();
     const int previewDay = m_previewDay;
     OnVersionChosen();
     if (!keep.empty() && previewDay > 0) OnScroll(SB_THUMBPOSITION, previewDay); // the same days on screen
+}
+
+// A version's line, or only its time while it waits to be read.
+std::string HistoryWindow::ListLine(std::size_t index) const {
+    if (m_summaries.Pending(index)) return VersionLocalTime(m_versions[index].version.time) + "\t…";
+    return VersionLine(m_versions[index]);
+}
+
+// The versions of [first, last) that wait, read, and their lines written.
+void HistoryWindow::ReadVersions(std::size_t first, std::size_t last) {
+    const HWND list = ::GetDlgItem(Handle(), IDC_HISTORY_VERSIONS);
+    const std::vector<std::size_t> read = m_summaries.ReadPending(m_bookServices, first, last, m_versions);
+    if (read.empty()) return;
+    // A line's text is replaced by taking it out and putting it back, which loses
+    // the choice and may scroll: both are put back as they were.
+    const LRESULT top = ::SendMessage(list, LB_GETTOPINDEX, 0, 0);
+    const LRESULT chosen = ::SendMessage(list, LB_GETCURSEL, 0, 0);
+    for (const std::size_t i : read) {
+        const std::string line = ListLine(i);
+        ::SendMessage(list, LB_DELETESTRING, i, 0);
+        ::SendMessage(list, LB_INSERTSTRING, i, reinterpret_cast<LPARAM>(line.c_str()));
+    }
+    if (chosen >= 0) ::SendMessage(list, LB_SETCURSEL, static_cast<WPARAM>(chosen), 0);
+    if (top >= 0) ::SendMessage(list, LB_SETTOPINDEX, static_cast<WPARAM>(top), 0);
+    m_pending -= std::min(m_pending, read.size());
+}
+
+// The lines the list shows now, read when they wait.
+void HistoryWindow::ReadShownVersions() {
+    const HWND list = ::GetDlgItem(Handle(), IDC_HISTORY_VERSIONS);
+    m_pending = 0;
+    for (std::size_t i = 0; i < m_versions.size(); ++i) m_pending += m_summaries.Pending(i);
+    RECT client{};
+    ::GetClientRect(list, &client);
+    const LRESULT height = ::SendMessage(list, LB_GETITEMHEIGHT, 0, 0);
+    const LRESULT top = ::SendMessage(list, LB_GETTOPINDEX, 0, 0);
+    const std::size_t first = top > 0 ? static_cast<std::size_t>(top) : 0;
+    const std::size_t shown =
+        static_cast<std::size_t>((client.bottom - client.top) / std::max<LRESULT>(height, 1)) + 1;
+    ReadVersions(first, first + shown);
+}
+
+// At each tick: the lines in view first (the list may have scrolled), then the
+// next ones in the list's order, until none waits.
+void HistoryWindow::ReadPendingVersions() {
+    ReadShownVersions();
+    std::size_t first = 0;
+    while (first < m_versions.size() && !m_summaries.Pending(first)) ++first;
+    std::size_t last = first;
+    for (std::size_t found = 0; last < m_versions.size() && found < kPendingPerTick; ++last)
+        found += m_summaries.Pending(last);
+    ReadVersions(first, last);
+    if (m_pending == 0) ::KillTimer(Handle(), kPendingTimer);
 }
 
 void HistoryWindow::OnMonthChosen() {

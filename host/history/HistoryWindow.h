@@ -49,6 +49,10 @@ private:
     void SetMonth(int year, int month);
     void ShowMonthStatus();
     void ListVersions(const std::string& keep);
+    std::string ListLine(std::size_t index) const;
+    void ReadVersions(std::size_t first, std::size_t last);
+    void ReadShownVersions();
+    void ReadPendingVersions();
     void OnMonthChosen();
     void OnVersionChosen();
     void OnRestore();
@@ -64,6 +68,7 @@ private:
     std::vector<OfferedMonth> m_months; // as the chooser lists them
     std::vector<MonthVersionSummary> m_versions;
     VersionSummaries m_summaries; // what was read of them, read again only where it changed
+    std::size_t m_pending = 0;    // of them, how many wait to be read
     HistoryRefusal m_refused = HistoryRefusal::None; // why the month's history was not read
     MonthBook m_preview;                             // the chosen version as read
     int m_previewDay = 0;       // its first day shown, or the reader's status (0: nothing chosen)
@@ -71,5 +76,6 @@ private:
     CellMarks m_marks;          // the preview's cells that differ from it
     bool m_marked = false;      // whether m_marks holds a comparison
     int m_busyLooks = 0;        // looks at the file since it was found held elsewhere
+    bool m_opening = false;     // between its making and its showing
     CFont m_fonts[FONT_COUNT];
 };

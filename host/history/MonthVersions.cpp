@@ -2,6 +2,7 @@
 
 #include "book/DecimalText.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <map>
@@ -69,40 +70,91 @@ std::vector<std::uint64_t> CellHashes(const MonthBook& book) {
 
 } // namespace
 
+VersionSummaries::Kept VersionSummaries::Read(MonthVersionReader& reader, const MonthVersion& version,
+                                              MonthBook& book) {
+    Kept entry;
+    entry.summary = reader.Summarize(version, nullptr, &book, &entry.identity);
+    if (entry.summary.status == BOOK_LOADED) entry.cells = CellHashes(book);
+    return entry;
+}
+
+MonthVersionSummary VersionSummaries::Compared(const Kept& entry) const {
+    MonthVersionSummary summary = entry.summary;
+    summary.differingCells = -1;
+    if (m_compared && !entry.cells.empty()) {
+        summary.differingCells = 0;
+        for (std::size_t i = 0; i < m_nowCells.size(); ++i)
+            summary.differingCells += entry.cells[i] != m_nowCells[i];
+    }
+    return summary;
+}
+
+void VersionSummaries::Keep(const MonthVersion& version, Kept&& entry, std::map<std::string, Kept>& kept) {
+    // A version read to the end was opened, and is identified as the file it was
+    // then; one gone meanwhile is looked for again.
+    if (entry.summary.status == BOOK_LOADED || entry.summary.status == BOOK_INVALID)
+        kept.insert_or_assign(version.time, std::move(entry));
+}
+
 std::vector<MonthVersionSummary> VersionSummaries::Look(BookServices& services, int year, int month,
-                                                        const MonthBook* now, HistoryRefusal* refused) {
+                                                        const MonthBook* now, HistoryRefusal* refused,
+                                                        std::size_t reads) {
     if (year != m_year || month != m_month) m_kept.clear();
     m_year = year;
     m_month = month;
-    const std::vector<std::uint64_t> nowCells = now ? CellHashes(*now) : std::vector<std::uint64_t>();
+    m_compared = now != nullptr;
+    m_nowCells = now ? CellHashes(*now) : std::vector<std::uint64_t>();
+    m_listed = ListMonthVersions(services, year, month, refused);
+    m_pending.assign(m_listed.size(), false);
     std::map<std::string, Kept> kept;
     std::vector<MonthVersionSummary> summaries;
     const auto book = std::make_unique<MonthBook>();
-    for (IdentifiedVersion& found : ListIdentifiedMonthVersions(services, year, month, refused)) {
-        const auto known = m_kept.find(found.version.time);
+    // Only a version read before is asked what its file is now; one read anew is
+    // identified as the file it read.
+    MonthVersionReader reader(services, year, month);
+    for (std::size_t i = 0; i < m_listed.size(); ++i) {
+        const MonthVersion& version = m_listed[i];
+        const auto known = m_kept.find(version.time);
+        platform::FileIdentity identity;
         Kept entry;
-        if (found.identified && known != m_kept.end() && known->second.identity == found.identity) {
+        if (known != m_kept.end() && reader.Identify(version, identity) &&
+            known->second.identity == identity) {
             entry = std::move(known->second);
+        } else if (reads == 0) {
+            m_pending[i] = true;
+            summaries.push_back(MonthVersionSummary{version});
+            continue;
         } else {
-            entry.identity = found.identity;
-            entry.summary = SummarizeMonthVersion(services, year, month, found.version, nullptr, book.get());
-            if (entry.summary.status == BOOK_LOADED) entry.cells = CellHashes(*book);
+            --reads;
+            entry = Read(reader, version, *book);
         }
-        // Kept only what its file tells apart from a later change, and what was read
-        // to the end (a version gone meanwhile is looked for again).
-        const bool keep =
-            found.identified && (entry.summary.status == BOOK_LOADED || entry.summary.status == BOOK_INVALID);
-        entry.summary.differingCells = -1;
-        if (now && !entry.cells.empty()) {
-            entry.summary.differingCells = 0;
-            for (std::size_t i = 0; i < nowCells.size(); ++i)
-                entry.summary.differingCells += entry.cells[i] != nowCells[i];
-        }
-        summaries.push_back(entry.summary);
-        if (keep) kept.emplace(found.version.time, std::move(entry));
+        summaries.push_back(Compared(entry));
+        Keep(version, std::move(entry), kept);
     }
     m_kept = std::move(kept);
     return summaries;
+}
+
+std::vector<std::size_t> VersionSummaries::ReadPending(BookServices& services, std::size_t first,
+                                                       std::size_t last,
+                                                       std::vector<MonthVersionSummary>& summaries) {
+    std::vector<std::size_t> read;
+    last = std::min({last, m_pending.size(), summaries.size()});
+    std::unique_ptr<MonthBook> book;
+    std::unique_ptr<MonthVersionReader> reader;
+    for (std::size_t i = first; i < last; ++i) {
+        if (!m_pending[i]) continue;
+        if (!reader) {
+            book = std::make_unique<MonthBook>();
+            reader = std::make_unique<MonthVersionReader>(services, m_year, m_month);
+        }
+        m_pending[i] = false;
+        Kept entry = Read(*reader, m_listed[i], *book);
+        summaries[i] = Compared(entry);
+        Keep(m_listed[i], std::move(entry), m_kept);
+        read.push_back(i);
+    }
+    return read;
 }
 
 std::string VersionLocalTime(const std::string& time) {

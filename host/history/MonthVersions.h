@@ -9,6 +9,7 @@
 #include "book/MonthHistory.h"
 #include "platform/core/Files.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -51,13 +52,24 @@ private:
 // size, modification and change time) is what was read keeps its summary, and its
 // differing cells are counted anew from the cells it was read with, without
 // reading it again, when the month's file has changed. The cells are kept as one
-// 64-bit hash each (some 4 KB a version).
+// 64-bit hash each (some 4 KB a version). A look may leave versions to be read
+// later (the ones a window does not show yet): those are pending until
+// ReadPending reads them.
 class VersionSummaries {
 public:
     // The month's versions as its folder holds them now, newest first, compared
-    // with now (null: not compared); refused as ListMonthVersions says it.
+    // with now (null: not compared); refused as ListMonthVersions says it. Of the
+    // versions not read as they are now, the first reads are read; the others are
+    // pending, their summaries holding only the version.
     std::vector<MonthVersionSummary> Look(BookServices& services, int year, int month, const MonthBook* now,
-                                          HistoryRefusal* refused);
+                                          HistoryRefusal* refused, std::size_t reads = SIZE_MAX);
+    // Whether version index of the last look is still to be read.
+    bool Pending(std::size_t index) const { return index < m_pending.size() && m_pending[index]; }
+    // Reads the pending versions among those of [first, last) of the last look into
+    // summaries (that look's list), compared with what that look compared with; the
+    // indexes read.
+    std::vector<std::size_t> ReadPending(BookServices& services, std::size_t first, std::size_t last,
+                                         std::vector<MonthVersionSummary>& summaries);
 
 private:
     struct Kept {
@@ -65,8 +77,19 @@ private:
         MonthVersionSummary summary;
         std::vector<std::uint64_t> cells; // CellHashes of the version as read; none when not read
     };
+    // The version read anew with reader, identified as the file it read.
+    static Kept Read(MonthVersionReader& reader, const MonthVersion& version, MonthBook& book);
+    // Its summary, its differing cells counted against the look's month.
+    MonthVersionSummary Compared(const Kept& entry) const;
+    // Kept for the next look when it was read to the end.
+    static void Keep(const MonthVersion& version, Kept&& entry, std::map<std::string, Kept>& kept);
+
     int m_year = 0, m_month = 0;
-    std::map<std::string, Kept> m_kept; // by version time
+    std::map<std::string, Kept> m_kept;    // by version time
+    std::vector<MonthVersion> m_listed;    // the last look's versions
+    std::vector<bool> m_pending;           // of them, the ones still to be read
+    bool m_compared = false;               // whether the last look compared them
+    std::vector<std::uint64_t> m_nowCells; // with this month
 };
 
 // A version's name "YYYYMMDDTHHMMSSZ[-n]" (UTC) as the local time "2026/11/03 21:05:09"

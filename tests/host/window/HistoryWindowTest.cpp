@@ -393,6 +393,40 @@ TEST_F(HistoryWindowTest, ALookReadsAgainOnlyTheVersionsThatChanged) {
     EXPECT_EQ(opens.Take(), (std::multiset<std::string>{"20100301T120000Z.dat", "20100303T120000Z.dat"}));
 }
 
+// A long history opens reading only the versions its list shows (the newest, which
+// the preview shows, among them); the others are read after the window shows,
+// and every line is whole then, the chosen one still chosen.
+TEST_F(HistoryWindowTest, ALongHistoryReadsTheLinesInViewFirstAndTheRestAfter) {
+    WriteBook(2010, 3, {{1, 0, 100, ""}});
+    constexpr int kVersions = 120; // more than the list shows
+    FolderOpens opens(folder.File("data/Kuribox/history/money2010_03.dat"));
+    std::vector<std::string> lines;
+    for (int i = kVersions; i >= 1; --i) {
+        char time[32];
+        std::snprintf(time, sizeof time, "201003%02dT%02d%02d00Z", 1 + i / 60, 0, i % 60);
+        KeepVersion(2010, 3, time, {{1, 0, i, ""}});
+        lines.push_back(VersionLocalTime(time) + "\t1 件\t合計 " + std::to_string(i) + "\t違い 1");
+    }
+    if (!opens.Watching()) GTEST_SKIP() << "no inotify here: the window's reads cannot be counted";
+    opens.Take(); // the writing's own
+    ClickHost(IDC_HOST_HISTORY);
+    ASSERT_NE(HistoryHandle(), nullptr);
+    const std::multiset<std::string> first = opens.Take();
+    EXPECT_LT(first.size(), static_cast<std::size_t>(kVersions) / 2);
+    EXPECT_GE(first.count("20100303T000000Z.dat"), 1u); // the newest, previewed
+    std::vector<std::string> shown = VersionLines();
+    ASSERT_EQ(shown.size(), lines.size());
+    EXPECT_EQ(shown.front(), lines.front());
+    EXPECT_NE(shown.back(), lines.back()); // not read yet
+    headless::PressKey(VK_DOWN);           // the choice moves while the rest is read
+    PassTime(2000);
+    EXPECT_EQ(VersionLines(), lines);
+    EXPECT_EQ(::SendDlgItemMessage(HistoryHandle(), IDC_HISTORY_VERSIONS, LB_GETCURSEL, 0, 0), 1);
+    // Every version read once, the preview's twice (the list's and its own).
+    const std::multiset<std::string> after = opens.Take();
+    EXPECT_EQ(first.size() + after.size(), static_cast<std::size_t>(kVersions) + 2);
+}
+
 // A month without versions says so in words where the grid would be: no empty grid.
 TEST_F(HistoryWindowTest, AMonthWithoutVersionsSaysSoInThePreview) {
     WriteBook(2010, 3, {{5, 2, 700, ""}});
