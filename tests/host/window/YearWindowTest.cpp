@@ -59,9 +59,8 @@ protected:
         return text;
     }
 
-    // Pixels darker than the table's fills inside a cell of the year view's table
-    // (column 0 the names, 1..12 the months, 13 the total; line 0 the heading).
-    int InkInCell(HWND view, int column, int line, int year = 2010) {
+    // The year's table laid out as the year view lays it out.
+    YearTableLayout TableLayout(int year) {
         const YearTotals summary = TotalYear(bookServices, year);
         CDC dc;
         CFont font, bold;
@@ -70,6 +69,13 @@ protected:
         CFont* previous = dc.SelectObject(&font);
         const YearTableLayout table = LayOutYearTable(dc, summary, bold);
         dc.SelectObject(previous);
+        return table;
+    }
+
+    // Pixels darker than the table's fills inside a cell of the year view's table
+    // (column 0 the names, 1..12 the months, 13 the total; line 0 the heading).
+    int InkInCell(HWND view, int column, int line, int year = 2010) {
+        const YearTableLayout table = TableLayout(year);
         POINT origin{0, 0};
         ::ClientToScreen(::GetDlgItem(view, IDC_YEAR_VIEW), &origin);
         int left = origin.x, right = origin.x + table.nameWidth;
@@ -234,14 +240,7 @@ TEST_F(YearWindowTest, TheFixtureYearsExtremeAmountsShowWhole) {
     EXPECT_EQ(Status(view), "2026年: 3か月分");
     headless::SaveDesktopPng(BuildDir() + "/year_view_fixture.png");
 
-    const YearTotals summary = TotalYear(bookServices, FIXTURE_YEAR);
-    CDC dc;
-    CFont font, bold;
-    ASSERT_TRUE(dc.CreateCompatibleDC(nullptr) && CreateYearViewFont(font) &&
-                CreateYearViewFont(bold, FW_BOLD));
-    CFont* previous = dc.SelectObject(&font);
-    const YearTableLayout table = LayOutYearTable(dc, summary, bold);
-    dc.SelectObject(previous);
+    const YearTableLayout table = TableLayout(FIXTURE_YEAR);
     RECT pane{};
     ::GetClientRect(::GetDlgItem(view, IDC_YEAR_VIEW), &pane);
     EXPECT_LE(table.Width(), pane.right);
